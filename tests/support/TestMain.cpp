@@ -1,0 +1,36 @@
+// One harness for every test binary: a fresh HOME per process, no diagnostics switch,
+// and JUCE initialised on the thread that runs the tests (the message thread).
+#include "plugin/Folders.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <unistd.h>
+
+namespace vorna::test
+{
+void installTolerantXErrorHandler();
+}
+
+int main (int argc, char** argv)
+{
+    vorna::test::installTolerantXErrorHandler();
+    ::testing::InitGoogleTest (&argc, argv);
+
+    char templ[] = "/tmp/vorna-test-home-XXXXXX";
+    const char* home = ::mkdtemp (templ);
+    if (home == nullptr)
+        return 3;
+    ::setenv ("HOME", home, 1);
+    for (const char* v : { "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "VORNA_SHOGI_DEBUG", "VORNA_COFFEE_H" })
+        ::unsetenv (v);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        result = RUN_ALL_TESTS();
+        vorna::PresetBackup::stopAndWait();
+    }
+    juce::File (home).deleteRecursively();
+    return result;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vorna::test
+{
+/** Delivers posted messages (async calls, timers) for about the given time. */
+void pumpMessages (int milliseconds = 20);
+
+/** The fresh HOME folder this test process runs in. */
+juce::File testHome();
+
+/** A fresh empty folder below the test HOME. */
+juce::File makeTempFolder (const juce::String& prefix = "t");
+
+/** A clock the test steps by hand; installed while the object lives. */
+class ManualClock
+{
+public:
+    explicit ManualClock (double startMs = 1000.0);
+    ~ManualClock();
+    void advance (double ms);
+    void set (double ms);
+    double now() const;
+};
+
+/** A mouse-button check the test controls; installed while the object lives. */
+class FakeMouseButtons
+{
+public:
+    FakeMouseButtons();
+    ~FakeMouseButtons();
+    void setDown (bool down);
+};
+
+/** Records every gesture and value change a processor's parameters report and checks
+    that every begin has its end. */
+class GestureRecorder : private juce::AudioProcessorListener
+{
+public:
+    explicit GestureRecorder (juce::AudioProcessor& p);
+    ~GestureRecorder() override;
+
+    struct Event
+    {
+        enum Kind { begin, change, end } kind;
+        int index;
+        float value;
+    };
+
+    const std::vector<Event>& events() const { return log; }
+    void clear() { log.clear(); }
+    /** True when every parameter's begins and ends pair up in order. */
+    bool balanced() const;
+    int count (Event::Kind kind, int index = -1) const;
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+
+    juce::AudioProcessor& processor;
+    std::vector<Event> log;
+};
+} // namespace vorna::test

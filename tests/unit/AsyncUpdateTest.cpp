@@ -1,0 +1,195 @@
+#include "plugin/VORNAProcessor.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using vorna::test::GestureRecorder;
+
+namespace
+{
+float real (VORNAProcessor& p, const char* id)
+{
+    auto* r = p.parameters.getParameter (id);
+    return r->convertFrom0to1 (r->getValue());
+}
+
+void setReal (VORNAProcessor& p, const char* id, float v)
+{
+    auto* r = p.parameters.getParameter (id);
+    r->setValueNotifyingHost (r->convertTo0to1 (v));
+}
+
+int indexOf (VORNAProcessor& p, const char* id)
+{
+    return p.parameters.getParameter (id)->getParameterIndex();
+}
+
+void armAutoFizzoResult (VORNAProcessor& p)
+{
+    setReal (p, "fz_auto", 1.0f);
+    p.autoDepth = 0.55f;
+    p.autoGainL = 1.5f;
+    p.autoGainM = -2.0f;
+    p.autoGainH = 3.0f;
+    p.autoXoverLo = 120.0f;
+    p.autoXoverHi = 3000.0f;
+    p.autoSettleNotify = true;
+    p.autoSettleFired = true;
+}
+
+struct LatencyCounter : juce::AudioProcessorListener
+{
+    int changes = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override { changes += d.latencyChanged; }
+};
+} // namespace
+
+TEST (AsyncUpdate, AutoFizzoResultWaitsForTheMouseAndLandsAsGestures)
+{
+    test::FakeMouseButtons mouse;
+    VORNAProcessor p;
+    armAutoFizzoResult (p);
+    GestureRecorder gestures (p);
+
+    mouse.setDown (true);
+    p.handleAsyncUpdate();
+    EXPECT_NEAR (real (p, "depth"), 0.0f, 1e-4);
+    EXPECT_TRUE (p.autoSettleFired.load());
+    EXPECT_TRUE (p.settleRetry.isTimerRunning());
+    EXPECT_EQ (gestures.events().size(), 0u);
+
+    mouse.setDown (false);
+    test::pumpMessages (400); // the 250 ms retry fires and the update runs
+
+    EXPECT_FALSE (p.autoSettleFired.load());
+    EXPECT_FALSE (p.autoSettleNotify.load());
+    EXPECT_NEAR (real (p, "depth"), 55.0f, 1e-3);
+    EXPECT_NEAR (real (p, "gain_l"), 1.5f, 1e-3);
+    EXPECT_NEAR (real (p, "gain_m"), -2.0f, 1e-3);
+    EXPECT_NEAR (real (p, "gain_h"), 3.0f, 1e-3);
+    EXPECT_NEAR (real (p, "xover_lo"), 120.0f, 0.05);
+    EXPECT_NEAR (real (p, "xover_hi"), 3000.0f, 0.5);
+    EXPECT_EQ (real (p, "fz_auto"), 0.0f);
+
+    EXPECT_TRUE (gestures.balanced());
+    for (const char* id : { "depth", "gain_l", "gain_m", "gain_h", "xover_lo", "xover_hi", "fz_auto" })
+        EXPECT_EQ (gestures.count (GestureRecorder::Event::begin, indexOf (p, id)), 1) << id;
+    // fz_auto is written last.
+    const auto& log = gestures.events();
+    EXPECT_EQ (log.back().kind, GestureRecorder::Event::end);
+    EXPECT_EQ (log.back().index, indexOf (p, "fz_auto"));
+}
+
+TEST (AsyncUpdate, UnchangedValuesMakeNoGesture)
+{
+    test::FakeMouseButtons mouse;
+    VORNAProcessor p;
+    armAutoFizzoResult (p);
+    setReal (p, "depth", 55.0f);
+    setReal (p, "gain_l", 1.5f);
+    GestureRecorder gestures (p);
+
+    p.handleAsyncUpdate();
+    EXPECT_EQ (gestures.count (GestureRecorder::Event::begin, indexOf (p, "depth")), 0);
+    EXPECT_EQ (gestures.count (GestureRecorder::Event::change, indexOf (p, "depth")), 0);
+    EXPECT_EQ (gestures.count (GestureRecorder::Event::begin, indexOf (p, "gain_l")), 0);
+    EXPECT_EQ (gestures.count (GestureRecorder::Event::begin, indexOf (p, "gain_m")), 1);
+    EXPECT_TRUE (gestures.balanced());
+
+    // setParameterValue itself: a value within the tolerance writes nothing.
+    EXPECT_FALSE (setParameterValue (p.parameters, "gain_m", -2.0f));
+    EXPECT_FALSE (setParameterValue (p.parameters, "no_such_id", 1.0f));
+    EXPECT_TRUE (setParameterValue (p.parameters, "gain_m", -1.0f));
+}
+
+TEST (AsyncUpdate, SwitchedOffAssistantsDropTheirResults)
+{
+    test::FakeMouseButtons mouse;
+    VORNAProcessor p;
+    armAutoFizzoResult (p);
+    setReal (p, "fz_auto", 0.0f);
+    p.autoGainFired = true;
+    p.autoGainDb = 9.0f;
+    p.limAuto = false;
+    GestureRecorder gestures (p);
+
+    mouse.setDown (true); // dropping does not wait for the mouse
+    p.handleAsyncUpdate();
+    EXPECT_FALSE (p.autoSettleFired.load());
+    EXPECT_FALSE (p.autoGainFired.load());
+    EXPECT_FALSE (p.settleRetry.isTimerRunning());
+    EXPECT_TRUE (gestures.events().empty());
+    EXPECT_NEAR (real (p, "depth"), 0.0f, 1e-4);
+    EXPECT_NEAR (real (p, "lim_gain"), 0.0f, 1e-4);
+}
+
+TEST (AsyncUpdate, AutoGainOpensItsOwnUndoStepOnlyWhenAlone)
+{
+    test::FakeMouseButtons mouse;
+    struct Case { bool eqAuto, fzAutoArmed, ownStep; };
+    const Case cases[] = { { false, false, true }, { true, false, false }, { false, true, false } };
+
+    for (const auto& c : cases)
+    {
+        VORNAProcessor p;
+        setReal (p, "eq_auto", c.eqAuto ? 1.0f : 0.0f);
+        setReal (p, "fz_auto", c.fzAutoArmed ? 1.0f : 0.0f);
+        p.autoSettleNotify = c.fzAutoArmed;
+        p.limAuto = true;
+        p.parameters.state.setProperty ("limAuto", true, nullptr);
+        p.autoGainDone = true;
+        p.autoGainResultDb = 6.5f;
+        p.autoGainDb = 2.0f;
+        p.autoGainFired = true;
+        (void) p.parameters.copyState();
+        p.undoManager.beginNewTransaction ("before");
+
+        p.handleAsyncUpdate();
+
+        EXPECT_NEAR (real (p, "lim_gain"), 6.5f, 1e-3);
+        EXPECT_FALSE (p.limAuto.load());
+        EXPECT_FALSE ((bool) p.parameters.state.getProperty ("limAuto"));
+        EXPECT_FALSE (p.autoGainFired.load());
+        (void) p.parameters.copyState();
+        EXPECT_EQ (p.undoManager.getUndoDescription() == "AUTO GAIN", c.ownStep) << c.eqAuto << c.fzAutoArmed;
+    }
+}
+
+TEST (AsyncUpdate, AutoGainUsesTheRunningValueUntilDone)
+{
+    test::FakeMouseButtons mouse;
+    VORNAProcessor p;
+    p.limAuto = true;
+    p.autoGainDone = false;
+    p.autoGainDb = 4.0f;
+    p.autoGainResultDb = 12.0f;
+    p.autoGainFired = true;
+    p.handleAsyncUpdate();
+    EXPECT_NEAR (real (p, "lim_gain"), 4.0f, 1e-3);
+}
+
+TEST (AsyncUpdate, SeveralLatencyFlagsReachTheHostOnce)
+{
+    VORNAProcessor p;
+    p.prepareToPlay (44100.0, 256);
+    ASSERT_EQ (p.getLatencySamples(), 52);
+    LatencyCounter counter;
+    p.addListener (&counter);
+
+    p.latencyShown = 110;
+    for (int i = 0; i < 3; ++i)
+    {
+        p.latencyChangePending = true;
+        p.triggerAsyncUpdate();
+    }
+    test::pumpMessages (50);
+    EXPECT_EQ (p.getLatencySamples(), 110);
+    EXPECT_EQ (counter.changes, 1);
+
+    p.latencyChangePending = true;
+    p.handleAsyncUpdate(); // same value: nothing more to tell
+    EXPECT_EQ (counter.changes, 1);
+    p.removeListener (&counter);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vornahost
+{
+/** What one invocation asked for. */
+struct Options
+{
+    juce::String command;     // "info" or "render"
+    juce::File bundle;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    juce::String layout = "stereo"; // "mono", "stereo", "mono-stereo"
+    int program = -1;
+    juce::StringPairArray setNormalised, setText;
+    juce::File input, output, loadState, saveState;
+    juce::String signal = "demo";
+    double seconds = 4.0;
+    bool bypass = false;
+    bool json = false;
+};
+
+/** Parses the command line; on failure returns an error text. */
+juce::String parseOptions (const juce::StringArray& args, Options& out);
+
+/** Runs the command; returns the process exit code. */
+int run (const Options& options);
+
+/** Fills a buffer with one of the generated signals ("demo", "silence", "impulse[:pos]",
+    "sine:<hz>[:<dBFS>]", "noise[:<dBFS>]"); false for an unknown name. */
+bool generateSignal (const juce::String& spec, double sampleRate, juce::AudioBuffer<float>& buffer);
+
+juce::String usage();
+} // namespace vornahost
