@@ -1,0 +1,142 @@
+#include "plugin/BandDynamics.h"
+
+#include <algorithm>
+
+namespace vorna
+{
+double bandTimeCoefficient (double milliseconds, double sampleRate) noexcept
+{
+    const double n = std::max (5.0, milliseconds * sampleRate / 1000.0);
+    return 1.0 / (n + 1.0);
+}
+
+double gateTargetWeight (double gateLevelDb, double gateThresholdDb) noexcept
+{
+    if (gateLevelDb >= gateThresholdDb)
+        return 1.0;
+    const double w = std::max (0.0, 1.0 - (gateThresholdDb - gateLevelDb) * 0.0625);
+    return w * w;
+}
+
+float fizzoDepth (float macro) noexcept
+{
+    return std::pow (std::clamp (macro, 0.0f, 1.0f), 3.8969f);
+}
+
+double mixBands (const ThreeBands& b, const std::array<double, 3>& g, const std::array<double, 3>& user, double depth) noexcept
+{
+    const auto& mk = bandMakeupGains();
+    const double dry = b.low * user[0] + b.mid * user[1] + b.high * user[2];
+    const double wet = g[0] * b.low * user[0] * mk[0] + g[1] * b.mid * user[1] * mk[1] + g[2] * b.high * user[2] * mk[2];
+    return dry + depth * (wet - dry);
+}
+
+//==============================================================================
+void BandGainComputer::prepare (double fs, int band) noexcept
+{
+    bandIndex = std::clamp (band, 0, 2);
+    const auto& s = bandSettings[(std::size_t) bandIndex];
+    downward = s.downwardAmount;
+    upward = 0.8;
+    attack = bandTimeCoefficient (s.attackMs, fs);
+    release = bandTimeCoefficient (s.releaseMs, fs);
+    gateRelease = bandTimeCoefficient (60.0, fs);
+    weightRelease = bandTimeCoefficient (30.0, fs);
+    holdLength = (int) std::max (8.0, 12.0 * fs / 1000.0);
+    setThresholdDb (s.thresholdDb);
+    rearm();
+}
+
+void BandGainComputer::setThresholdDb (double thresholdDb) noexcept
+{
+    thresholdPower = decibelsToPower (thresholdDb);
+    lowerThresholdPower = decibelsToPower (thresholdDb + bandSettings[(std::size_t) bandIndex].lowerOffsetDb);
+}
+
+void BandGainComputer::rearm() noexcept
+{
+    upperEnvelope = thresholdPower;
+    lowerEnvelope = lowerThresholdPower;
+    holdCounter = holdLength;
+    holdMaximum = lowerThresholdPower;
+    gateEnvelope = std::pow (10.0, -4.2);
+    lastGain = 1.0;
+    gateWeight = 1.0;
+}
+
+double BandGainComputer::process (double x) noexcept
+{
+    const double p = x * x + 1e-30;
+    double gainDb;
+
+    if (holdCounter > 0)
+    {
+        // Right after a reset the envelopes follow the running maximum without attack.
+        --holdCounter;
+        holdMaximum = std::max (holdMaximum, p);
+        const double q = holdMaximum;
+        gateEnvelope = q;
+        upperEnvelope = std::max (q, thresholdPower);
+        lowerEnvelope = std::min (q, lowerThresholdPower);
+        gainDb = bandGainDb (10.0 * std::log10 (upperEnvelope / thresholdPower),
+                             10.0 * std::log10 (lowerThresholdPower / lowerEnvelope), downward, upward, gateWeight);
+    }
+    else
+    {
+        gateEnvelope += (p - gateEnvelope) * (p > gateEnvelope ? attack : gateRelease);
+        upperEnvelope += (p - upperEnvelope) * (p > upperEnvelope ? attack : release);
+        upperEnvelope = std::max (upperEnvelope, thresholdPower);
+        lowerEnvelope += (p - lowerEnvelope) * (p > lowerEnvelope ? attack : release);
+        lowerEnvelope = std::min (lowerEnvelope, lowerThresholdPower);
+
+        const double above = upperEnvelope > thresholdPower ? 10.0 * std::log10 (upperEnvelope / thresholdPower) : 0.0;
+        const double below = lowerEnvelope < lowerThresholdPower ? 10.0 * std::log10 (lowerThresholdPower / lowerEnvelope) : 0.0;
+
+        const double target = gateTargetWeight (10.0 * std::log10 (gateEnvelope + 1e-30), gateThresholdDb);
+        if (target >= gateWeight)
+            gateWeight = target;
+        else
+            gateWeight += (target - gateWeight) * weightRelease;
+
+        gainDb = bandGainDb (above, below, downward, upward, gateWeight);
+    }
+
+    lastGain = std::pow (10.0, std::min (maximumGainDb, gainDb) / 20.0);
+    return lastGain;
+}
+
+//==============================================================================
+void BandDynamics::prepare (double fs) noexcept
+{
+    crossover.prepare (fs);
+    for (int k = 0; k < 3; ++k)
+        computers[(std::size_t) k].prepare (fs, k);
+    reset();
+}
+
+void BandDynamics::reset() noexcept
+{
+    crossover.reset();
+    for (auto& c : computers)
+        c.rearm();
+}
+
+void BandDynamics::setThresholds (double lowDb, double midDb, double highDb) noexcept
+{
+    computers[0].setThresholdDb (lowDb);
+    computers[1].setThresholdDb (midDb);
+    computers[2].setThresholdDb (highDb);
+}
+
+ThreeBands BandDynamics::split (double x) noexcept
+{
+    const auto bands = crossover.split (std::isfinite (x) ? x : 0.0);
+    magnitudes = { std::abs (bands.low), std::abs (bands.mid), std::abs (bands.high) };
+    return bands;
+}
+
+std::array<double, 3> BandDynamics::computeGains (const ThreeBands& bands) noexcept
+{
+    return { computers[0].process (bands.low), computers[1].process (bands.mid), computers[2].process (bands.high) };
+}
+} // namespace vorna
