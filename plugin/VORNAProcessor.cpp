@@ -11,8 +11,6 @@ namespace vorna
 {
 namespace
 {
-    int nearest (double x) noexcept { return (int) std::lround (x); }
-
     // Properties of the tree beside the parameters.
     const juce::Identifier programId { "program" };
     const juce::Identifier voiceLockId { "voiceLock" };
@@ -21,12 +19,6 @@ namespace
     const juce::Identifier outTargetId { "outTarget" };
     const juce::Identifier treeType { "VORNA" };
 } // namespace
-
-int limiterLatencySamples (double fs) noexcept
-{
-    return std::max (14, nearest (0.0003 * fs)) + std::max (7, nearest (0.00015 * fs))
-         + std::max (8, nearest (0.0007 * fs));
-}
 
 const juce::Identifier& presetNameId()
 {
@@ -50,6 +42,51 @@ VORNAProcessor::VORNAProcessor()
             rawValues[i] = parameters.getRawParameterValue (id);
     }
 
+    block.compOn = raw (ids::compOn);
+    block.depth = raw (ids::depth);
+    block.fzAuto = raw (ids::fzAuto);
+    block.eqAuto = raw (ids::eqAuto);
+    block.eqAirOn = raw (ids::eqAirOn);
+    block.eqAirFreq = raw (ids::eqAirFreq);
+    block.eqAirGain = raw (ids::eqAirGain);
+    block.eqAirSlope = raw (ids::eqAirSlope);
+    block.eqFreq = raw (ids::eqFreq);
+    block.eqQ = raw (ids::eqQ);
+    block.gain[0] = raw (ids::gainL);
+    block.gain[1] = raw (ids::gainM);
+    block.gain[2] = raw (ids::gainH);
+    block.thresh[0] = raw (ids::threshL);
+    block.thresh[1] = raw (ids::threshM);
+    block.thresh[2] = raw (ids::threshH);
+    block.mute[0] = raw (ids::muteL);
+    block.mute[1] = raw (ids::muteM);
+    block.mute[2] = raw (ids::muteH);
+    block.xoverLo = raw (ids::xoverLo);
+    block.xoverHi = raw (ids::xoverHi);
+    block.trimGain = raw (ids::trimGain);
+    block.limOn = raw (ids::limOn);
+    block.limGain = raw (ids::limGain);
+    block.stMode = raw (ids::stMode);
+
+    // Everything that depends on the sample rate starts with 48 kHz designs, so a block
+    // that arrives before preparation still runs.
+    classifier.prepare (48000.0);
+    eqAnalyser.prepare (48000.0);
+    for (auto& d : dynamics)
+        d.prepare (48000.0);
+    limiter.prepare (48000.0);
+    loudness.prepare (48000.0);
+    stereoScope.prepare (48000.0);
+    trimDetector.prepare (48000.0);
+    for (auto& f : hiCut)
+        f.setSampleRate (48000.0);
+    for (auto& f : airBand)
+        f.prepare (48000.0);
+    for (auto& f : lowCut)
+        f.prepare (48000.0);
+    for (auto& v : scratch)
+        v.assign (8192, 0.0f);
+
     PresetBackup::startOnce();
 
     setCurrentProgram (0);
@@ -62,6 +99,7 @@ VORNAProcessor::VORNAProcessor()
 VORNAProcessor::~VORNAProcessor()
 {
     cancelPendingUpdate();
+    limiter.release();
 }
 
 const juce::String VORNAProcessor::getName() const
@@ -91,84 +129,6 @@ bool VORNAProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     if (out == in)
         return true;
     return out == juce::AudioChannelSet::stereo();
-}
-
-//==============================================================================
-void VORNAProcessor::prepareToPlay (double sampleRate, int /*samplesPerBlock*/)
-{
-    for (auto& line : bypassDelay)
-        line.assign (16384, 0.0f);
-    bypassWriteIndex = 0;
-
-    const int latency = limiterLatencySamples (sampleRate);
-    latencyShown = latency;
-    if (getLatencySamples() != latency)
-        setLatencySamples (latency);
-}
-
-void VORNAProcessor::runDryPath (juce::AudioBuffer<float>& buffer) noexcept
-{
-    const int n = buffer.getNumSamples();
-    const int chans = buffer.getNumChannels();
-    const auto* inBus = getBus (true, 0);
-    const int inCh = std::max (1, inBus != nullptr ? inBus->getNumberOfChannels() : 0);
-    const int d = juce::jlimit (0, 16383, getLatencySamples());
-    const int L = (int) bypassDelay[0].size();
-
-    if (chans == 0)
-        return;
-
-    const auto copyChannelZeroFrom = [&] (int first) {
-        if (n == 0 || buffer.hasBeenCleared())
-            return;
-        for (int k = first; k < chans; ++k)
-            buffer.copyFrom (k, 0, buffer, 0, 0, n);
-    };
-
-    if (L == 0)
-    {
-        copyChannelZeroFrom (inCh);
-        return;
-    }
-
-    const bool hasRight = inCh >= 2 && chans >= 2;
-    const int lines = std::min (chans, 2);
-    float* left = buffer.getWritePointer (0);
-    float* right = chans >= 2 ? buffer.getWritePointer (1) : nullptr;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const float inL = left[i];
-        const float inR = hasRight ? right[i] : inL;
-        const float input[2] = { inL, inR };
-        const int readIndex = (bypassWriteIndex - d + L) % L;
-
-        for (int j = 0; j < lines; ++j)
-        {
-            bypassDelay[j][(size_t) bypassWriteIndex] = input[j];
-            const float out = d == 0 ? input[j] : bypassDelay[j][(size_t) readIndex];
-            (j == 0 ? left : right)[i] = out;
-        }
-        bypassWriteIndex = (bypassWriteIndex + 1) % L;
-    }
-
-    copyChannelZeroFrom (2);
-}
-
-void VORNAProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    const bool sized = ! bypassDelay[0].empty();
-    runDryPath (buffer);
-    if (sized)
-        ++bypassedBlocks;
-}
-
-void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    runDryPath (buffer);
-    ++meterCounter;
 }
 
 //==============================================================================

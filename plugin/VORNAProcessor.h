@@ -1,6 +1,20 @@
 #pragma once
 
+#include "plugin/AirBandFilter.h"
+#include "plugin/AutoEqAnalyzer.h"
+#include "plugin/AutoTracking.h"
+#include "plugin/BandDynamics.h"
+#include "plugin/BandMeters.h"
+#include "plugin/HiCutFilter.h"
+#include "plugin/Limiter.h"
+#include "plugin/LoudnessMeter.h"
+#include "plugin/LowCutFilter.h"
+#include "plugin/MeterWords.h"
 #include "plugin/ParameterLayout.h"
+#include "plugin/SampleFifo.h"
+#include "plugin/SourceClassifier.h"
+#include "plugin/StereoScope.h"
+#include "plugin/TrimDetector.h"
 
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -52,7 +66,7 @@ public:
     /** The raw value pointer of a parameter, or nullptr for an unknown ID. */
     std::atomic<float>* raw (juce::StringRef id) const noexcept;
 
-    /** The latency-compensated dry path shared by bypass and (until the rack runs) processing. */
+    /** The latency-compensated dry path of the bypassed processing. */
     void runDryPath (juce::AudioBuffer<float>& buffer) noexcept;
 
     //==============================================================================
@@ -62,10 +76,12 @@ public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
 
+    /** Meter and display words the editor reads (single atomics each). */
+    vorna::MeterWords meters;
     std::atomic<int> meterCounter { 0 };
     std::atomic<int> bypassedBlocks { 0 };
 
-    int latencyShown = 0;
+    std::atomic<int> latencyShown { 0 };
     std::atomic<bool> latencyChangePending { false };
     std::atomic<int> stateGeneration { 0 };
 
@@ -84,6 +100,13 @@ public:
     std::atomic<float> autoGainResultDb { 0.0f };
     std::atomic<bool> autoGainDone { false };
     std::atomic<bool> autoGainRunning { false };
+    std::atomic<float> autoDeviation { 100.0f };
+    std::atomic<bool> autoSettled { false };
+    std::atomic<double> autoSettleSeconds { 0.0 };
+    std::atomic<float> fizzActivityHold { 0.0f };
+
+    /** The equaliser analyser's published proposals (displays and the dormant upkeep). */
+    vorna::AnalysisWords analysis;
 
     std::atomic<bool> classifierResetRequest { false };
     std::atomic<bool> stereoResetRequest { false };
@@ -109,9 +132,73 @@ public:
 
     float ceilingDb = -0.1f;
 
+    /** The editor's spectrum queues: the same mono input in both. */
+    vorna::SampleFifo analysisFifo1, analysisFifo2;
+
+    vorna::SourceClassifier classifier;
+    vorna::AutoEqAnalyzer eqAnalyser;
+
+    /** The limiter's statistics and delay, for tests and the editor. */
+    const vorna::Limiter& getLimiter() const noexcept { return limiter; }
+
 private:
+    void resetAfterGap() noexcept;
+    void updateDormantEqualiser (bool eqAutoOn) noexcept;
+    void runFiftyMillisecondStatistics (float smoothedDepth, bool fzAuto, bool compOn) noexcept;
+    void writeDryRing (const float* left, const float* right, int n) noexcept;
+
+    /** The raw parameter values the block reads, resolved once by ID. */
+    struct BlockParameters
+    {
+        std::atomic<float>*compOn = nullptr, *depth = nullptr, *fzAuto = nullptr, *eqAuto = nullptr,
+        *eqAirOn = nullptr, *eqAirFreq = nullptr, *eqAirGain = nullptr, *eqAirSlope = nullptr, *eqFreq = nullptr,
+        *eqQ = nullptr, *gain[3] = {}, *thresh[3] = {}, *mute[3] = {}, *xoverLo = nullptr, *xoverHi = nullptr,
+        *trimGain = nullptr, *limOn = nullptr, *limGain = nullptr, *stMode = nullptr;
+    } block;
+
     std::vector<float> bypassDelay[2];
     int bypassWriteIndex = 0;
+
+    // Signal path and analysis.
+    std::array<vorna::BandDynamics, 2> dynamics;
+    vorna::Limiter limiter;
+    vorna::LoudnessMeter loudness;
+    vorna::StereoScope stereoScope;
+    vorna::TrimDetector trimDetector;
+    vorna::BandMeters bandMeters;
+    std::array<vorna::HiCutFilter, 2> hiCut;
+    std::array<vorna::AirBandFilter, 2> airBand;
+    std::array<vorna::LowCutFilter, 4> lowCut;
+    juce::SmoothedValue<float> depthSmoothed, gainSmoothed[3];
+    double crossoverLow = 88.3, crossoverHigh = 2500.0;
+
+    // Transport and activity.
+    bool hostPlaying = false, hasPlayed = false, stopped = false, stopExpired = false;
+    bool lastTimeValid = false, timeMoved = false;
+    juce::int64 lastTimeInSamples = 0;
+    double stoppedMs = 0.0, silenceMs = 0.0;
+    bool signalRecent = false;
+    juce::uint32 lastBlockTime = 0;
+    bool haveLastBlockTime = false;
+    int inputChannels = 2;
+
+    // Block state.
+    double compMix = 1.0;
+    int fadePosition = 0, fadeLength = 480;
+    std::vector<float> scratch[2];
+    int limiterResetWord = -1;
+    bool eqAutoWasOn = false;
+    double preLimiterHoldDb = -60.0;
+    vorna::AutoGainState autoGainState;
+    vorna::FizzActivityHold activityHold;
+    std::array<vorna::GainMovement, 3> gainMovement;
+    int statisticsCountdown = 2400;
+
+    // Dormant equaliser upkeep.
+    double appliedAirHz = -1.0, appliedAirDb = 0.0, appliedAirSlope = 0.0;
+    double hiCutBlend = 1.0, hiCutBlendStep = 1.0 / 960.0;
+    bool hiCutBlendJump = true, hiCutNeedsUpdate = true;
+    double sampleRateUsed = 48000.0;
 
     std::array<std::atomic<float>*, vorna::numParameters> rawValues {};
     int currentProgram = 0;
@@ -124,9 +211,6 @@ namespace vorna
 /** Sets one parameter to a real value as one host gesture, unless it already holds that
     value (within 1e-6 normalised). Returns true when it wrote. */
 bool setParameterValue (juce::AudioProcessorValueTreeState& tree, juce::StringRef id, float value);
-
-/** The delay of the output limiter, which the plug-in reports as its latency. */
-int limiterLatencySamples (double sampleRate) noexcept;
 
 /** The "presetName" property identifier. */
 const juce::Identifier& presetNameId();
