@@ -1,0 +1,211 @@
+#include "editor/SettingsFiles.h"
+
+#include "plugin/Folders.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace vorna
+{
+namespace
+{
+    juce::File settingsFile (const juce::String& fileName)
+    {
+        const auto folder = getSettingsFolder();
+        if (folder == juce::File())
+            return {};
+        return folder.getChildFile (fileName);
+    }
+
+    bool isAsciiDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+
+    // "nan", "inf" and "infinity" after an optional sign, as a C parser would accept them.
+    bool startsWithNonFiniteWord (const juce::String& text)
+    {
+        auto t = text.trimStart();
+        if (t.startsWithChar ('+') || t.startsWithChar ('-'))
+            t = t.substring (1);
+        return t.startsWithIgnoreCase ("nan") || t.startsWithIgnoreCase ("inf");
+    }
+
+    const char* const themeFileName = "theme.txt";
+    const char* const scaleFileName = "scale.txt";
+    const char* const languageFileName = "language.txt";
+} // namespace
+
+std::optional<juce::String> readSettingsText (const juce::String& fileName)
+{
+    const auto file = settingsFile (fileName);
+    if (file == juce::File() || ! file.existsAsFile())
+        return std::nullopt;
+    return file.loadFileAsString().trim();
+}
+
+bool writeSettingsText (const juce::String& fileName, const juce::String& text)
+{
+    const auto file = settingsFile (fileName);
+    if (file == juce::File())
+        return false;
+    // Replacing a folder cannot succeed, and the temporary-file swap would retry for a while first.
+    if (file.isDirectory())
+        return false;
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+    return file.replaceWithText (text, false, false, nullptr);
+}
+
+std::optional<long long> parseDecimalInteger (const juce::String& text)
+{
+    if (startsWithNonFiniteWord (text))
+        return std::nullopt;
+
+    const auto utf8 = text.trimStart().toStdString();
+    size_t pos = 0;
+    bool negative = false;
+    if (pos < utf8.size() && (utf8[pos] == '+' || utf8[pos] == '-'))
+        negative = utf8[pos++] == '-';
+
+    size_t end = pos;
+    while (end < utf8.size() && isAsciiDigit ((juce::juce_wchar) utf8[end]))
+        ++end;
+    if (end == pos)
+        return 0;
+
+    unsigned long long magnitude = 0;
+    const auto result = std::from_chars (utf8.data() + pos, utf8.data() + end, magnitude);
+    const auto limit = (unsigned long long) std::numeric_limits<long long>::max();
+    if (result.ec != std::errc() || magnitude > limit + (negative ? 1u : 0u))
+        return std::nullopt;
+    if (negative)
+        return magnitude == limit + 1u ? std::numeric_limits<long long>::min() : -(long long) magnitude;
+    return (long long) magnitude;
+}
+
+std::optional<double> parseDecimalNumber (const juce::String& text)
+{
+    if (startsWithNonFiniteWord (text))
+        return std::nullopt;
+
+    const auto utf8 = text.trimStart().toStdString();
+    const char* begin = utf8.data();
+    const char* const end = begin + utf8.size();
+    bool negative = false;
+    if (begin != end && (*begin == '+' || *begin == '-'))
+        negative = *begin++ == '-';
+    // from_chars takes neither a plus sign nor a second sign; a C parser would stop there too.
+    if (begin != end && (*begin == '+' || *begin == '-'))
+        return 0.0;
+
+    double value = 0.0;
+    const auto result = std::from_chars (begin, end, value, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+    if (result.ec != std::errc() || ! std::isfinite (value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+//==============================================================================
+juce::String systemLanguageName()
+{
+    juce::String name;
+    if (const char* language = std::getenv ("LANGUAGE"))
+    {
+        // A priority list such as "fr:de"; the first entry decides.
+        auto entries = juce::StringArray::fromTokens (language, ":", "");
+        entries.removeEmptyStrings();
+        name = entries[0];
+    }
+    for (const char* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+    {
+        if (name.isNotEmpty())
+            break;
+        if (const char* value = std::getenv (variable))
+            name = value;
+    }
+
+    // "de_AT.UTF-8@euro" -> "de"
+    name = name.upToFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf ("@", false, false).trim();
+    if (name.isEmpty() || name == "C" || name == "POSIX")
+        return "en";
+    return name.upToFirstOccurrenceOf ("_", false, false).substring (0, 255).toLowerCase();
+}
+
+int languageIndexForName (const juce::String& languageName)
+{
+    const auto lower = languageName.toLowerCase();
+    for (size_t i = 0; i < languageCodes.size(); ++i)
+        if (lower.startsWith (languageCodes[i]))
+            return (int) i;
+    return englishLanguageIndex;
+}
+
+int readLanguageIndex()
+{
+    if (const auto text = readSettingsText (languageFileName))
+        for (size_t i = 0; i < languageCodes.size(); ++i)
+            if (*text == languageCodes[i])
+                return (int) i;
+    return languageIndexForName (systemLanguageName());
+}
+
+//==============================================================================
+void saveTheme (int index)
+{
+    if (index >= 0 && index <= 15)
+        writeSettingsText (themeFileName, juce::String (index));
+}
+
+//==============================================================================
+int scalePresetIndex (float v)
+{
+    int candidate = defaultScaleIndex;
+    for (int i = 0; i < (int) scalePresets.size(); ++i)
+        if (std::abs (scalePresets[(size_t) i] - v) < std::abs (scalePresets[(size_t) candidate] - v))
+            candidate = i;
+    return candidate;
+}
+
+int readScaleIndex()
+{
+    const auto text = readSettingsText (scaleFileName);
+    if (! text.has_value())
+        return defaultScaleIndex;
+
+    if (text->containsChar ('.'))
+    {
+        const auto value = parseDecimalNumber (*text);
+        return value.has_value() ? scalePresetIndex ((float) *value) : defaultScaleIndex;
+    }
+
+    const auto value = parseDecimalInteger (*text);
+    return (value.has_value() && *value >= 0 && *value < (long long) scalePresets.size()) ? (int) *value
+                                                                                           : defaultScaleIndex;
+}
+
+float readScaleFactor()
+{
+    if (const auto text = readSettingsText (scaleFileName); text.has_value() && text->containsChar ('.'))
+    {
+        // A value too large for float is as invalid as a non-finite one.
+        if (const auto value = parseDecimalNumber (*text); value.has_value() && std::isfinite ((float) *value))
+            return juce::jlimit (minScaleFactor, maxScaleFactor, (float) *value);
+        return scalePresets[(size_t) defaultScaleIndex];
+    }
+    return scalePresets[(size_t) readScaleIndex()];
+}
+
+void saveScaleIndex (int index)
+{
+    if (index >= 0 && index < (int) scalePresets.size())
+        writeSettingsText (scaleFileName, juce::String (index));
+}
+
+void saveScaleFactor (float factor)
+{
+    if (std::isfinite (factor))
+        writeSettingsText (scaleFileName, juce::String (juce::jlimit (minScaleFactor, maxScaleFactor, factor), 3));
+}
+} // namespace vorna
