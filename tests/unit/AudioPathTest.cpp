@@ -1,19 +1,16 @@
 #include "plugin/VORNAProcessor.h"
+#include "support/ParameterHelpers.h"
 #include "support/RealtimeChecks.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace vorna;
+using vorna::test::real;
+using vorna::test::setReal;
 
 namespace
 {
-void setReal (VORNAProcessor& p, const char* id, float v)
-{
-    auto* r = p.parameters.getParameter (id);
-    r->setValueNotifyingHost (r->convertTo0to1 (v));
-}
-
 juce::AudioBuffer<float> sine (int channels, int n, double hz, double fs, float amp)
 {
     juce::AudioBuffer<float> b (channels, n);

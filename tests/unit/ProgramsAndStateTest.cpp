@@ -1,25 +1,16 @@
 #include "plugin/Programs.h"
 #include "plugin/VORNAProcessor.h"
+#include "support/ParameterHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace vorna;
+using vorna::test::real;
+using vorna::test::setReal;
 
 namespace
 {
-float real (VORNAProcessor& p, const char* id)
-{
-    auto* r = p.parameters.getParameter (id);
-    return r->convertFrom0to1 (r->getValue());
-}
-
-void setReal (VORNAProcessor& p, const char* id, float v)
-{
-    auto* r = p.parameters.getParameter (id);
-    r->setValueNotifyingHost (r->convertTo0to1 (v));
-}
-
 juce::String presetName (VORNAProcessor& p)
 {
     return p.parameters.state.getProperty ("presetName").toString();
