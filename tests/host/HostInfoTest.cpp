@@ -1,3 +1,4 @@
+#include "plugin/VORNAProcessor.h"
 #include "support/HostRunner.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,18 @@ TEST (HostInfo, IdentityParametersProgramsTailAndLayouts)
     const auto* params = info["parameters"].getArray();
     ASSERT_NE (params, nullptr);
     ASSERT_EQ (params->size(), 57);
-    const char* names[] = { "Trim On", "TRIM", "Stereo On", "Width" };
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ ((*params)[i]["name"].toString(), names[i]);
+    // The host sees the table in order, with the processor's own defaults and texts.
+    VORNAProcessor local;
+    for (int i = 0; i < 55; ++i)
+    {
+        const auto& spec = vorna::parameterTable()[(size_t) i];
+        auto* mine = local.getParameters()[i];
+        const auto& seen = (*params)[i];
+        EXPECT_EQ (seen["name"].toString(), juce::String (spec.name)) << i;
+        EXPECT_NEAR ((double) seen["default"], mine->getDefaultValue(), 1e-6) << spec.id;
+        EXPECT_EQ (seen["defaultText"].toString(), mine->getText (mine->getDefaultValue(), 256)) << spec.id;
+        EXPECT_EQ (seen["text"].toString(), mine->getCurrentValueAsText()) << spec.id;
+    }
     EXPECT_EQ ((*params)[54]["name"].toString(), "Output");
     EXPECT_FALSE ((bool) (*params)[54]["automatable"]);
     for (int i = 0; i < 54; ++i)
