@@ -4,6 +4,8 @@
 #include "plugin/ParameterAccess.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/Programs.h"
+#include "editor/VORNAEditorShell.h"
+#include "ui/ThemePalette.h"
 
 #include <cmath>
 
@@ -134,7 +136,8 @@ bool VORNAProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 juce::AudioProcessorEditor* VORNAProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    vorna::applyThemePalette (vorna::readThemeIndex());
+    return new VORNAEditorShell (*this);
 }
 
 //==============================================================================

@@ -1,9 +1,20 @@
 // Paints the rack's look into PNG files for review: one file per gallery page and skin.
 //   vorna-gallery <output folder> [page name ...]
 // Pages are listed in galleryPages below; add a page for every new painter.
+#include "editor/CreditContent.h"
+#include "editor/SettingsFiles.h"
+#include "editor/ShortcutOverlay.h"
+#include "platform/Clock.h"
+#include "plugin/VORNAProcessor.h"
+#include "ui/BandStrip.h"
 #include "ui/ColourUtils.h"
 #include "ui/LookAndFeelRack.h"
+#include "ui/ScopeDisplay.h"
+#include "ui/SpectrumDisplay.h"
 #include "ui/ThemePalette.h"
+#include "ui/ThresholdBar.h"
+#include "ui/ValueLCD.h"
+#include "editor/VORNAEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -459,6 +470,295 @@ juce::Image paintLookSheet (int skin)
     return image;
 }
 
+//==============================================================================
+// The whole editor at three interface scales, with a hint bubble in one language.
+juce::Image paintEditorSheet (int skin, int language)
+{
+    // The hint of the AUTO FIZZO lamp in the five editor languages.
+    static const char* const lampHints[5] = {
+        "AUTO FIZZO! \xe2\x80\x94 \xe9\x9f\xb3\xe3\x82\x92\xe8\x81\xb4\xe3\x81\x84\xe3\x81\xa6\xe8\x87\xaa\xe5\x8b\x95\xe3\x81\xa7\xe6\xb1\xba\xe3\x82\x81\xe3\x82\x8b(\xe5\xae\x9f\xe9\xa8\x93)",
+        "AUTO FIZZO! \xe2\x80\x94 Listens and sets itself (experimental)",
+        "AUTO FIZZO! \xe2\x80\x94 \xec\x86\x8c\xeb\xa6\xac\xeb\xa5\xbc \xeb\x93\xa3\xea\xb3\xa0 \xec\x8a\xa4\xec\x8a\xa4\xeb\xa1\x9c \xec\xa0\x95\xed\x95\xa9\xeb\x8b\x88\xeb\x8b\xa4(\xec\x8b\xa4\xed\x97\x98)",
+        "AUTO FIZZO! \xe2\x80\x94 \xe8\x81\x86\xe5\x90\xac\xe5\xa3\xb0\xe9\x9f\xb3\xe8\x87\xaa\xe5\x8a\xa8\xe5\x86\xb3\xe5\xae\x9a(\xe5\xae\x9e\xe9\xaa\x8c)",
+        "AUTO FIZZO! \xe2\x80\x94 Escucha y se ajusta solo (experimental)",
+    };
+
+    applyThemePalette (skin);
+    VORNAProcessor processor;
+    VORNAEditor editor (processor);
+    editor.hintShownId = 0;
+    editor.hintRect = editor.fizzoAutoLamp.getBounds();
+    editor.hintText = juce::String::fromUTF8 (lampHints[language]);
+    editor.flameLevel[1] = 0.9f;
+    editor.depthSlider.setValue (62.0, juce::dontSendNotification);
+
+    const float scales[] = { 0.5f, 1.0f, 2.0f };
+    const int w = editor.getWidth(), h = editor.getHeight();
+    juce::Image image (juce::Image::ARGB, w * 2 + 20, (int) ((float) h * 3.5f) + 60, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::darkgrey);
+    int y = 10;
+    for (float s : scales)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (10, y);
+        g.addTransform (juce::AffineTransform::scale (s));
+        g.reduceClipRegion (editor.getLocalBounds());
+        editor.paintEntireComponent (g, false);
+        y += (int) ((float) h * s) + 20;
+    }
+    return image;
+}
+
+template <int language>
+juce::Image paintEditorPage (int skin)
+{
+    return paintEditorSheet (skin, language);
+}
+
+//==============================================================================
+// The shortcut sheet over a tall editor, in one language.
+template <int language>
+juce::Image paintShortcutSheet (int skin)
+{
+    applyThemePalette (skin);
+    juce::Image image (juce::Image::ARGB, 980, 760, true);
+    juce::Graphics g (image);
+    g.fillAll (P::panel);
+    LookAndFeelRack lf;
+    ShortcutOverlay sheet (language);
+    sheet.setLookAndFeel (&lf);
+    sheet.setSize (image.getWidth(), image.getHeight());
+    sheet.paintEntireComponent (g, true);
+    sheet.setLookAndFeel (nullptr);
+    return image;
+}
+
+// The credits page: its five pages across, one row per language.
+juce::Image paintCreditPages (int skin)
+{
+    applyThemePalette (skin);
+    const int cellW = 320, cellH = 230, pageW = 300, pageH = 196;
+    juce::Image image (juce::Image::ARGB, cellW * 5 + 10, cellH * 5 + 10, true);
+    juce::Graphics g (image);
+    g.fillAll (P::background);
+    const char* const pageNames[] = { "main", "thanks", "language", "skin", "size" };
+    for (int language = 0; language < 5; ++language)
+        for (int p = 0; p < 5; ++p)
+        {
+            const int x = 10 + p * cellW, y = 10 + language * cellH;
+            caption (g, juce::String (languageCodes[(size_t) language]) + " / " + pageNames[p], { x, y, pageW, 14 });
+            CreditContent page (0, language);
+            if (p != 0)
+                page.showPage (p);
+            paintAt (g, page, x, y + 18);
+            g.setColour (P::edgeLine);
+            g.drawRect (x - 1, y + 17, pageW + 2, pageH + 2);
+        }
+    return image;
+}
+
+
+//==============================================================================
+// The rack instruments at their editor sizes, in a few states each, drawn at twice the size.
+void setParam (VORNAProcessor& p, const char* id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+juce::MouseEvent syntheticMouse (juce::Component& c, juce::Point<float> at, juce::Point<float> down, int mods = juce::ModifierKeys::leftButtonModifier)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys (mods), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, down, now, 1, true);
+}
+
+void feedAnalyser (SpectrumDisplay& d, SpectrumDisplay::AnalyserCurve& curve, float tilt, unsigned seed)
+{
+    juce::Random random ((juce::int64) seed);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        for (int i = 0; i < SpectrumDisplay::fftSize; ++i)
+        {
+            const float t = (float) (frame * SpectrumDisplay::fftSize + i) / 48000.0f;
+            d.analysisScratch[(size_t) i] = 0.5f * std::sin (juce::MathConstants<float>::twoPi * 110.0f * t)
+                                          + 0.2f * std::sin (juce::MathConstants<float>::twoPi * 1750.0f * t)
+                                          + tilt * (random.nextFloat() - 0.5f);
+        }
+        d.pushSamples (curve, SpectrumDisplay::fftSize);
+    }
+}
+
+void fillScope (ScopeDisplay& s, float spread, unsigned seed)
+{
+    juce::Random random ((juce::int64) seed);
+    for (int i = 0; i < numScopeBins; ++i)
+    {
+        const float d = (float) (i - 45) / spread;
+        s.heldBinsDb[(size_t) i] = -6.0f - 30.0f * d * d + random.nextFloat() * 3.0f;
+        s.decayBinsDb[(size_t) i] = s.heldBinsDb[(size_t) i] - 6.0f;
+    }
+    const auto now = platform::millisecondCounter();
+    s.sparkClock = now;
+    for (int i = 0; i < 260; ++i)
+    {
+        const float d = (random.nextFloat() - 0.5f) * spread / 45.0f;
+        s.sparks.push_back ({ d * 1.5707964f, 0.25f + 0.7f * random.nextFloat(), 0.3f + 0.6f * random.nextFloat(),
+                              1.1f + random.nextFloat(), now - (juce::uint32) random.nextInt (600) });
+    }
+    s.levelDb = -14.0f;
+}
+
+juce::Image paintInstrumentSheet (int skin)
+{
+    applyThemePalette (skin);
+    LookAndFeelRack lf;
+    lf.applyThemeColours();
+
+    VORNAProcessor live, off;
+    for (auto* id : { "trim_on", "comp_on", "lim_on", "st_on", "eq_on" })
+        setParam (off, id, 0.0f);
+
+    juce::Component rack;
+    rack.setSize (760, 700);
+    rack.setLookAndFeel (&lf);
+    std::vector<std::unique_ptr<juce::Component>> owned;
+    const auto add = [&] (auto* c, juce::Rectangle<int> r) {
+        owned.emplace_back (c);
+        rack.addAndMakeVisible (*c);
+        c->setBounds (r);
+        return c;
+    };
+
+    // Value LCDs: the mute floor, a signed value, the low cut at its floor, always lit, dimmed, typing.
+    setParam (live, "gain_l", -15.0f);
+    setParam (live, "st_width", 80.5f);
+    setParam (live, "eq_freq", 20.0f);
+    setParam (live, "trim_gain", -3.5f);
+    setParam (off, "trim_gain", -3.5f);
+    setParam (live, "depth", 42.0f);
+    int x = 10;
+    for (auto [proc, id, unit, isSigned, power] : { std::tuple { &live, "gain_l", " dB", false, "comp_on" },
+                                                    std::tuple { &live, "st_width", " %", true, "st_on" },
+                                                    std::tuple { &live, "eq_freq", " Hz", false, "eq_on" },
+                                                    std::tuple { &live, "lim_ceil", " dB", false, (const char*) nullptr },
+                                                    std::tuple { &off, "trim_gain", " dB", false, "trim_on" },
+                                                    std::tuple { &off, "lim_ceil", " dB", false, (const char*) nullptr },
+                                                    std::tuple { &live, "depth", " %", false, "comp_on" } })
+    {
+        add (new ValueLCD (*proc, id, unit, isSigned, power), { x, 26, 64, 20 });
+        x += 74;
+    }
+    auto* typing = dynamic_cast<ValueLCD*> (owned.back().get());
+    typing->mouseDoubleClick (syntheticMouse (*typing, { 30, 10 }, { 30, 10 }));
+
+    // The multiband unit as the editor places it, live and with the compressor off and a solo.
+    add (new BandStrip (live), { 133, 82, 576, 16 });
+    const char* thresholds[] = { "thresh_l", "thresh_m", "thresh_h" };
+    const float levels[] = { -12.0f, -35.0f, -3.0f };
+    for (int b = 0; b < 3; ++b)
+    {
+        auto* bar = add (new ThresholdBar (live, thresholds[b], b), { 162 + 192 * b, 107, 134, 14 });
+        bar->levelDb = levels[b];
+    }
+    auto* firstBar = dynamic_cast<ThresholdBar*> (owned[owned.size() - 3].get());
+    firstBar->mouseDown (syntheticMouse (*firstBar, { 40, 7 }, { 40, 7 }));
+    firstBar->mouseDrag (syntheticMouse (*firstBar, { 52, 7 }, { 40, 7 }));
+
+    setParam (off, "mute_l", 1.0f);
+    setParam (off, "mute_h", 1.0f);
+    auto* dimStrip = add (new BandStrip (off), { 133, 150, 576, 16 });
+    dimStrip->mouseDown (syntheticMouse (*dimStrip, { 384, 8 }, { 384, 8 }));
+    dimStrip->mouseDrag (syntheticMouse (*dimStrip, { 100, 8 }, { 384, 8 }));
+    for (int b = 0; b < 3; ++b)
+    {
+        auto* bar = add (new ThresholdBar (off, thresholds[b], b), { 162 + 192 * b, 175, 134, 14 });
+        bar->levelDb = levels[b];
+        bar->active = b == 1;
+    }
+
+    // Spectrum: a low cut and an air boost; then a high cut with both points selected, unit off.
+    setParam (live, "eq_freq", 120.0f);
+    setParam (live, "eq_air_gain", 4.0f);
+    setParam (live, "eq_air_freq", 6000.0f);
+    auto* spectrum = add (new SpectrumDisplay (live), { 134, 210, 571, 109 });
+    feedAnalyser (*spectrum, spectrum->curveA, 0.05f, 1);
+    feedAnalyser (*spectrum, spectrum->curveB, 0.3f, 2);
+
+    setParam (off, "eq_freq", 300.0f);
+    setParam (off, "eq_q", 1.5f);
+    setParam (off, "eq_air_gain", -8.0f);
+    setParam (off, "eq_air_freq", 900.0f);
+    setParam (off, "eq_air_slope", 0.6f);
+    auto* cut = add (new SpectrumDisplay (off), { 134, 330, 571, 109 });
+    feedAnalyser (*cut, cut->curveB, 0.1f, 3);
+    {
+        juce::Image scratch (juce::Image::ARGB, 571, 109, true);
+        juce::Graphics sg (scratch);
+        cut->paint (sg); // places the points for the clicks below
+        const auto mods = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier;
+        for (auto p : { cut->getLowCutPoint(), cut->getAirPoint() })
+        {
+            cut->mouseDown (syntheticMouse (*cut, p, p, mods));
+            cut->mouseUp (syntheticMouse (*cut, p, p, mods));
+        }
+    }
+
+    // Scope: live with a guide growing; held and glowing with a full guide; narrow with "CLEAR".
+    const auto now = platform::millisecondCounter();
+    setParam (live, "st_width", 46.0f);
+    setParam (live, "st_focus", -70.0f);
+    auto* scope = add (new ScopeDisplay (live), { 20, 455, 220, 122 });
+    fillScope (*scope, 18.0f, 4);
+    scope->showGuide (1);
+    scope->guideStart = now - 420;
+
+    auto* held = add (new ScopeDisplay (off), { 270, 455, 220, 122 });
+    setParam (off, "st_width", 100.0f);
+    setParam (off, "st_focus", 100.0f);
+    fillScope (*held, 60.0f, 5);
+    held->widthGlow = 0.8f;
+    held->hold = true;
+    held->showGuide (4);
+    held->guideStart = now - 1000;
+
+    VORNAProcessor mono;
+    setParam (mono, "st_width", -100.0f);
+    auto* cleared = add (new ScopeDisplay (mono), { 520, 455, 220, 122 });
+    fillScope (*cleared, 4.0f, 6);
+    cleared->widthGlow = 1.0f;
+    cleared->flashClearCaption();
+    cleared->clearStamp = now - 1600;
+    cleared->showGuide (5);
+    cleared->guideStart = now - 1000;
+
+    auto* tiny = add (new ScopeDisplay (live), { 20, 600, 60, 40 });
+    fillScope (*tiny, 18.0f, 7);
+    auto* tinySpectrum = add (new SpectrumDisplay (live), { 100, 600, 60, 30 });
+    juce::ignoreUnused (tiny, tinySpectrum);
+
+    juce::Image image (juce::Image::ARGB, 760 * 2, 700 * 2, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    g.fillAll (P::panel);
+    drawScanlineGrain (g, { 0.0f, 0.0f, 760.0f, 20.0f }, true);
+    g.setColour (P::text);
+    g.setFont (font (12.0f, true));
+    g.drawText (juce::String (skin) + "  " + skinNames[(size_t) skin], 10, 4, 400, 16, juce::Justification::centredLeft, false);
+    rack.paintEntireComponent (g, false);
+    caption (g, "held, wide, full guide", { 270, 580, 200, 14 });
+    caption (g, "mono, CLEAR fading", { 520, 580, 200, 14 });
+    caption (g, "tiny", { 20, 645, 100, 14 });
+
+    for (auto& c : owned)
+        if (auto* lcd = dynamic_cast<ValueLCD*> (c.get()); lcd != nullptr && lcd->getTextEditor() != nullptr)
+            lcd->getTextEditor()->setLookAndFeel (nullptr);
+    owned.clear();
+    rack.setLookAndFeel (nullptr);
+    return image;
+}
+
 struct GalleryPage
 {
     const char* name;
@@ -467,6 +767,18 @@ struct GalleryPage
 
 const GalleryPage galleryPages[] = {
     { "look", paintLookSheet },
+    { "instruments", paintInstrumentSheet },
+    { "editor-ja", paintEditorPage<0> },
+    { "editor-en", paintEditorPage<1> },
+    { "editor-ko", paintEditorPage<2> },
+    { "editor-zh", paintEditorPage<3> },
+    { "editor-es", paintEditorPage<4> },
+    { "shortcuts-ja", paintShortcutSheet<0> },
+    { "shortcuts-en", paintShortcutSheet<1> },
+    { "shortcuts-ko", paintShortcutSheet<2> },
+    { "shortcuts-zh", paintShortcutSheet<3> },
+    { "shortcuts-es", paintShortcutSheet<4> },
+    { "credits", paintCreditPages },
 };
 
 bool writePng (const juce::Image& image, const juce::File& file)

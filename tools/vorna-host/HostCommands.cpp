@@ -7,7 +7,7 @@ namespace vornahost
 {
 juce::String usage()
 {
-    return "usage: vorna-host info|render <bundle.vst3> [options]\n"
+    return "usage: vorna-host info|render|editor <bundle.vst3> [options]\n"
            "  --rate <Hz>             sample rate (48000)\n"
            "  --block <n>             block size (512)\n"
            "  --layout mono|stereo|mono-stereo   main bus layout (stereo)\n"
@@ -19,7 +19,8 @@ juce::String usage()
            "  --in <file.wav>         render this file (default: a generated signal)\n"
            "  --signal <spec>         demo | silence | impulse[:pos] | sine:<hz>[:<dBFS>] | noise[:<dBFS>]\n"
            "  --seconds <s>           length of a generated signal (4)\n"
-           "  --out <file.wav>        where render writes its result\n"
+           "  --out <file>            where render writes its WAV, editor its screenshot PNG\n"
+           "  --wait <ms>             how long editor lets the window run before the shot (1500)\n"
            "  --bypass                render through the bypassed path\n"
            "  --json                  print what the host sees as JSON";
 }
@@ -29,7 +30,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
     if (args.size() < 2)
         return "missing command or bundle";
     o.command = args[0];
-    if (o.command != "info" && o.command != "render")
+    if (o.command != "info" && o.command != "render" && o.command != "editor")
         return "unknown command: " + o.command;
     o.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
 
@@ -58,6 +59,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         else if (a == "--out") o.output = file();
         else if (a == "--signal") o.signal = next();
         else if (a == "--seconds") o.seconds = next().getDoubleValue();
+        else if (a == "--wait") o.waitMs = next().getIntValue();
         else if (a == "--bypass") o.bypass = true;
         else if (a == "--json") o.json = true;
         else return "unknown option: " + a;
@@ -67,6 +69,8 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
     if (o.blockSize < 1 || o.blockSize > 65536) return "block size out of range";
     if (o.layout != "mono" && o.layout != "stereo" && o.layout != "mono-stereo") return "unknown layout";
     if (o.command == "render" && o.output == juce::File()) return "render needs --out";
+    if (o.command == "editor" && o.output == juce::File()) return "editor needs --out";
+    if (o.waitMs < 0 || o.waitMs > 60000) return "wait out of range";
     if (o.seconds <= 0.0 || o.seconds > 600.0) return "seconds out of range";
     return {};
 }
@@ -329,6 +333,12 @@ int run (const Options& o)
     instance->prepareToPlay (o.sampleRate, o.blockSize);
 
     int exitCode = 0;
+    if (o.command == "editor")
+    {
+        exitCode = showEditorAndCapture (*instance, o.output, o.waitMs);
+        instance->releaseResources();
+        return exitCode;
+    }
     if (o.command == "render")
     {
         const int inChannels = instance->getTotalNumInputChannels();
@@ -423,6 +433,145 @@ int run (const Options& o)
     }
 
     instance->releaseResources();
+    return exitCode;
+}
+} // namespace vornahost
+
+//==============================================================================
+// Editor screenshots. Xlib's macros would clash with the code above, so its headers come last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <iostream>
+
+// JUCE's own step of its Linux message loop; the host runs the loop by hand.
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace vornahost
+{
+namespace
+{
+void runMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    do
+    {
+        while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        juce::Thread::sleep (5);
+    } while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
+int ignoreXError (Display*, XErrorEvent*) { return 0; }
+
+// A host installs its own X error handler: without one Xlib ends the process on the first
+// harmless error, such as a window-manager property asked for where no window manager runs.
+void installTolerantXErrorHandler()
+{
+    if (void* lib = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+    {
+        using SetHandler = XErrorHandler (*) (XErrorHandler);
+        if (const auto set = reinterpret_cast<SetHandler> (::dlsym (lib, "XSetErrorHandler")))
+            set (&ignoreXError);
+        // The library stays loaded: JUCE uses the same instance.
+    }
+}
+
+// Reads the window's pixels, children included (the plug-in's editor is a child window of
+// ours), from the X server. libX11 is loaded at run time the way JUCE itself loads it.
+juce::Image grabWindow (unsigned long windowId, int width, int height)
+{
+    void* lib = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr)
+        return {};
+
+    using OpenDisplay = Display* (*) (const char*);
+    using CloseDisplay = int (*) (Display*);
+    using GetImage = XImage* (*) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
+    using Sync = int (*) (Display*, Bool);
+    const auto openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (lib, "XOpenDisplay"));
+    const auto closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (lib, "XCloseDisplay"));
+    const auto getImage = reinterpret_cast<GetImage> (::dlsym (lib, "XGetImage"));
+    const auto sync = reinterpret_cast<Sync> (::dlsym (lib, "XSync"));
+
+    juce::Image result;
+    if (openDisplay != nullptr && closeDisplay != nullptr && getImage != nullptr && sync != nullptr)
+    {
+        if (auto* display = openDisplay (nullptr))
+        {
+            sync (display, False);
+            if (auto* xi = getImage (display, (Drawable) windowId, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap))
+            {
+                result = juce::Image (juce::Image::RGB, width, height, false);
+                juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                    {
+                        const auto p = (juce::uint32) xi->f.get_pixel (xi, x, y);
+                        out.setPixelColour (x, y, juce::Colour ((juce::uint8) (p >> 16), (juce::uint8) (p >> 8), (juce::uint8) p));
+                    }
+                xi->f.destroy_image (xi);
+            }
+            closeDisplay (display);
+        }
+    }
+    ::dlclose (lib);
+    return result;
+}
+} // namespace
+
+int showEditorAndCapture (juce::AudioPluginInstance& instance, const juce::File& png, int runMilliseconds)
+{
+    installTolerantXErrorHandler();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        std::cerr << "the plug-in made no editor" << std::endl;
+        return 1;
+    }
+
+    juce::Component window;
+    window.setOpaque (true);
+    window.addAndMakeVisible (*editor);
+    window.setSize (editor->getWidth(), editor->getHeight());
+    window.setTopLeftPosition (40, 40);
+    window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.setVisible (true);
+    window.toFront (true);
+    runMessages (runMilliseconds);
+
+    std::cout << "editor " << editor->getWidth() << " x " << editor->getHeight() << std::endl;
+
+    int exitCode = 0;
+    const auto* peer = window.getPeer();
+    const auto image = peer != nullptr ? grabWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                     window.getWidth(), window.getHeight())
+                                       : juce::Image();
+    if (! image.isValid())
+    {
+        std::cerr << "cannot read the window from the display" << std::endl;
+        exitCode = 1;
+    }
+    else
+    {
+        png.deleteFile();
+        juce::FileOutputStream out (png);
+        juce::PNGImageFormat format;
+        if (! out.openedOk() || ! format.writeImageToStream (image, out))
+        {
+            std::cerr << "cannot write " << png.getFullPathName() << std::endl;
+            exitCode = 1;
+        }
+    }
+
+    window.removeChildComponent (editor.get());
+    editor.reset();
+    window.removeFromDesktop();
+    runMessages (50);
     return exitCode;
 }
 } // namespace vornahost

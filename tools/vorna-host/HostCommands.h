@@ -8,7 +8,7 @@ namespace vornahost
 /** What one invocation asked for. */
 struct Options
 {
-    juce::String command;     // "info" or "render"
+    juce::String command;     // "info", "render" or "editor"
     juce::File bundle;
     double sampleRate = 48000.0;
     int blockSize = 512;
@@ -18,6 +18,7 @@ struct Options
     juce::File input, output, loadState, saveState;
     juce::String signal = "demo";
     double seconds = 4.0;
+    int waitMs = 1500;
     bool bypass = false;
     bool json = false;
 };
@@ -33,4 +34,9 @@ int run (const Options& options);
 bool generateSignal (const juce::String& spec, double sampleRate, juce::AudioBuffer<float>& buffer);
 
 juce::String usage();
+
+/** Opens the plug-in's editor in a real top-level window, lets it run for the given time and
+    writes what the window shows on screen as a PNG. Needs an X display (xvfb-run in tests).
+    Prints the editor's size; returns the process exit code. */
+int showEditorAndCapture (juce::AudioPluginInstance& instance, const juce::File& png, int runMilliseconds);
 } // namespace vornahost

@@ -1,0 +1,103 @@
+// Entry points whose full behaviour belongs to the timer, mouse, callback, hint, preset,
+// stereo-memory, credits and coffee-break work. Each keeps its final name and signature and
+// does only what construction and layout already rely on.
+#include "editor/VORNAEditor.h"
+#include "plugin/ParameterIds.h"
+
+#include <cmath>
+#include <limits>
+
+//==============================================================================
+void VORNAEditor::timerCallback()
+{
+    if (processor.stateGeneration.load() != seenStateGeneration)
+    {
+        seenStateGeneration = processor.stateGeneration.load();
+        reloadFoldState();
+    }
+
+    airButton.setHiCutMode (rawValue (vorna::ids::eqAirGain) < -0.05f, false);
+
+    if (! isShowing())
+        return;
+
+    stepFoldAnimation();
+}
+
+//==============================================================================
+void VORNAEditor::mouseMove (const juce::MouseEvent&) {}
+void VORNAEditor::mouseExit (const juce::MouseEvent&) {}
+void VORNAEditor::mouseDown (const juce::MouseEvent&) {}
+void VORNAEditor::mouseDrag (const juce::MouseEvent&) {}
+void VORNAEditor::mouseUp (const juce::MouseEvent&) {}
+
+void VORNAEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    juce::Component::mouseWheelMove (e, wheel);
+}
+
+bool VORNAEditor::isInterestedInFileDrag (const juce::StringArray&) { return false; }
+void VORNAEditor::filesDropped (const juce::StringArray&, int, int) {}
+
+//==============================================================================
+void VORNAEditor::powerClicked (int, juce::ModifierKeys) {}
+void VORNAEditor::setBoolParameter (const char*, bool) {}
+void VORNAEditor::handAutoToManual() {}
+void VORNAEditor::startAutoFizzo() {}
+void VORNAEditor::resetMultibandSection() {}
+
+float VORNAEditor::depthLcdValue() const { return std::numeric_limits<float>::quiet_NaN(); }
+float VORNAEditor::autoGainLcdValue (int) const { return std::numeric_limits<float>::quiet_NaN(); }
+float VORNAEditor::limCeilLcdValue() const { return std::numeric_limits<float>::quiet_NaN(); }
+
+//==============================================================================
+void VORNAEditor::rebuildPresetMenu()
+{
+    // The factory programs, so the box can show the current one; user presets and the
+    // commands join the menu with the preset work.
+    presetBox.clear (juce::dontSendNotification);
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        presetBox.addItem (processor.getProgramName (i), i + 1);
+}
+
+void VORNAEditor::stepPreset (int) {}
+void VORNAEditor::presetChosen (int) {}
+
+//==============================================================================
+void VORNAEditor::applyStereoUseCase (int) {}
+void VORNAEditor::updateStereoButtons() {}
+void VORNAEditor::updateMemoryButtons() {}
+void VORNAEditor::loadStereoMemory() {}
+void VORNAEditor::saveStereoMemory() {}
+void VORNAEditor::handleStereoMemory (int, juce::ModifierKeys) {}
+void VORNAEditor::armMemoryClear (int) {}
+void VORNAEditor::beginMemoryRename (int) {}
+
+void VORNAEditor::endMemoryRename (bool)
+{
+    memoryNameSlot = -1;
+    memoryNameEditor.reset();
+}
+
+//==============================================================================
+void VORNAEditor::showCredit (int, bool) {}
+
+void VORNAEditor::closeCredit()
+{
+    if (creditCallout != nullptr)
+        creditCallout->setVisible (false);
+    creditCallout.reset();
+    creditContent.reset();
+    creditHoverStart = 0;
+    creditLeaveStart = 0;
+}
+
+//==============================================================================
+void VORNAEditor::showCoffeeDialog() {}
+void VORNAEditor::openCoffeeWindow (bool) {}
+
+void VORNAEditor::releaseCoffeeWindow()
+{
+    coffeeWindow.reset();
+    repaint();
+}

@@ -1,0 +1,87 @@
+#include "editor/VORNAEditorShell.h"
+#include "plugin/VORNAProcessor.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
+
+std::unique_ptr<VORNAEditorShell> openShell (VORNAProcessor& p)
+{
+    auto shell = std::make_unique<VORNAEditorShell> (p);
+    shell->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    shell->setVisible (true);
+    // Menus close at once while no window of the process has the focus (there is no window
+    // manager to give it).
+    shell->setWantsKeyboardFocus (true);
+    shell->toFront (true);
+    vorna::test::pumpMessages (150);
+    shell->grabKeyboardFocus();
+    vorna::test::pumpMessages (50);
+    return shell;
+}
+} // namespace
+
+TEST (EditorShellWindow, ClosingWithThePresetMenuOpenDismissesItFirst)
+{
+    VORNAProcessor p;
+    auto shell = openShell (p);
+    auto* editor = shell->getEditor();
+    ASSERT_TRUE (editor->isShowing());
+
+    int chosen = -1;
+    editor->presetBox.onItemChosen = [&chosen] (int id) { chosen = id; };
+    editor->presetBox.showPopup();
+    vorna::test::pumpMessages (150);
+    ASSERT_GT (modalCount(), 0) << "the preset menu is open";
+
+    shell.reset();
+    vorna::test::pumpMessages (150);
+    EXPECT_EQ (modalCount(), 0);
+    EXPECT_EQ (chosen, -1) << "a menu closed by the editor's end chooses nothing";
+}
+
+TEST (EditorShellWindow, ClosingWithTheComboBoxesOwnMenuOpen)
+{
+    VORNAProcessor p;
+    auto shell = openShell (p);
+    auto* editor = shell->getEditor();
+    editor->presetBox.onItemChosen = nullptr;
+    editor->presetBox.onBeforePopup = nullptr;
+    editor->presetBox.showPopup();
+    vorna::test::pumpMessages (150);
+    ASSERT_GT (modalCount(), 0);
+    shell.reset();
+    vorna::test::pumpMessages (150);
+    EXPECT_EQ (modalCount(), 0);
+}
+
+TEST (EditorShellWindow, ChosenMenuItemReachesTheOwnerEvenWhenAlreadySelected)
+{
+    VORNAProcessor p;
+    auto shell = openShell (p);
+    auto* editor = shell->getEditor();
+    int chosen = -1, rescans = 0;
+    editor->presetBox.onBeforePopup = [&rescans] { ++rescans; };
+    editor->presetBox.onItemChosen = [&chosen] (int id) { chosen = id; };
+    const int selected = editor->presetBox.getSelectedId();
+    ASSERT_GT (selected, 0);
+
+    editor->presetBox.showPopup();
+    vorna::test::pumpMessages (150);
+    EXPECT_EQ (rescans, 1);
+    ASSERT_GT (modalCount(), 0);
+    // Return picks the highlighted item; with nothing highlighted it closes without a choice.
+    if (auto* menu = juce::Component::getCurrentlyModalComponent())
+    {
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+    vorna::test::pumpMessages (150);
+    EXPECT_EQ (modalCount(), 0);
+    EXPECT_EQ (chosen, 1);
+    EXPECT_EQ (editor->presetBox.getSelectedId(), selected) << "the owner changes the selection, not the menu";
+    EXPECT_FALSE (editor->presetBox.isPopupActive());
+}
