@@ -233,6 +233,10 @@ public:
     void stepPreset (int delta);
     void presetChosen (int id);
     void rebuildPresetMenu();
+    void selectPresetByName (const juce::String& typedName);
+    /** Keeps the box in step with host program changes and the "presetName" property. */
+    void syncPresetBox();
+    void showSavePresetDialog();
     void applyStereoUseCase (int index);
     void updateStereoButtons();
     void updateMemoryButtons();

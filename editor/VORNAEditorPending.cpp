@@ -1,6 +1,7 @@
 // Entry points whose full behaviour belongs to the timer, mouse, callback, hint, preset,
 // stereo-memory, credits and coffee-break work. Each keeps its final name and signature and
 // does only what construction and layout already rely on.
+#include "editor/PresetMenu.h"
 #include "editor/VORNAEditor.h"
 #include "plugin/ParameterIds.h"
 
@@ -22,6 +23,35 @@ void VORNAEditor::timerCallback()
         return;
 
     stepFoldAnimation();
+
+    // The spectrum follows the input queues.
+    spectrumDisplay.syncPresetNote();
+    const int a = processor.analysisFifo1.read (spectrumDisplay.analysisScratch.data(), (int) spectrumDisplay.analysisScratch.size());
+    spectrumDisplay.pushSamples (spectrumDisplay.curveA, a);
+    const int b = processor.analysisFifo2.read (spectrumDisplay.analysisScratch.data(), (int) spectrumDisplay.analysisScratch.size());
+    spectrumDisplay.pushSamples (spectrumDisplay.curveB, b);
+    spectrumDisplay.repaint();
+
+    syncPresetBox();
+}
+
+void VORNAEditor::syncPresetBox()
+{
+    // A program the host chose.
+    if (processor.getCurrentProgram() != shownProgram)
+    {
+        shownProgram = processor.getCurrentProgram();
+        userPresetActive = false;
+        useCaseHighlightOff = true;
+    }
+
+    // The box shows what the state calls the loaded preset.
+    const auto name = processor.parameters.state.getProperty ("presetName").toString();
+    if (name != shownPresetName)
+    {
+        shownPresetName = name;
+        vorna::showPresetNameInBox (presetBox, name, vorna::factoryProgramNames (processor), presetList);
+    }
 }
 
 //==============================================================================
@@ -36,9 +66,6 @@ void VORNAEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     juce::Component::mouseWheelMove (e, wheel);
 }
 
-bool VORNAEditor::isInterestedInFileDrag (const juce::StringArray&) { return false; }
-void VORNAEditor::filesDropped (const juce::StringArray&, int, int) {}
-
 //==============================================================================
 void VORNAEditor::powerClicked (int, juce::ModifierKeys) {}
 void VORNAEditor::setBoolParameter (const char*, bool) {}
@@ -49,19 +76,6 @@ void VORNAEditor::resetMultibandSection() {}
 float VORNAEditor::depthLcdValue() const { return std::numeric_limits<float>::quiet_NaN(); }
 float VORNAEditor::autoGainLcdValue (int) const { return std::numeric_limits<float>::quiet_NaN(); }
 float VORNAEditor::limCeilLcdValue() const { return std::numeric_limits<float>::quiet_NaN(); }
-
-//==============================================================================
-void VORNAEditor::rebuildPresetMenu()
-{
-    // The factory programs, so the box can show the current one; user presets and the
-    // commands join the menu with the preset work.
-    presetBox.clear (juce::dontSendNotification);
-    for (int i = 0; i < processor.getNumPrograms(); ++i)
-        presetBox.addItem (processor.getProgramName (i), i + 1);
-}
-
-void VORNAEditor::stepPreset (int) {}
-void VORNAEditor::presetChosen (int) {}
 
 //==============================================================================
 void VORNAEditor::applyStereoUseCase (int) {}

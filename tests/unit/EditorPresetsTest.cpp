@@ -1,0 +1,84 @@
+#include "editor/PresetFiles.h"
+#include "unit/EditorTestSupport.h"
+
+using vorna::test::EditorTest;
+
+namespace
+{
+juce::String presetName (VORNAProcessor& p) { return p.parameters.state.getProperty ("presetName").toString(); }
+
+bool save (VORNAProcessor& p, const juce::String& name)
+{
+    juce::String error;
+    return vorna::savePreset (p.parameters, name, error, nullptr) && error.isEmpty();
+}
+} // namespace
+
+TEST_F (EditorTest, TheBoxListsProgramsAndUserPresetsAndAppliesAChoice)
+{
+    const auto user = vorna::getUserPresetFolder();
+    ASSERT_TRUE (save (processor, "Mine"));
+    ASSERT_TRUE (user.getChildFile ("Mine.vornapreset").existsAsFile());
+
+    auto editor = makeEditor();
+    editor->rebuildPresetMenu();
+    ASSERT_EQ (editor->presetList.size(), 1);
+    EXPECT_EQ (editor->presetBox.getItemText (editor->presetBox.indexOfItemId (4)), "Slam");
+
+    editor->presetChosen (4);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_EQ (presetName (processor), "Slam");
+    EXPECT_EQ (editor->shownProgram, 3);
+    EXPECT_FALSE (editor->userPresetActive);
+
+    editor->presetChosen (1000);
+    EXPECT_TRUE (editor->userPresetActive);
+    EXPECT_EQ (presetName (processor), "Mine");
+    EXPECT_NEAR (processor.parameters.getParameter ("depth")->convertFrom0to1 (
+                     processor.parameters.getParameter ("depth")->getValue()),
+                 0.0f, 1e-4); // the user preset was saved from the full reset
+}
+
+TEST_F (EditorTest, ArrowsStepThroughTheListWithWrapAround)
+{
+    auto editor = makeEditor();
+    editor->rebuildPresetMenu();
+    editor->presetBox.setSelectedId (9, juce::dontSendNotification);
+    editor->stepPreset (1);
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    editor->stepPreset (-1);
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 9);
+    EXPECT_EQ (processor.getCurrentProgram(), 8);
+}
+
+TEST_F (EditorTest, SelectingASavedNameUsesTheLegalFileName)
+{
+    auto editor = makeEditor();
+    ASSERT_TRUE (save (processor, "a/b"));
+    editor->selectPresetByName ("a/b");
+    EXPECT_TRUE (editor->userPresetActive);
+    EXPECT_EQ (presetName (processor), vorna::legalPresetName ("a/b"));
+    EXPECT_GE (editor->presetBox.getSelectedId(), 1000);
+}
+
+TEST_F (EditorTest, TheBoxFollowsThePresetNameAndHostProgramChanges)
+{
+    auto editor = makeEditor();
+    editor->rebuildPresetMenu();
+    processor.setPresetNameProperty ("Gentle");
+    editor->syncPresetBox();
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 2);
+
+    processor.setPresetNameProperty ("Nowhere");
+    editor->syncPresetBox();
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 0);
+    EXPECT_EQ (editor->presetBox.getText(), "Nowhere");
+
+    editor->userPresetActive = true;
+    processor.setCurrentProgram (6);
+    editor->syncPresetBox();
+    EXPECT_EQ (editor->shownProgram, 6);
+    EXPECT_FALSE (editor->userPresetActive);
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
+}
