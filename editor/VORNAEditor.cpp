@@ -145,7 +145,7 @@ VORNAEditor::VORNAEditor (VORNAProcessor& p)
         b.onClickWithMods = [this, k] (juce::ModifierKeys mods) { handleStereoMemory (k, mods); };
         b.onRightClick = [this, k] (const juce::MouseEvent&) { armMemoryClear (k); };
         b.onDoubleClick = [this, k] (const juce::MouseEvent&) {
-            if (stereoMemories[k].used)
+            if (stereoMemories[(size_t) k].used)
                 beginMemoryRename (k);
         };
     }

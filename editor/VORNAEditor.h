@@ -298,13 +298,13 @@ public:
 
     juce::ToggleButton stereoUseCaseButtons[5];
     bool memoryRowShown = false;
-    StereoMemory stereoMemories[8];
+    vorna::StereoMemoryBank stereoMemories;
     MemButton memButtons[8];
     int memoryArmSlot = -1;
     int memoryArmAction = 0;
     juce::uint32 memoryArmTime = 0;
-    std::unique_ptr<juce::TextEditor> memoryNameEditor;
-    int memoryNameSlot = -1;
+    /** The rename field over a memory button (memoryNameEditor, memoryNameSlot). */
+    vorna::StereoMemoryRename memoryRename { *this, stereoMemories };
 
     juce::ToggleButton monoButton, masterButton, thruButton;
     juce::TextButton lowCutButton { "LOW CUT" };

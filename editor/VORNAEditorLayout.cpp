@@ -220,7 +220,7 @@ void VORNAEditor::placeChildren()
     }
 
     memoryArmSlot = -1;
-    if (memoryNameEditor != nullptr)
+    if (memoryRename.isOpen())
         endMemoryRename (true);
     for (auto* b : stereoButtons)
         b->setVisible (! memoryRowShown);

@@ -1,24 +1,201 @@
 // Stereo use cases and memories, and the credits page.
+#include "editor/CreditContent.h"
+#include "editor/SettingsFiles.h"
+#include "editor/StereoUseCases.h"
 #include "editor/VORNAEditor.h"
+#include "platform/Clock.h"
+#include "plugin/ParameterIds.h"
+
+namespace
+{
+float rawOf (VORNAProcessor& p, const char* id)
+{
+    auto* v = p.parameters.getRawParameterValue (id);
+    return v != nullptr ? v->load() : 0.0f;
+}
+} // namespace
 
 //==============================================================================
-void VORNAEditor::applyStereoUseCase (int) {}
-void VORNAEditor::updateStereoButtons() {}
-void VORNAEditor::updateMemoryButtons() {}
-void VORNAEditor::loadStereoMemory() {}
-void VORNAEditor::saveStereoMemory() {}
-void VORNAEditor::handleStereoMemory (int, juce::ModifierKeys) {}
-void VORNAEditor::armMemoryClear (int) {}
-void VORNAEditor::beginMemoryRename (int) {}
-
-void VORNAEditor::endMemoryRename (bool)
+void VORNAEditor::applyStereoUseCase (int index)
 {
-    memoryNameSlot = -1;
-    memoryNameEditor.reset();
+    useCaseHighlightOff = false;
+    auto* focus = processor.parameters.getParameter (vorna::ids::stFocus);
+    auto* width = processor.parameters.getParameter (vorna::ids::stWidth);
+    if (stModeAttachment == nullptr || focus == nullptr || width == nullptr)
+        return;
+
+    vorna::StereoParameters params { *stModeAttachment, *focus, *width };
+    vorna::applyStereoUseCase (index, params, processor.stereoResetRequest,
+                               [this] (int guide) { scopeDisplay.showGuide (guide); });
+    updateStereoButtons();
+}
+
+void VORNAEditor::updateStereoButtons()
+{
+    const auto lit = vorna::litStereoUseCases (rawOf (processor, vorna::ids::stFocus), rawOf (processor, vorna::ids::stWidth),
+                                               rawOf (processor, vorna::ids::stMode), useCaseHighlightOff);
+    thruButton.setToggleState (lit[0], juce::dontSendNotification);
+    masterButton.setToggleState (lit[1], juce::dontSendNotification);
+    monoButton.setToggleState (lit[2], juce::dontSendNotification);
+    for (size_t k = 0; k < vorna::modeButtonUseCases.size(); ++k)
+        stereoUseCaseButtons[k].setToggleState (lit[(size_t) vorna::modeButtonUseCases[k]], juce::dontSendNotification);
+    updateMemoryButtons();
+}
+
+void VORNAEditor::updateMemoryButtons()
+{
+    const float f = rawOf (processor, vorna::ids::stFocus), w = rawOf (processor, vorna::ids::stWidth),
+                m = rawOf (processor, vorna::ids::stMode);
+    for (int k = 0; k < vorna::numStereoMemories; ++k)
+    {
+        const auto& memory = stereoMemories[(size_t) k];
+        memButtons[k].setButtonText (vorna::memoryButtonCaption (memory));
+        memButtons[k].setToggleState (vorna::memoryButtonLit (memory, f, w, m), juce::dontSendNotification);
+    }
+}
+
+void VORNAEditor::loadStereoMemory()
+{
+    vorna::loadStereoMemory (stereoMemories);
+}
+
+void VORNAEditor::saveStereoMemory()
+{
+    vorna::saveStereoMemory (stereoMemories);
+}
+
+void VORNAEditor::handleStereoMemory (int slot, juce::ModifierKeys)
+{
+    if (! juce::isPositiveAndBelow (slot, vorna::numStereoMemories))
+        return;
+
+    const auto now = vorna::platform::millisecondCounter();
+    if (slot == memoryArmSlot && (juce::uint32) (now - memoryArmTime) < 4000u)
+    {
+        if (memoryArmAction == 1)
+        {
+            vorna::storeStereoMemory (stereoMemories, slot, rawOf (processor, vorna::ids::stFocus),
+                                      rawOf (processor, vorna::ids::stWidth), rawOf (processor, vorna::ids::stMode));
+            saveStereoMemory();
+            memoryArmSlot = -1;
+            updateMemoryButtons();
+            beginMemoryRename (slot);
+            return;
+        }
+        if (memoryArmAction == 2)
+        {
+            vorna::clearStereoMemory (stereoMemories, slot);
+            saveStereoMemory();
+            memoryArmSlot = -1;
+            updateMemoryButtons();
+            repaint();
+            return;
+        }
+    }
+
+    if (stereoMemories[(size_t) slot].used)
+    {
+        useCaseHighlightOff = false;
+        auto* focus = processor.parameters.getParameter (vorna::ids::stFocus);
+        auto* width = processor.parameters.getParameter (vorna::ids::stWidth);
+        if (stModeAttachment != nullptr && focus != nullptr && width != nullptr)
+        {
+            vorna::StereoParameters params { *stModeAttachment, *focus, *width };
+            vorna::recallStereoMemory (stereoMemories[(size_t) slot], params);
+        }
+        memoryArmSlot = -1;
+        updateMemoryButtons();
+        repaint();
+        return;
+    }
+
+    memoryArmSlot = slot;
+    memoryArmAction = 1;
+    memoryArmTime = now;
+    repaint();
+}
+
+void VORNAEditor::armMemoryClear (int slot)
+{
+    if (juce::isPositiveAndBelow (slot, vorna::numStereoMemories) && stereoMemories[(size_t) slot].used)
+    {
+        memoryArmSlot = slot;
+        memoryArmAction = 2;
+        memoryArmTime = vorna::platform::millisecondCounter();
+    }
+    else
+    {
+        memoryArmSlot = -1;
+    }
+    repaint();
+}
+
+void VORNAEditor::beginMemoryRename (int slot)
+{
+    if (! juce::isPositiveAndBelow (slot, vorna::numStereoMemories))
+        return;
+    memoryRename.onButtonsChanged = [this] { updateMemoryButtons(); };
+    memoryRename.begin (slot, memButtons[slot].getBounds());
+}
+
+void VORNAEditor::endMemoryRename (bool commit)
+{
+    memoryRename.end (commit);
 }
 
 //==============================================================================
-void VORNAEditor::showCredit (int, bool) {}
+void VORNAEditor::showCredit (int page, bool anchored)
+{
+    auto content = std::make_unique<vorna::CreditContent> (0, vorna::readLanguageIndex());
+    if (page != 0)
+    {
+        content->openedOnPage = true;
+        content->showPage (page);
+    }
+
+    const juce::Component::SafePointer<VORNAEditor> safe (this);
+    content->onTutorial = [safe] {
+        juce::MessageManager::callAsync ([safe] {
+            if (safe != nullptr)
+            {
+                safe->closeCredit();
+                safe->openAllSections();
+            }
+        });
+    };
+    content->onSkinChanged = [safe] {
+        if (safe == nullptr)
+            return;
+        safe->rackLookAndFeel.applyThemeColours();
+        safe->sendLookAndFeelChange();
+        safe->resized();
+        safe->repaint();
+    };
+    content->onSizeChanged = [safe] {
+        if (safe == nullptr)
+            return;
+        safe->creditKeepOpenUntil = vorna::platform::millisecondCounter() + 1500u;
+        safe->uiScale = vorna::readScaleFactor();
+        safe->updateScaleTransform();
+    };
+
+    if (anchored)
+    {
+        closeCredit();
+        creditContent = std::move (content);
+        creditCallout = std::make_unique<juce::CallOutBox> (*creditContent, layoutRect ("titleLogo").expanded (3), this);
+        creditCallout->setAlwaysOnTop (true);
+        creditLeaveStart = 0;
+        creditKeepOpenUntil = 0;
+        return;
+    }
+
+    juce::Rectangle<int> area { 24, 6, 290, 52 };
+    if (page == 3)
+        area = sectionCount() >= 2 ? juce::Rectangle<int> { 946, 226 - foldOffset (6), 24, 14 } : juce::Rectangle<int>();
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), area, this);
+    box.setAlwaysOnTop (true);
+}
 
 void VORNAEditor::closeCredit()
 {
@@ -29,4 +206,3 @@ void VORNAEditor::closeCredit()
     creditHoverStart = 0;
     creditLeaveStart = 0;
 }
-
