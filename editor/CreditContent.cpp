@@ -1,6 +1,7 @@
 #include "editor/CreditContent.h"
 
 #include "editor/SettingsFiles.h"
+#include "platform/Launcher.h"
 #include "ui/ColourUtils.h"
 #include "ui/ThemePalette.h"
 
@@ -163,7 +164,7 @@ CreditContent::CreditContent (int firstPage, int languageIndex)
     chosenSkin = shownSkin = readThemeIndex();
 
     makerLink.setButtonText (makerLinkText);
-    makerLink.setURL (juce::URL (makerAddress));
+    makerLink.address = makerAddress;
     makerLink.setFont (pageFont (13.0f, true), false, juce::Justification::centred);
     makerLink.setBounds (50, 162, 200, 24);
     addAndMakeVisible (makerLink);
@@ -433,5 +434,11 @@ void CreditContent::paint (juce::Graphics& g)
         g.setFont (pageFont (10.0f, false));
         g.drawText (skinPageNote (language), juce::Rectangle<int> (0, getHeight() - 26, w, 16), juce::Justification::centred, true);
     }
+}
+
+void CreditContent::MakerLink::clicked()
+{
+    if (address.isNotEmpty())
+        platform::openWithDesktop (address);
 }
 } // namespace vorna

@@ -75,7 +75,14 @@ public:
     // Declared before the children so that it outlives them.
     juce::LookAndFeel_V4 pageLook;
 
-    juce::HyperlinkButton makerLink;
+    /** A link that opens its address through the desktop launcher (an argument vector,
+        never a shell command line). */
+    struct MakerLink : juce::HyperlinkButton
+    {
+        juce::String address;
+        void clicked() override;
+    };
+    MakerLink makerLink;
     juce::TextButton tutorialButton, thanksButton, languageButton, skinButton, sizeButton, backButton;
     std::array<juce::TextButton, 5> languageButtons;
     std::array<juce::TextButton, 5> sizeButtons;

@@ -1,5 +1,6 @@
 #include "editor/CreditContent.h"
 #include "editor/SettingsFiles.h"
+#include "platform/Launcher.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/Folders.h"
 #include "support/TestSupport.h"
@@ -360,4 +361,17 @@ TEST (CreditHelpers, SkinRowsAndScroll)
     EXPECT_EQ (skinScrollPosition (10, 132), 240);
     EXPECT_EQ (skinPageNote (1), juce::String::fromUTF8 ("Appearance only — the sound never changes"));
     EXPECT_EQ (skinPageNote (7), skinPageNote (4));
+}
+
+TEST_F (CreditPage, MakerLinkOpensItsAddressWithAnArgumentVector)
+{
+    juce::StringArray seen;
+    platform::setLauncher ([&seen] (const juce::StringArray& args) { seen = args; return true; });
+    auto page = open (0);
+    page->makerLink.triggerClick();
+    test::pumpMessages (20);
+    platform::setLauncher ({});
+    ASSERT_EQ (seen.size(), 2);
+    EXPECT_EQ (seen[0], "xdg-open");
+    EXPECT_TRUE (seen[1].startsWith ("https://"));
 }
