@@ -50,12 +50,7 @@ namespace
         else
             number = parseDecimalNumber (v.toString());
 
-        if (! number.has_value())
-            return std::nullopt;
-        const auto f = (float) *number;
-        if (! std::isfinite (f))
-            return std::nullopt;
-        return f;
+        return finiteFloat (number);
     }
 
     juce::ValueTree parameterElement (const juce::ValueTree& state, const juce::String& paramId)

@@ -83,6 +83,16 @@ std::optional<long long> parseDecimalInteger (const juce::String& text)
     return (long long) magnitude;
 }
 
+std::optional<float> finiteFloat (std::optional<double> number)
+{
+    if (! number.has_value())
+        return std::nullopt;
+    const auto f = (float) *number;
+    if (! std::isfinite (f))
+        return std::nullopt;
+    return f;
+}
+
 std::optional<double> parseDecimalNumber (const juce::String& text)
 {
     if (startsWithNonFiniteWord (text))

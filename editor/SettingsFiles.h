@@ -26,6 +26,9 @@ std::optional<long long> parseDecimalInteger (const juce::String& text);
     or out of range. */
 std::optional<double> parseDecimalNumber (const juce::String& text);
 
+/** A number that is finite once held in a float; nothing otherwise (nan, inf, 1e39...). */
+std::optional<float> finiteFloat (std::optional<double> number);
+
 //==============================================================================
 /** Editor language codes in index order: 0 Japanese, 1 English, 2 Korean, 3 Chinese, 4 Spanish. */
 inline constexpr std::array<const char*, 5> languageCodes { "ja", "en", "ko", "zh", "es" };

@@ -52,13 +52,7 @@ namespace
 
     std::optional<float> parseFiniteFloat (const juce::String& field)
     {
-        const auto value = parseDecimalNumber (field);
-        if (! value.has_value())
-            return std::nullopt;
-        const auto f = (float) *value;
-        if (! std::isfinite (f))
-            return std::nullopt;
-        return f;
+        return finiteFloat (parseDecimalNumber (field));
     }
 
     juce::String twoDecimals (float value)

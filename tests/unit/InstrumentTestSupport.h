@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/VORNAProcessor.h"
+#include "support/ParameterHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,17 +85,7 @@ inline int parameterIndex (VORNAProcessor& p, const char* id)
     return param != nullptr ? param->getParameterIndex() : -1;
 }
 
-inline float realValue (VORNAProcessor& p, const char* id)
-{
-    auto* param = p.parameters.getParameter (id);
-    return param->convertFrom0to1 (param->getValue());
-}
-
-inline void setReal (VORNAProcessor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
+inline float realValue (VORNAProcessor& p, const char* id) { return real (p, id); }
 
 /** Every value change of the recorder happened while a gesture on that parameter was open, and
     every begin has its end. */
