@@ -71,12 +71,7 @@ void AirBandFilter::clearStates() noexcept
 void AirBandFilter::reset() noexcept
 {
     clearStates();
-    frequency = targetFrequency;
-    gainDb = targetGainDb;
-    slope = targetSlope;
-    pending = false;
-    glidePosition = 0.0f;
-    design (current);
+    jumpToTarget();
     settled = true;
 }
 
