@@ -3,6 +3,7 @@
 #include "coffee/CoffeeWindow.h"
 #include "editor/AutoScanLayer.h"
 #include "editor/EditorLayout.h"
+#include "editor/Hints.h"
 #include "editor/ShortcutOverlay.h"
 #include "editor/StereoMemories.h"
 #include "plugin/VORNAProcessor.h"
@@ -257,6 +258,26 @@ public:
     void openCoffeeWindowForDebug();
     void raiseScanLayer();
     juce::Rectangle<int> scanTargetRect (int target) const;
+
+    // Timer and mouse helpers.
+    /** One timer tick; the steps after the hidden-window check run only when showing. */
+    void timerTick (bool showing);
+    void stepCreditHover();
+    void stepScope();
+    void stepFlames();
+    void stepAutoFizzoLamp();
+    void dimUnits();
+    /** Writes a value in the parameter's own unit (snapped) as one host gesture. */
+    void setParameterWithGesture (const char* id, float value);
+    /** A name plate's double press: 1 TRIM, 2 EQ, 3 multiband, 4 STEREO, 5 LIMITER. */
+    void resetUnit (int unit);
+    /** Bottom-bar button under an editor point: 0 sheet, 1 coffee break, 2 credits, -1 none. */
+    int bottomBarButtonAt (juce::Point<int> p) const;
+    /** Index into powerList of the folded strip's LED at the point, -1 for none. */
+    int powerLedAt (juce::Point<int> p, int maxDistance) const;
+    /** The hint fields below as the shared hover and dwell rules take them, and back. */
+    vorna::HintState hintState() const;
+    void setHintState (const vorna::HintState&);
 
     //==============================================================================
     // State. Public so the pages, the timer's helpers and the tests can reach it.

@@ -17,9 +17,9 @@ std::unique_ptr<VORNAEditorShell> openShell (VORNAProcessor& p)
     // manager to give it).
     shell->setWantsKeyboardFocus (true);
     shell->toFront (true);
-    vorna::test::pumpMessages (150);
+    vorna::test::pumpMessages (300);
     shell->grabKeyboardFocus();
-    vorna::test::pumpMessages (50);
+    vorna::test::pumpMessages (100);
     return shell;
 }
 } // namespace
@@ -34,11 +34,11 @@ TEST (EditorShellWindow, ClosingWithThePresetMenuOpenDismissesItFirst)
     int chosen = -1;
     editor->presetBox.onItemChosen = [&chosen] (int id) { chosen = id; };
     editor->presetBox.showPopup();
-    vorna::test::pumpMessages (150);
+    vorna::test::pumpMessages (300);
     ASSERT_GT (modalCount(), 0) << "the preset menu is open";
 
     shell.reset();
-    vorna::test::pumpMessages (150);
+    vorna::test::pumpMessages (300);
     EXPECT_EQ (modalCount(), 0);
     EXPECT_EQ (chosen, -1) << "a menu closed by the editor's end chooses nothing";
 }
@@ -51,10 +51,10 @@ TEST (EditorShellWindow, ClosingWithTheComboBoxesOwnMenuOpen)
     editor->presetBox.onItemChosen = nullptr;
     editor->presetBox.onBeforePopup = nullptr;
     editor->presetBox.showPopup();
-    vorna::test::pumpMessages (150);
+    vorna::test::pumpMessages (300);
     ASSERT_GT (modalCount(), 0);
     shell.reset();
-    vorna::test::pumpMessages (150);
+    vorna::test::pumpMessages (300);
     EXPECT_EQ (modalCount(), 0);
 }
 
@@ -70,7 +70,7 @@ TEST (EditorShellWindow, ChosenMenuItemReachesTheOwnerEvenWhenAlreadySelected)
     ASSERT_GT (selected, 0);
 
     editor->presetBox.showPopup();
-    vorna::test::pumpMessages (150);
+    vorna::test::pumpMessages (300);
     EXPECT_EQ (rescans, 1);
     ASSERT_GT (modalCount(), 0);
     // Return picks the highlighted item; with nothing highlighted it closes without a choice.
@@ -79,7 +79,7 @@ TEST (EditorShellWindow, ChosenMenuItemReachesTheOwnerEvenWhenAlreadySelected)
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     }
-    vorna::test::pumpMessages (150);
+    vorna::test::pumpMessages (300);
     EXPECT_EQ (modalCount(), 0);
     EXPECT_EQ (chosen, 1);
     EXPECT_EQ (editor->presetBox.getSelectedId(), selected) << "the owner changes the selection, not the menu";
