@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <juce_core/juce_core.h>
+
+namespace vorna
+{
+/** The player's records: hi-score, stars of both worlds, the crown, rescued pieces per
+    character and best clear times. The console holds one as its records field group. */
+struct GameRecords
+{
+    static constexpr int numStages = 512;
+    static constexpr int numCharacters = 8;
+    static constexpr int32_t maxTime = 99999;
+
+    int32_t hiScore = 0;
+    std::array<uint8_t, numStages> stageStars {};    // entry i is stage i + 1
+    bool crownEarned = false;
+    std::array<int64_t, numCharacters> rescued {};   // indexed like the character keys
+    bool rescueDirty = false;
+    std::array<int32_t, numStages> bestTimes {};     // hundredths of a second, 0 = none
+};
+
+juce::File hiScoreFilePath();
+juce::File starsFilePath();
+juce::File stars2FilePath();
+juce::File crownFilePath();
+juce::File rescueFilePath();
+juce::File timesFilePath();
+
+int32_t loadHiScore();
+/** Writes the hi-score file (the console's saveHiScore adds the ranking submission). */
+bool writeHiScoreFile (int32_t hiScore);
+
+/** World 1's stars, with the migration of the older format and the raise of single stars
+    before the king tip's stage; rewrites the file when either changed it, unless silent. */
+void loadStars (GameRecords& records, int kingTipStage, bool silent);
+void loadStars2 (GameRecords& records);
+bool saveStars (const GameRecords& records);
+bool saveStars2 (const GameRecords& records);
+
+bool isCrownFilePresent();
+bool writeCrownFile();
+
+/** Reads the rescue counts, or derives them from the stars of world 1 when the file is
+    missing (then rescueDirty says whether anything was derived). */
+void loadRescueCounts (GameRecords& records);
+/** Nothing when silent; clears rescueDirty only when the file was replaced. */
+void saveRescueCounts (GameRecords& records, bool silent);
+
+void loadBestTimes (GameRecords& records);
+void saveBestTimes (const GameRecords& records, bool silent);
+
+/** The text of each file, for the writers and for tests. */
+juce::String starsFileText (const GameRecords& records, int world);
+juce::String rescueFileText (const GameRecords& records);
+juce::String timesFileText (const GameRecords& records);
+} // namespace vorna
