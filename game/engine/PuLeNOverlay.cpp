@@ -1,0 +1,48 @@
+#include "game/engine/PuLeNOverlay.h"
+
+#include "game/engine/GameLanguage.h"
+#include "platform/Clock.h"
+
+namespace vorna
+{
+PuLeNOverlay::PuLeNOverlay (bool headlessSilent)
+{
+    silent = headlessSilent;
+    play.titleVariant = 4 + juce::Random::getSystemRandom().nextInt (3);
+    language = gameLanguageFromPreferences (preferredLanguagesFromEnvironment());
+
+    setWantsKeyboardFocus (true);
+    setOpaque (false);
+
+    for (auto& frame : frames)
+        frame = juce::Image (juce::Image::ARGB, 320, 480, true);
+    frameIndex = 0;
+
+    loadSprites();
+    records.hiScore = loadHiScore();
+    loadRankFile();
+    records.crownEarned = isCrownFilePresent();
+    loadScenes();
+    story = loadStoryProgress();
+    loadStars (records, kingTipStage(), silent);
+    loadStars2 (records);
+    loadBestTimes (records);
+    loadVolumeSettings();
+    loadRescueCounts (records);
+
+    if (! headlessSilent)
+        startTimer (16);
+    loop.lastTickMs = platform::nowMilliseconds();
+}
+
+PuLeNOverlay::~PuLeNOverlay()
+{
+    stopTimer();
+    if (! silent)
+    {
+        saveHiScore (false);
+        if (! silent && records.rescueDirty)
+            saveRescueCounts (records, silent);
+    }
+}
+} // namespace vorna

@@ -1,0 +1,232 @@
+#pragma once
+
+#include "game/engine/PresentationCues.h"
+#include "game/records/RecordFiles.h"
+#include "game/story/StoryProgress.h"
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <vector>
+
+namespace vorna
+{
+struct WrBoard;
+
+/** The PuLeN game console: one component that owns the whole game. It ticks every 16 ms on
+    the message thread, runs the play phases and paints a 320 x 480 frame.
+
+    The state is kept in field groups named by concern; each group's operations live in a
+    source file of their own (PuLeNOverlay*.cpp under game/engine, game/graphics,
+    game/records and game/story). Rules, timelines and layouts are small pure functions over
+    those groups. Headless use: stop the timer, then drive tick() or update() by hand. */
+class PuLeNOverlay : public juce::Component, public juce::Timer
+{
+public:
+    /** A headless console (the stage map's preview) is silent from the first line of its
+        constructor on, so not even the loaders' migrations write a file, and its timer is
+        left stopped: its owner drives it by hand. */
+    explicit PuLeNOverlay (bool headlessSilent = false);
+    ~PuLeNOverlay() override;
+
+    //==============================================================================
+    // Host hooks: empty means the feature is off; every caller tests the hook first.
+    std::function<void()> onClose;
+    std::function<void (juce::Rectangle<int>, bool)> onGuestScreenRect;
+    std::function<void (int)> onChooseBareWindow;
+    std::function<void (int)> onLaunchShogi;
+    std::function<void()> onAudioDeviceOpened;
+    std::function<void (int, float)> onHaptic;
+    std::function<void (bool, std::function<void (int)>)> onRankingConnect;
+    std::function<void (int, int64_t, int64_t)> onRankingSubmit;
+    std::function<void (int, int, std::function<void (const WrBoard&)>)> onRankingFetch;
+
+    //==============================================================================
+    // Field groups.
+
+    /** The tick's own bookkeeping. */
+    struct LoopState
+    {
+        double lastTickMs = 0.0;
+        float realFrameTime = 0.0f;   // last frame time clamped to 0..0.25 s, consumed by update
+        int tickCount = 0;
+    };
+
+    /** The play phase machine: 0 title, 1 stage intro, 2 order presentation, 3 pieces
+        appear, 4 play, 5 clear, 6 time up, 7 results. */
+    struct PhaseState
+    {
+        int phase = 0;
+        float phaseClock = 0.0f;
+        float gameClock = 0.0f;
+        int stage = 1;
+        int score = 0;
+        bool paused = false;
+        bool timedOut = false;
+        bool introShown = false;
+        bool pointerHeld = false;
+        int titleVariant = 4;                 // 4, 5 or 6
+        float titleHiScoreCountUp = -1.0f;    // -1 idle
+        std::vector<int> orderKinds;
+        PresentationTimeline presentation;
+        int lastPresentedCue = -1;
+        bool pendingStart = false;
+        int pendingStage = 1;
+        int pendingScore = 0;
+        bool timeAttack = false;
+        bool replayMode = false;
+        int lesson = -1;                      // -1 no lesson
+        float transitionClock = -1.0f;        // the lesson fade, -1 idle
+        int practiceSelection = 0;
+        bool boardScenePending = false;
+    };
+
+    /** The phone-play prompt after stage 10: 0 closed, 1 opening, 2 open, 3 closing. */
+    struct YesNoPrompt
+    {
+        int state = 0;
+        float clock = 0.0f;
+        int hover = 0;
+        int answer = -1;
+        bool asked = false;
+        bool declined = false;
+    };
+
+    /** Which screens and hosting modes are active (the window and menus own them). */
+    struct ShellState
+    {
+        bool shellWindowMode = false;
+        bool shellLayoutValid = false;
+        bool bareWindowMode = false;
+        bool skinShellActive = false;
+        bool menuOpen = false;
+        bool guestMode = false;
+        bool gameSelectOpen = false;
+        bool setupPending = false;
+        bool setupMenuShown = false;
+        bool volumePopupVisible = false;
+        bool clockOn = true;
+        bool phoneScreenOpen = false;
+        bool hapticsOn = true;
+        bool hapticRunning = false;
+        bool magnetCharging = false;
+    };
+
+    /** Screens opened from the title and the map. */
+    struct ScreensState
+    {
+        bool mapOpen = false;
+        bool memoriesOpen = false;
+        bool codeEntryOpen = false;
+        bool rankingOpen = false;
+        bool practiceSelectOpen = false;
+        bool shareCardOpen = false;
+        bool endingActive = false;
+        bool finaleActive = false;
+        bool sceneActive = false;
+        int mapCursor = -1;
+        int stageWindowIndex = -1;
+    };
+
+    LoopState loop;
+    PhaseState play;
+    YesNoPrompt yesNo;
+    ShellState shell;
+    ScreensState screens;
+    GameRecords records;
+    StoryProgress story;
+
+    /** Game language 0 ja, 1 en, 2 zh, 3 ko, 4 es. */
+    int language = 1;
+    /** A console that makes no sound, writes no file, starts no scene and sends no haptics. */
+    bool silent = false;
+
+    /** The three frame images; currentFrame is the one last painted. */
+    juce::Image frames[3];
+    int frameIndex = 0;
+    juce::Image& currentFrame() { return frames[frameIndex]; }
+
+    //==============================================================================
+    // The loop.
+    void timerCallback() override;
+    /** One tick at the given high-resolution time in milliseconds. */
+    void tick (double nowMs);
+    /** One game step with the clamped frame time. */
+    void update (float dt);
+    void enterPhase (int newPhase);
+    void yesNoClick (float x, float y);
+    void returnToTitle();
+
+    /** The continue point a return to the title records. */
+    int stageToContinue() const;
+    bool isUnlockedAheadStage (int stage) const;
+
+    //==============================================================================
+    // Members filled by the game's other concerns; until then they do nothing.
+    void playUpdate (float dt);
+    void setupStage();
+    void startStage (int stage, bool fromIntro);
+    void endTimeAttack (bool finished);
+    void advanceTimeAttack();
+    void tickOrderSlotClocks (float dt);
+    float tallySpeed (float dt) const;
+    bool isResultsTallyDone() const;
+    void prepareResults();
+    void updateResultsTally (float dt);
+    void advancePiecesAppearing (float dt);
+    int pieceCount() const;
+    bool boardSceneRunning() const;
+    void startBoardScene (int mode);
+    void updateBoardScene (float dt);
+    bool updateScene (float dt);
+    bool updateEnding (float dt);
+    bool updateFinale (float dt);
+    void updateRoulette (float dt);
+    void updateRankingScreen (float dt);
+    void updateLesson (float dt);
+    void lessonEvent (int kind, int value);
+    void startLesson (int index);
+    void resetLessonState();
+    void updateShareCard (float dt);
+    void updateCodeEntry (float dt);
+    void updateKingLeave (float tdt);
+    void updateGroupsAfterTimeOut (float dt);
+    void ageEffects (float tdt);
+    void resetPlayExtras();
+    void stopMagnetCharge();
+    void openSettingsMenu();
+    void closeSettingsMenu (bool animate);
+    void releaseHolds();
+    void startPhoneRemote();
+    void drainTouches();
+    void notifyGuestRect (bool force);
+    void updateSideBarClock();
+    bool saveStoryProgressIfAllowed();
+
+    // Sound (the chip's gate and recipes).
+    bool canPlaySound() const;
+    void playScoreTick();
+    void playSuccessChime();
+    void playOpenSound();
+    void playMenuClick();
+    void playPresentationBeep();
+    void playClearFanfare();
+    void stopSong();
+    void startMainSongIfIdle();
+    void setPhaseMusic (int newPhase, bool afterTimeOut);
+
+    // Records and story.
+    void saveHiScore (bool submit);
+    int kingTipStage() const;
+    void loadSprites();
+    void loadScenes();
+    void loadRankFile();
+    void loadVolumeSettings();
+
+private:
+    void presentationStep (float dt);
+    void openYesNoIfDue();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PuLeNOverlay)
+};
+} // namespace vorna

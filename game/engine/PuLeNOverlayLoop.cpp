@@ -1,0 +1,396 @@
+#include "game/engine/PuLeNOverlay.h"
+
+#include "game/records/StageRules.h"
+#include "platform/Clock.h"
+
+namespace vorna
+{
+namespace
+{
+constexpr float maxStep = 0.05f;        // game logic never jumps further than this
+constexpr float maxRealStep = 0.25f;    // the ending and the finale keep pace with real time
+constexpr float yesNoFade = 1.0f / 15.0f;
+} // namespace
+
+void PuLeNOverlay::timerCallback()
+{
+    tick (platform::nowMilliseconds());
+}
+
+void PuLeNOverlay::tick (double nowMs)
+{
+    const auto frame = (float) ((nowMs - loop.lastTickMs) / 1000.0);
+    loop.realFrameTime = juce::jlimit (0.0f, maxRealStep, frame);
+    loop.lastTickMs = nowMs;
+    const float dt = juce::jlimit (0.0f, maxStep, frame);
+    ++loop.tickCount;
+
+    if (shell.volumePopupVisible)
+        repaint();
+
+    drainTouches();
+
+    if (shell.setupPending && ! shell.setupMenuShown && ! shell.menuOpen && shell.shellWindowMode
+        && shell.shellLayoutValid && isShowing())
+    {
+        shell.setupMenuShown = true;
+        openSettingsMenu();
+    }
+
+    bool repaintScreen = true;
+    if (shell.guestMode)
+    {
+        if (loop.tickCount % 15 == 0)
+            notifyGuestRect (false);
+        repaintScreen = shell.menuOpen;
+    }
+    else if (! shell.gameSelectOpen)
+    {
+        if (shell.hapticRunning && (! shell.magnetCharging || play.phase != 4 || play.paused))
+        {
+            shell.hapticRunning = false;
+            if (onHaptic)
+                onHaptic (36, 0.0f);
+        }
+        updateSideBarClock();
+        if (! play.paused)
+        {
+            play.gameClock += dt;
+            update (dt);
+        }
+    }
+
+    if (repaintScreen)
+        repaint();
+}
+
+void PuLeNOverlay::update (float dt)
+{
+    if (play.transitionClock >= 0.0f)
+    {
+        play.transitionClock += dt;
+        if (play.transitionClock >= 0.4f)
+            startLesson (play.practiceSelection);
+        return;
+    }
+
+    play.phaseClock += dt;
+
+    if (play.titleHiScoreCountUp >= 0.0f)
+    {
+        const bool titleCovered = screens.endingActive || screens.finaleActive || screens.mapOpen || screens.memoriesOpen
+                                  || screens.codeEntryOpen || screens.rankingOpen || screens.practiceSelectOpen;
+        if (play.phase != 0 || titleCovered)
+        {
+            play.titleHiScoreCountUp = -1.0f;
+        }
+        else if (play.phaseClock >= 1.9f)
+        {
+            const float before = play.titleHiScoreCountUp;
+            play.titleHiScoreCountUp += dt;
+            if ((int) (play.titleHiScoreCountUp / 0.06f) != (int) (before / 0.06f))
+                playScoreTick();
+            if (play.titleHiScoreCountUp >= 1.4f)
+            {
+                play.titleHiScoreCountUp = -1.0f;
+                playSuccessChime();
+            }
+        }
+    }
+
+    updateShareCard (dt);
+    updateRoulette (dt);
+    if (screens.rankingOpen && play.phase == 0)
+        updateRankingScreen (dt);
+    if (updateScene (dt))
+        return;
+
+    openYesNoIfDue();
+    if (yesNo.state != 0)
+    {
+        yesNo.clock += dt;
+        if (yesNo.state == 1 && yesNo.clock >= yesNoFade)
+        {
+            yesNo.state = 2;
+            yesNo.clock = 0.0f;
+        }
+        else if (yesNo.state == 3 && yesNo.clock >= yesNoFade)
+        {
+            const int answer = yesNo.answer;
+            yesNo.state = 0;
+            yesNo.clock = 0.0f;
+            yesNo.hover = 0;
+            yesNo.answer = -1;
+            if (answer == 0)
+            {
+                if (! shell.phoneScreenOpen)
+                    startPhoneRemote();
+            }
+            else
+            {
+                yesNo.declined = true;
+            }
+            repaint();
+        }
+    }
+
+    const float e = loop.realFrameTime > 0.0f ? loop.realFrameTime : dt;
+    loop.realFrameTime = 0.0f;
+    if (updateEnding (e))
+        return;
+    if (updateFinale (e))
+        return;
+
+    updateCodeEntry (dt);
+
+    const float tdt = tallySpeed (dt);
+    updateKingLeave (tdt);
+    if (play.timedOut && (play.phase == 6 || play.phase == 7))
+        updateGroupsAfterTimeOut (dt);
+    updateLesson (dt);
+
+    switch (play.phase)
+    {
+        case 1:
+            if (play.phaseClock > 1.7f)
+            {
+                int stage = 1, score = 0;
+                if (play.pendingStart)
+                {
+                    stage = play.pendingStage;
+                    score = play.pendingScore;
+                    play.pendingStart = false;
+                }
+                play.score = score;
+                startStage (stage, true);
+            }
+            break;
+        case 2:
+            presentationStep (dt);
+            break;
+        case 3:
+            if (boardSceneRunning())
+            {
+                updateBoardScene (dt);
+                break;
+            }
+            advancePiecesAppearing (dt);
+            if (! play.boardScenePending || silent)
+            {
+                if (play.phaseClock > 0.05f * (float) pieceCount() + 0.55f)
+                    enterPhase (4);
+            }
+            else if (play.phaseClock > 2.15f)
+            {
+                startBoardScene (0);
+            }
+            break;
+        case 4:
+            playUpdate (dt);
+            break;
+        case 5:
+            tickOrderSlotClocks (dt);
+            if (play.lesson >= 0)
+                break;
+            if (play.timeAttack)
+            {
+                if (play.phaseClock > 1.0f)
+                    advanceTimeAttack();
+            }
+            else if (play.phaseClock > 1.5f)
+            {
+                enterPhase (7);
+            }
+            break;
+        case 6:
+            if (play.phaseClock > 1.4f)
+            {
+                if (play.timeAttack)
+                    endTimeAttack (false);
+                else
+                    enterPhase (7);
+            }
+            break;
+        case 7:
+            updateResultsTally (tdt);
+            break;
+        default:
+            break;
+    }
+
+    ageEffects (tdt);
+}
+
+void PuLeNOverlay::presentationStep (float dt)
+{
+    if (play.pointerHeld || (play.timeAttack && play.phaseClock > 1.0f))
+        play.phaseClock += 3.0f * dt;
+
+    const auto& cues = play.presentation.cues;
+    for (int i = 0; i < (int) cues.size(); ++i)
+    {
+        const auto& cue = cues[(size_t) i];
+        if (cue.showFrom <= play.phaseClock && play.phaseClock < cue.showTo)
+        {
+            if (i != play.lastPresentedCue)
+            {
+                play.lastPresentedCue = i;
+                playPresentationBeep();
+            }
+            break;
+        }
+    }
+
+    if (play.phaseClock >= play.presentation.end)
+        enterPhase (3);
+}
+
+void PuLeNOverlay::enterPhase (int newPhase)
+{
+    if (records.rescueDirty)
+        saveRescueCounts (records, silent);
+
+    const int oldPhase = play.phase;
+    play.phase = newPhase;
+    play.phaseClock = 0.0f;
+    yesNo.asked = false;
+    yesNo.state = 0;
+    yesNo.clock = 0.0f;
+    yesNo.hover = 0;
+    yesNo.answer = -1;
+
+    switch (newPhase)
+    {
+        case 0:
+            if (oldPhase != 0)
+                play.titleVariant = play.titleVariant >= 6 ? 4 : play.titleVariant + 1;
+            play.boardScenePending = false;
+            resetPlayExtras();
+            stopSong();
+            break;
+        case 2:
+            setupStage();
+            play.presentation = buildPresentationCues (play.orderKinds, play.introShown, play.lesson);
+            play.lastPresentedCue = -1;
+            break;
+        case 3:
+            startMainSongIfIdle();
+            break;
+        case 5:
+            playClearFanfare();
+            if (shell.hapticsOn && onHaptic && ! silent)
+                onHaptic (28, 0.0f);
+            if (! play.timeAttack)
+                stopSong();
+            break;
+        case 6:
+            stopSong();
+            break;
+        case 7:
+            stopSong();
+            prepareResults();
+            break;
+        default:
+            break;
+    }
+
+    setPhaseMusic (newPhase, play.timedOut);
+
+    if (newPhase != 4)
+        stopMagnetCharge();
+    if (newPhase == 4)
+        lessonEvent (0, 0);
+}
+
+void PuLeNOverlay::openYesNoIfDue()
+{
+    const bool due = shell.bareWindowMode && ! yesNo.asked && ! yesNo.declined && yesNo.state == 0
+                     && play.phase == 7 && play.stage == 10 && isResultsTallyDone() && ! play.timeAttack
+                     && play.lesson < 0 && ! play.replayMode && ! screens.sceneActive && ! play.paused
+                     && ! shell.menuOpen && ! shell.phoneScreenOpen && ! shell.guestMode && ! shell.gameSelectOpen
+                     && ! silent && ! (shell.shellWindowMode && shell.shellLayoutValid);
+    if (! due)
+        return;
+    yesNo.asked = true;
+    yesNo.clock = 0.0f;
+    yesNo.hover = 0;
+    yesNo.answer = -1;
+    yesNo.state = 1;
+    releaseHolds();
+    playOpenSound();
+}
+
+void PuLeNOverlay::yesNoClick (float x, float y)
+{
+    if (yesNo.state != 2 || y < 250.0f || y > 296.0f || x < 16.0f || x > 304.0f)
+        return;
+    yesNo.state = 3;
+    yesNo.clock = 0.0f;
+    yesNo.hover = yesNo.answer = x < 160.0f ? 0 : 1;
+    playMenuClick();
+    repaint();
+}
+
+int PuLeNOverlay::stageToContinue() const
+{
+    return vorna::stageToContinue (play.phase, play.stage, play.timedOut);
+}
+
+bool PuLeNOverlay::isUnlockedAheadStage (int stage) const
+{
+    return StageRules { records, story }.isUnlockedAheadStage (stage);
+}
+
+void PuLeNOverlay::returnToTitle()
+{
+    if (! screens.sceneActive && play.phase >= 2 && ! isUnlockedAheadStage (play.stage) && ! play.timeAttack
+        && play.lesson < 0 && ! play.replayMode)
+    {
+        const int next = juce::jlimit (0, 512, stageToContinue());
+        if (next != story.continueStage)
+        {
+            story.continueStage = next;
+            saveStoryProgressIfAllowed();
+        }
+    }
+
+    if (play.timeAttack || play.lesson >= 0 || play.replayMode)
+    {
+        play.score = 0;
+        play.stage = 1;
+    }
+    resetLessonState();
+    play.timeAttack = false;
+    play.lesson = -1;
+    play.replayMode = false;
+    screens.rankingOpen = false;
+
+    screens.sceneActive = false;
+    play.paused = false;
+    screens.codeEntryOpen = false;
+    shell.phoneScreenOpen = false;
+    yesNo.state = 0;
+    yesNo.answer = -1;
+    screens.mapOpen = false;
+
+    screens.finaleActive = false;
+    screens.endingActive = false;
+    screens.memoriesOpen = false;
+    screens.shareCardOpen = false;
+    releaseHolds();
+    screens.mapCursor = -1;
+    screens.stageWindowIndex = -1;
+
+    if (shell.magnetCharging)
+        stopMagnetCharge();
+
+    closeSettingsMenu (false);
+    enterPhase (0);
+    repaint();
+}
+
+bool PuLeNOverlay::saveStoryProgressIfAllowed()
+{
+    return ! silent && saveStoryProgress (story);
+}
+} // namespace vorna

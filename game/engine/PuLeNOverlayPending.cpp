@@ -1,0 +1,71 @@
+// Console members whose concerns are still to be built. Each one keeps its final name and
+// does nothing (or answers the idle value) until its concern moves it into its own file.
+
+#include "game/engine/PuLeNOverlay.h"
+
+namespace vorna
+{
+void PuLeNOverlay::playUpdate (float) {}
+void PuLeNOverlay::setupStage() {}
+void PuLeNOverlay::startStage (int stage, bool)
+{
+    play.stage = stage;
+    enterPhase (2);
+}
+void PuLeNOverlay::endTimeAttack (bool) {}
+void PuLeNOverlay::advanceTimeAttack() {}
+void PuLeNOverlay::tickOrderSlotClocks (float) {}
+float PuLeNOverlay::tallySpeed (float dt) const { return dt; }
+bool PuLeNOverlay::isResultsTallyDone() const { return false; }
+void PuLeNOverlay::prepareResults() {}
+void PuLeNOverlay::updateResultsTally (float) {}
+void PuLeNOverlay::advancePiecesAppearing (float) {}
+int PuLeNOverlay::pieceCount() const { return 0; }
+bool PuLeNOverlay::boardSceneRunning() const { return false; }
+void PuLeNOverlay::startBoardScene (int) {}
+void PuLeNOverlay::updateBoardScene (float) {}
+bool PuLeNOverlay::updateScene (float) { return false; }
+bool PuLeNOverlay::updateEnding (float) { return false; }
+bool PuLeNOverlay::updateFinale (float) { return false; }
+void PuLeNOverlay::updateRoulette (float) {}
+void PuLeNOverlay::updateRankingScreen (float) {}
+void PuLeNOverlay::updateLesson (float) {}
+void PuLeNOverlay::lessonEvent (int, int) {}
+void PuLeNOverlay::startLesson (int) { play.transitionClock = -1.0f; }
+void PuLeNOverlay::resetLessonState() {}
+void PuLeNOverlay::updateShareCard (float) {}
+void PuLeNOverlay::updateCodeEntry (float) {}
+void PuLeNOverlay::updateKingLeave (float) {}
+void PuLeNOverlay::updateGroupsAfterTimeOut (float) {}
+void PuLeNOverlay::ageEffects (float) {}
+void PuLeNOverlay::resetPlayExtras() {}
+void PuLeNOverlay::stopMagnetCharge() { shell.magnetCharging = false; }
+void PuLeNOverlay::openSettingsMenu() {}
+void PuLeNOverlay::closeSettingsMenu (bool) { shell.menuOpen = false; }
+void PuLeNOverlay::releaseHolds() { play.pointerHeld = false; }
+void PuLeNOverlay::startPhoneRemote() {}
+void PuLeNOverlay::drainTouches() {}
+void PuLeNOverlay::notifyGuestRect (bool) {}
+void PuLeNOverlay::updateSideBarClock() {}
+
+bool PuLeNOverlay::canPlaySound() const { return false; }
+void PuLeNOverlay::playScoreTick() {}
+void PuLeNOverlay::playSuccessChime() {}
+void PuLeNOverlay::playOpenSound() {}
+void PuLeNOverlay::playMenuClick() {}
+void PuLeNOverlay::playPresentationBeep() {}
+void PuLeNOverlay::playClearFanfare() {}
+void PuLeNOverlay::stopSong() {}
+void PuLeNOverlay::startMainSongIfIdle() {}
+void PuLeNOverlay::setPhaseMusic (int, bool) {}
+
+void PuLeNOverlay::saveHiScore (bool)
+{
+    writeHiScoreFile (records.hiScore);
+}
+int PuLeNOverlay::kingTipStage() const { return 9; }
+void PuLeNOverlay::loadSprites() {}
+void PuLeNOverlay::loadScenes() {}
+void PuLeNOverlay::loadRankFile() {}
+void PuLeNOverlay::loadVolumeSettings() {}
+} // namespace vorna

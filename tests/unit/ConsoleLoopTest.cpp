@@ -1,0 +1,245 @@
+#include "game/engine/GameLanguage.h"
+#include "game/engine/PresentationCues.h"
+#include "game/engine/PuLeNOverlay.h"
+#include "plugin/Folders.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorna;
+
+TEST (GameLanguageTest, PreferenceTable)
+{
+    struct Row { juce::StringArray list; int expected; };
+    const Row rows[] = {
+        { {}, 1 },
+        { { "de_DE.UTF-8", "fr" }, 1 },
+        { { "de_DE.UTF-8", "ko_KR.UTF-8" }, 3 },
+        { { "ja_JP.UTF-8" }, 0 },
+        { { "zh-Hans" }, 2 },
+        { { "ES" }, 4 },
+        { { "pt_BR", "en_GB", "ja" }, 1 },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ (gameLanguageFromPreferences (r.list), r.expected) << r.list.joinIntoString (",");
+}
+
+TEST (PresentationCueTest, TimingTable)
+{
+    auto kinds = [] (int slots, int kindsUsed)
+    {
+        std::vector<int> v;
+        for (int i = 0; i < slots; ++i)
+            v.push_back (i % kindsUsed);
+        return v;
+    };
+
+    // 30 slots of eight kinds: step 8/30, uncompressed.
+    auto t = buildPresentationCues (kinds (30, 8), true, -1);
+    EXPECT_NEAR (t.end, 0.2 + (8.0 / 30.0) * (8 * 0.56 + 22 * 0.26) + 0.3, 1e-4);
+    EXPECT_TRUE (t.cues[0].firstOfKind);
+    EXPECT_FALSE (t.cues[8].firstOfKind);
+    EXPECT_NEAR (t.cues[0].showTo - t.cues[0].showFrom, 0.56 * 8.0 / 30.0, 1e-5);
+    EXPECT_NEAR (t.cues[8].showTo - t.cues[8].showFrom, 0.26 * 8.0 / 30.0, 1e-5);
+
+    // With the stage banner still to show, everything moves 1.7 s later.
+    const auto withIntro = buildPresentationCues (kinds (30, 8), false, -1);
+    EXPECT_NEAR (withIntro.end, t.end + 1.7f, 1e-4);
+    EXPECT_NEAR (withIntro.cues[0].showFrom, 0.2f + 1.7f, 1e-5);
+
+    // 206 slots would end at 6.096 s and are squeezed into 5 s.
+    t = buildPresentationCues (kinds (206, 8), true, -1);
+    EXPECT_FLOAT_EQ (t.end, 5.0f);
+    EXPECT_NEAR (t.cues.back().showTo, 5.0 * (6.096 - 0.3) / 6.096, 1e-3);
+
+    // Eight different kinds: just under the cap.
+    t = buildPresentationCues (kinds (8, 8), true, -1);
+    EXPECT_NEAR (t.end, 4.98f, 1e-4);
+
+    // Lessons after the first show no cues.
+    t = buildPresentationCues (kinds (8, 8), true, 2);
+    EXPECT_TRUE (t.cues.empty());
+    EXPECT_FLOAT_EQ (t.end, 1.7f);
+}
+
+namespace
+{
+class ConsoleLoop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = vorna::test::makeTempFolder ("console");
+        gameSettingsFolderOverride() = folder;
+    }
+    void TearDown() override
+    {
+        gameSettingsFolderOverride() = juce::File();
+        folder.deleteRecursively();
+    }
+
+    std::unique_ptr<PuLeNOverlay> makeConsole()
+    {
+        auto c = std::make_unique<PuLeNOverlay>();
+        c->stopTimer();
+        c->loop.lastTickMs = clock.now();
+        return c;
+    }
+
+    void tickFor (PuLeNOverlay& c, double seconds, double stepMs = 16.0)
+    {
+        for (double t = 0; t < seconds * 1000.0; t += stepMs)
+        {
+            clock.advance (stepMs);
+            c.tick (clock.now());
+        }
+    }
+
+    int fileCount() const { return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories); }
+
+    vorna::test::ManualClock clock;
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (ConsoleLoop, AStallPlaysAsOneShortStep)
+{
+    auto c = makeConsole();
+    c->enterPhase (6);
+    clock.advance (1000.0);
+    c->tick (clock.now());
+    EXPECT_NEAR (c->play.phaseClock, 0.05f, 1e-6);
+    EXPECT_NEAR (c->play.gameClock, 0.05f, 1e-6);
+
+    c->play.paused = true;
+    tickFor (*c, 0.5);
+    EXPECT_NEAR (c->play.gameClock, 0.05f, 1e-6);
+    EXPECT_NEAR (c->play.phaseClock, 0.05f, 1e-6);
+}
+
+TEST_F (ConsoleLoop, PhasesFollowTheirCueTimes)
+{
+    auto c = makeConsole();
+    EXPECT_EQ (c->play.phase, 0);
+    EXPECT_TRUE (c->play.titleVariant >= 4 && c->play.titleVariant <= 6);
+
+    c->play.pendingStart = true;
+    c->play.pendingStage = 7;
+    c->play.pendingScore = 1200;
+    c->enterPhase (1);
+    tickFor (*c, 1.6);
+    EXPECT_EQ (c->play.phase, 1);
+    tickFor (*c, 0.2);
+    EXPECT_EQ (c->play.phase, 2);
+    EXPECT_EQ (c->play.stage, 7);
+    EXPECT_EQ (c->play.score, 1200);
+    EXPECT_FALSE (c->play.pendingStart);
+
+    // No orders yet: the presentation is its lead-in and the closing pause.
+    const float presentation = c->play.presentation.end;
+    EXPECT_NEAR (presentation, 0.2f + 0.3f + 1.7f, 1e-5);
+    tickFor (*c, presentation + 0.05);
+    EXPECT_EQ (c->play.phase, 3);
+    tickFor (*c, 0.6);
+    EXPECT_EQ (c->play.phase, 4);
+
+    c->enterPhase (5);
+    tickFor (*c, 1.45);
+    EXPECT_EQ (c->play.phase, 5);
+    tickFor (*c, 0.1);
+    EXPECT_EQ (c->play.phase, 7);
+
+    c->enterPhase (6);
+    tickFor (*c, 1.35);
+    EXPECT_EQ (c->play.phase, 6);
+    tickFor (*c, 0.1);
+    EXPECT_EQ (c->play.phase, 7);
+}
+
+TEST_F (ConsoleLoop, HoldingThePointerRunsThePresentationFourTimesAsFast)
+{
+    auto c = makeConsole();
+    c->play.introShown = true;
+    c->play.stage = 3;
+    c->enterPhase (2);
+    const float end = c->play.presentation.end;
+    c->play.pointerHeld = true;
+    tickFor (*c, end / 4.0 + 0.05);
+    EXPECT_EQ (c->play.phase, 3);
+}
+
+TEST_F (ConsoleLoop, YesNoPromptClosesWithItsAnswer)
+{
+    auto c = makeConsole();
+    c->enterPhase (7);
+    c->yesNo.state = 2;
+    c->yesNoClick (100.0f, 240.0f);   // above the buttons: ignored
+    EXPECT_EQ (c->yesNo.state, 2);
+    c->yesNoClick (200.0f, 260.0f);
+    EXPECT_EQ (c->yesNo.state, 3);
+    EXPECT_EQ (c->yesNo.answer, 1);
+    tickFor (*c, 0.1);
+    EXPECT_EQ (c->yesNo.state, 0);
+    EXPECT_TRUE (c->yesNo.declined);
+
+    // Any phase change closes an open prompt at once.
+    c->yesNo.state = 2;
+    c->enterPhase (0);
+    EXPECT_EQ (c->yesNo.state, 0);
+}
+
+TEST_F (ConsoleLoop, ReturnToTitleStepsTheVariantAndRecordsTheContinuePoint)
+{
+    auto c = makeConsole();
+    c->play.titleVariant = 6;
+    c->returnToTitle();   // already on the title: no step
+    EXPECT_EQ (c->play.titleVariant, 6);
+
+    c->play.stage = 12;
+    c->enterPhase (7);
+    c->returnToTitle();
+    EXPECT_EQ (c->play.titleVariant, 4);
+    EXPECT_EQ (c->play.phase, 0);
+    EXPECT_EQ (c->story.continueStage, 13);
+    EXPECT_TRUE (folder.getChildFile ("pulen_hime.txt").loadFileAsString().contains ("run 13"));
+
+    c->story.continueStage = 5;
+    c->enterPhase (1);
+    c->returnToTitle();
+    EXPECT_EQ (c->story.continueStage, 5);
+}
+
+TEST_F (ConsoleLoop, SilentConsoleWritesNoFileEvenWhenLoadersWouldMigrate)
+{
+    ASSERT_TRUE (folder.getChildFile ("pulen_stars.txt").replaceWithText ("3333"));
+    const auto before = fileCount();
+    {
+        PuLeNOverlay c (true);
+        EXPECT_FALSE (c.isTimerRunning());
+        EXPECT_EQ (c.records.stageStars[0], 2);
+        EXPECT_TRUE (c.records.rescueDirty);   // derived from the stars, never written
+        c.records.hiScore = 999;
+        c.play.stage = 4;
+        c.enterPhase (7);
+        c.returnToTitle();
+    }
+    EXPECT_EQ (fileCount(), before);
+    EXPECT_EQ (folder.getChildFile ("pulen_stars.txt").loadFileAsString(), "3333");
+}
+
+TEST_F (ConsoleLoop, ConsoleMigratesLoadsAndSavesOnDestruction)
+{
+    ASSERT_TRUE (folder.getChildFile ("pulen_stars.txt").replaceWithText ("3333"));
+    ASSERT_TRUE (folder.getChildFile ("pulen_hiscore.txt").replaceWithText ("450"));
+    ASSERT_TRUE (folder.getChildFile ("pulen_crown.txt").createDirectory());   // a folder is no crown
+    {
+        auto c = makeConsole();
+        EXPECT_EQ (c->records.hiScore, 450);
+        EXPECT_FALSE (c->records.crownEarned);
+        EXPECT_TRUE (folder.getChildFile ("pulen_stars.txt").loadFileAsString().endsWith ("M"));
+        c->records.hiScore = 900;
+    }
+    EXPECT_EQ (folder.getChildFile ("pulen_hiscore.txt").loadFileAsString(), "900");
+    EXPECT_TRUE (folder.getChildFile ("pulen_rescue.txt").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("pulen_crown.txt").isDirectory());
+}
