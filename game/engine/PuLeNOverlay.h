@@ -79,6 +79,7 @@ public:
         float transitionClock = -1.0f;        // the lesson fade, -1 idle
         int practiceSelection = 0;
         bool boardScenePending = false;
+        float feverTimer = 0.0f;
     };
 
     /** The phone-play prompt after stage 10: 0 closed, 1 opening, 2 open, 3 closing. */
@@ -122,7 +123,9 @@ public:
         bool practiceSelectOpen = false;
         bool shareCardOpen = false;
         bool endingActive = false;
+        float endingClock = -1.0f;
         bool finaleActive = false;
+        float finaleClock = -1.0f;
         bool sceneActive = false;
         int mapCursor = -1;
         int stageWindowIndex = -1;
@@ -160,6 +163,38 @@ public:
     /** The continue point a return to the title records. */
     int stageToContinue() const;
     bool isUnlockedAheadStage (int stage) const;
+
+    //==============================================================================
+    // The frame.
+
+    /** The colours fixed at the start of every frame; fever turns the board black. */
+    struct FrameScheme
+    {
+        uint32_t background = 0xFFFFFFFF;
+        uint32_t text = 0xFF111111;
+        uint32_t paper = 0xFFFFFFFF;
+        uint32_t red = 0xFFDD2222;
+    };
+    FrameScheme frameScheme;
+
+    static FrameScheme frameSchemeFor (bool fever);
+    /** Paints the whole current frame, then the fade-out steps of the ending and the lesson fade. */
+    void renderFrame();
+    void drawPlayScreen();
+    void drawDarkenedFrame (juce::Graphics& g, int level);
+    /** The fade level of a fade clock: 1 from 0 s, one more each 0.1 s, 4 (black) from 0.3 s. */
+    static int fadeLevel (float clock);
+
+    // Screen painters; each draws one screen into the frame.
+    void drawTitleScreen (juce::Graphics& g);
+    void drawStageIntro (juce::Graphics& g);
+    void drawOrderPresentation (juce::Graphics& g);
+    void drawPlayField (juce::Graphics& g);
+    void drawEndScreens (juce::Graphics& g);
+    void drawEnding (juce::Graphics& g);
+    void drawFinale (juce::Graphics& g);
+    void drawFinaleControls (juce::Graphics& g);
+    void drawOverlayScreens (juce::Graphics& g);
 
     //==============================================================================
     // Members filled by the game's other concerns; until then they do nothing.

@@ -68,4 +68,14 @@ void PuLeNOverlay::loadSprites() {}
 void PuLeNOverlay::loadScenes() {}
 void PuLeNOverlay::loadRankFile() {}
 void PuLeNOverlay::loadVolumeSettings() {}
+
+void PuLeNOverlay::drawTitleScreen (juce::Graphics&) {}
+void PuLeNOverlay::drawStageIntro (juce::Graphics&) {}
+void PuLeNOverlay::drawOrderPresentation (juce::Graphics&) {}
+void PuLeNOverlay::drawPlayField (juce::Graphics&) {}
+void PuLeNOverlay::drawEndScreens (juce::Graphics&) {}
+void PuLeNOverlay::drawEnding (juce::Graphics&) {}
+void PuLeNOverlay::drawFinale (juce::Graphics&) {}
+void PuLeNOverlay::drawFinaleControls (juce::Graphics&) {}
+void PuLeNOverlay::drawOverlayScreens (juce::Graphics&) {}
 } // namespace vorna
