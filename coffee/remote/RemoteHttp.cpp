@@ -1,0 +1,214 @@
+#include "coffee/remote/RemoteHttp.h"
+
+#include <arpa/inet.h>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace vorna::remotehttp
+{
+std::string responseHead (std::string_view status, std::string_view contentType, uint64_t contentLength)
+{
+    std::string head;
+    head.reserve (128);
+    head += "HTTP/1.1 ";
+    head += status;
+    head += "\r\nContent-Type: ";
+    head += contentType;
+    head += "\r\nContent-Length: ";
+    head += std::to_string (contentLength);
+    head += "\r\nCache-Control: no-store\r\nConnection: keep-alive\r\n\r\n";
+    return head;
+}
+
+std::string_view queryValue (std::string_view query, std::string_view key)
+{
+    while (true)
+    {
+        const auto amp = query.find ('&');
+        const auto item = query.substr (0, amp);
+        if (item.size() > key.size() && item.substr (0, key.size()) == key && item[key.size()] == '=')
+            return item.substr (key.size() + 1);
+        if (amp == std::string_view::npos)
+            return {};
+        query.remove_prefix (amp + 1);
+    }
+}
+
+std::optional<float> readCoordinate (std::string_view text)
+{
+    double value = 0.0;
+    const auto* begin = text.data();
+    const auto result = std::from_chars (begin, begin + text.size(), value);
+
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0f; // no number at all reads as the frame's edge
+
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        // Too large overflows to infinity and is refused; too small is just zero. The matched
+        // text is plain decimal, so the C locale's reader tells the two apart.
+        static const locale_t cLocale = ::newlocale (LC_ALL_MASK, "C", static_cast<locale_t> (nullptr));
+        const std::string matched (begin, result.ptr);
+        value = cLocale != static_cast<locale_t> (nullptr) ? ::strtod_l (matched.c_str(), nullptr, cLocale) : HUGE_VAL;
+    }
+
+    if (! std::isfinite (value))
+        return std::nullopt;
+
+    const double limit = coordinateLimit;
+    return static_cast<float> (value < -limit ? -limit : (value > limit ? limit : value));
+}
+
+namespace
+{
+    bool equalsIgnoringCase (std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            auto lower = [] (char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char> (c - 'A' + 'a') : c; };
+            if (lower (a[i]) != lower (b[i]))
+                return false;
+        }
+        return true;
+    }
+
+    std::string_view trimmed (std::string_view s)
+    {
+        while (! s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.remove_prefix (1);
+        while (! s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix (1);
+        return s;
+    }
+
+    bool portTextValid (std::string_view rest)
+    {
+        if (rest.empty())
+            return true;
+        if (rest.front() != ':')
+            return false;
+        rest.remove_prefix (1);
+        for (char c : rest)
+            if (c < '0' || c > '9')
+                return false;
+        return true;
+    }
+
+    bool hostValueAllowed (std::string_view value)
+    {
+        if (value.empty())
+            return true;
+
+        if (value.front() == '[')
+        {
+            const auto close = value.find (']');
+            if (close == std::string_view::npos)
+                return false;
+            const std::string literal (value.substr (1, close - 1));
+            in6_addr parsed {};
+            return ::inet_pton (AF_INET6, literal.c_str(), &parsed) == 1 && portTextValid (value.substr (close + 1));
+        }
+
+        const auto colon = value.find (':');
+        const auto name = value.substr (0, colon);
+        if (colon != std::string_view::npos && ! portTextValid (value.substr (colon)))
+            return false;
+
+        if (equalsIgnoringCase (name, "localhost"))
+            return true;
+
+        const std::string literal (name);
+        in_addr parsed {};
+        return ::inet_pton (AF_INET, literal.c_str(), &parsed) == 1;
+    }
+} // namespace
+
+bool hostAllowed (std::string_view head)
+{
+    auto lineEnd = head.find ("\r\n");
+    while (lineEnd != std::string_view::npos)
+    {
+        head.remove_prefix (lineEnd + 2);
+        lineEnd = head.find ("\r\n");
+        const auto line = head.substr (0, lineEnd);
+        const auto colon = line.find (':');
+        if (colon != std::string_view::npos && equalsIgnoringCase (trimmed (line.substr (0, colon)), "host")
+            && ! hostValueAllowed (trimmed (line.substr (colon + 1))))
+            return false;
+    }
+    return true;
+}
+
+Request parseRequest (std::string_view head)
+{
+    Request request;
+    const auto requestLine = head.substr (0, head.find ("\r\n"));
+
+    if (requestLine.substr (0, 4) != "GET ")
+    {
+        request.kind = Request::Kind::badRequest;
+        return request;
+    }
+    if (! hostAllowed (head))
+    {
+        request.kind = Request::Kind::forbidden;
+        return request;
+    }
+
+    auto target = requestLine.substr (requestLine.find (' ') + 1);
+    target = target.substr (0, target.find (' '));
+
+    auto startsWith = [&target] (std::string_view prefix) { return target.substr (0, prefix.size()) == prefix; };
+
+    if (target == "/" || startsWith ("/index"))
+    {
+        request.kind = Request::Kind::page;
+    }
+    else if (startsWith ("/frame"))
+    {
+        request.kind = Request::Kind::frame;
+    }
+    else if (startsWith ("/t?"))
+    {
+        const auto query = target.substr (target.find ('?') + 1);
+        const auto e = queryValue (query, "e");
+        request.touchKind = e == "d" ? 0 : (e == "m" ? 1 : (e == "u" ? 2 : -1));
+        const auto x = readCoordinate (queryValue (query, "x"));
+        const auto y = readCoordinate (queryValue (query, "y"));
+
+        if (request.touchKind < 0 || ! x || ! y)
+        {
+            request.kind = Request::Kind::badRequest;
+            return request;
+        }
+        request.kind = Request::Kind::touch;
+        request.x = *x;
+        request.y = *y;
+    }
+    else
+    {
+        request.kind = Request::Kind::notFound;
+    }
+    return request;
+}
+
+std::optional<std::string> RequestBuffer::takeHead()
+{
+    const auto end = bytes.find ("\r\n\r\n", searchedUpTo);
+    if (end == std::string::npos)
+    {
+        // The next search starts where a blank line could still begin.
+        searchedUpTo = bytes.size() >= 3 ? bytes.size() - 3 : 0;
+        return std::nullopt;
+    }
+    std::string head = bytes.substr (0, end);
+    bytes.erase (0, end + 4);
+    searchedUpTo = 0;
+    return head;
+}
+} // namespace vorna::remotehttp

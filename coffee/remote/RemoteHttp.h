@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorna::remotehttp
+{
+/** The five-line head every answer of the phone remote carries, byte for byte. */
+std::string responseHead (std::string_view status, std::string_view contentType, uint64_t contentLength);
+
+/** The value of the first "&"-separated item of query that begins with key + "=" (the text
+    after its first "="), as received; empty when no item matches. */
+std::string_view queryValue (std::string_view query, std::string_view key);
+
+/** A touch coordinate from its query text: the leading decimal number, 0 when there is none.
+    Nothing when the number is not finite ("nan", "inf", "1e999"); finite numbers are held
+    to +-coordinateLimit so that converting them to int later is always defined. */
+inline constexpr float coordinateLimit = 1.0e6f;
+std::optional<float> readCoordinate (std::string_view text);
+
+/** Whether the Host header(s) of a request head may be served: a missing or empty Host, an
+    IP literal or "localhost" pass; any other DNS name is refused, so a page elsewhere that
+    rebinds its own name to this machine cannot drive it or read its frames. */
+bool hostAllowed (std::string_view head);
+
+/** What one request head asks for. */
+struct Request
+{
+    enum class Kind { page, frame, touch, badRequest, forbidden, notFound };
+    Kind kind = Kind::notFound;
+    int touchKind = 0; // 0 down, 1 move, 2 up (touch only)
+    float x = 0.0f, y = 0.0f;
+};
+
+/** Classifies one request head (the text before its blank line). */
+Request parseRequest (std::string_view head);
+
+/** Received bytes of one connection not yet answered, kept as raw bytes: a NUL or a UTF-8
+    sequence split between reads neither truncates nor alters them. */
+class RequestBuffer
+{
+public:
+    void append (const char* data, size_t size) { bytes.append (data, size); }
+
+    /** Takes the next complete head (without its blank line) off the front. */
+    std::optional<std::string> takeHead();
+
+    size_t size() const noexcept { return bytes.size(); }
+
+private:
+    std::string bytes;
+    size_t searchedUpTo = 0; // no "\r\n\r\n" starts before this
+};
+} // namespace vorna::remotehttp
