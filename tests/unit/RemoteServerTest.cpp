@@ -364,7 +364,8 @@ TEST (RemoteServer, SilenceBeforeTheFirstRequestEndsAfterFiveSeconds)
     const auto start = std::chrono::steady_clock::now();
     LoopbackClient client (server.port);
     EXPECT_TRUE (client.closedByServer (60000));
-    EXPECT_GE (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(), 4990.0);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE (took.count(), 4990.0);
 }
 
 TEST (RemoteServer, ConnectionCountFollowsConnections)
@@ -400,7 +401,7 @@ TEST (RemoteServer, FullServerClosesTheOldestIdleConnectionToMakeRoom)
     EXPECT_TRUE (newcomer.request (get ("/frame")));
 
     EXPECT_TRUE (clients[0]->closedByServer());
-    for (int i = 1; i < 3; ++i)
+    for (size_t i = 1; i < clients.size(); ++i)
         EXPECT_TRUE (clients[i]->request (get ("/frame"))) << i;
     EXPECT_LE (server.connectionCount.load(), 3);
 }
