@@ -11,7 +11,8 @@ namespace
 // only clamped values are kept.
 int64_t leadingNumber (const juce::String& text)
 {
-    auto p = text.trim().getCharPointer();
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
     bool negative = false;
     if (*p == '-' || *p == '+')
     {

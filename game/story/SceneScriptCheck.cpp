@@ -397,8 +397,9 @@ int ruleAdvance (juce::juce_wchar c, int language)
     if (language == 2)
     {
         if (c >= 0x4E00 && c <= 0x9FFF) return 10; // the Chinese table is cut from the script itself
-        if (c == 0x2014 || c == 0x201C || c == 0x201D || c == 0x3001 || c == 0x300A || c == 0x300B) return 10;
-        if (c >= 0xFF01 && c <= 0xFF5E) return 10;
+        for (auto mark : { 0x2014, 0x201C, 0x201D, 0x3001, 0x300A, 0x300B, 0xFF0C, 0xFF1A, 0xFF1B })
+            if (c == (juce::juce_wchar) mark)
+                return 10;
     }
     if (language == 3)
     {
