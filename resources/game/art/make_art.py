@@ -281,14 +281,35 @@ def medal(name, palettes, size, filled):
     return Sprite(name, pal, ["".join(rw) for rw in rows])
 
 
+def dotted_outline(sprite, name):
+    """Every other pixel of a round sprite's outer outline, in order round its centre, in grey."""
+    import math
+    w, h = sprite.width, sprite.height
+    c = ((w - 1) / 2.0, (h - 1) / 2.0)
+
+    def clear(x, y):
+        return not (0 <= x < w and 0 <= y < h) or sprite.palette[sprite.rows[y][x]] is None
+
+    ring = [(x, y) for y in range(h) for x in range(w)
+            if not clear(x, y) and any(clear(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))]
+    ring.sort(key=lambda p: math.atan2(p[1] - c[1], p[0] - c[0]))
+    s = sprite.copy(name)
+    s.rows = [[CLEAR] * w for _ in range(h)]
+    for i, (x, y) in enumerate(ring):
+        if i % 2 == 0:
+            s.rows[y][x] = "2"
+    return s
+
+
 def outputs(sprites, partial=False):
     """Every file this script owns: file name -> bytes. partial skips what is not drawn yet
     (for the preview while drawing); the real run needs every sprite."""
     files = {}
     sprites = dict(sprites)
-    for name, size, filled in (("medal_gold", 28, True), ("medal_empty", 28, False),
-                               ("medal_mini_gold", 12, True), ("medal_mini_empty", 12, False)):
+    for name, size, filled in (("medal_gold", 28, True), ("medal_empty", 28, False)):
         sprites[name] = medal(name, PALETTES, size, filled)
+    if "medal_mini_gold" in sprites:
+        sprites["medal_mini_empty"] = dotted_outline(sprites["medal_mini_gold"], "medal_mini_empty")
     if partial:
         sprites = _Partial(sprites)
     for key in CHARACTER_KEYS:
