@@ -111,6 +111,48 @@ public:
         bool hapticsOn = true;
         bool hapticRunning = false;
         bool magnetCharging = false;
+
+        // Device skins and layout (component pixels unless named otherwise).
+        int skinIndex = 0;
+        int chosenSkin = 0;
+        bool bareChosen = false;
+        bool bareSkinSaved = false;
+        int screenFilter = 0;
+        float zoom = 0.0f;
+        int zoomPercent = 0;
+        juce::Point<int> preferredScreenSize;
+        juce::Point<int> shellScreenOffset;
+        float shellScale = 1.0f;
+        float pixelScale = 1.0f;
+        float deviceScale = 1.0f;
+        juce::Point<float> skinOrigin, skinSize;
+        juce::Rectangle<float> screenBounds, glassBounds;
+        int pressedSkinButton = -1;
+        bool skinButtonDown = false;
+        float skinButtonPressClock = -1.0f;
+        float filterBannerClock = -1.0f;
+        float menuClock = 0.0f;
+        int menuHoverIndex = -1;
+        juce::Rectangle<int> savedDesktopScreenRect;
+
+        // Side bar clock.
+        bool clockAvailable = false;
+        juce::int64 clockOffsetMs = 0;
+        juce::int64 lastClockMinute = -1;
+    };
+
+    /** What the paint keeps between frames. */
+    struct PaintCaches
+    {
+        bool remoteFramePhase = false;
+        juce::Image filterOverlay;
+        int filterOverlayKind = -1;
+        int filterOverlayKey = 0;
+        juce::Image crtGlowImage;
+        juce::Image scaledSkinCache;
+        int scaledSkinIndex = -1;
+        juce::Image closeButtonImage;
+        juce::Image skinImages[7];
     };
 
     /** Screens opened from the title and the map. */
@@ -132,6 +174,7 @@ public:
     };
 
     LoopState loop;
+    PaintCaches paintCaches;
     PhaseState play;
     YesNoPrompt yesNo;
     ShellState shell;
@@ -163,6 +206,46 @@ public:
     /** The continue point a return to the title records. */
     int stageToContinue() const;
     bool isUnlockedAheadStage (int stage) const;
+
+    //==============================================================================
+    // Hosting: skins, layout, hit testing, paint, side bar and clock.
+    juce::Rectangle<int> screenRect() const;
+    void updateLayout();
+    void resized() override;
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics& g) override;
+    float currentDeviceScale() const;
+    juce::Image& loadSkinImage (int skin);
+    int skinButtonAt (juce::Point<float> componentPoint) const;
+    void loadSkinSettings();
+    void saveSkinSettings();
+    void cycleScreenFilter();
+    void drawScreenFilter (juce::Graphics& g);
+    void drawPressedSkinButton (juce::Graphics& g);
+    void drawCloseButton (juce::Graphics& g);
+    juce::Rectangle<float> closeButtonSquare() const;
+
+    juce::Rectangle<int> sideButtonRect (int row) const;
+    juce::Rectangle<int> speakerButtonRect() const;
+    juce::Rectangle<int> pauseButtonRect() const;
+    void drawSideBar (juce::Graphics& g);
+    bool clockVisible() const;
+    juce::String clockText() const;
+    void drawClock (juce::Graphics& g);
+    void setClockOn (bool on);
+
+    /** Whether any sound layer is on with a level above 0 (the side bar's speaker). */
+    bool anySoundAudible() const;
+    /** Whether a phone is connected to this console's remote server. */
+    bool remotePhoneConnected() const;
+    void postFrameToRemote (const juce::Image& frame);
+    void drawShareCardOver (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawVolumePopup (juce::Graphics& g);
+    void drawGameSelectMenu (juce::Graphics& g);
+    void drawSettingsMenu (juce::Graphics& g);
+    bool bareEntryHovered() const;
+    /** An embedded picture by its resource identifier ("skin1_png"); null when absent. */
+    juce::Image decodeEmbeddedImage (const char* identifier) const;
 
     //==============================================================================
     // The frame.

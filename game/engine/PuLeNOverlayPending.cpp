@@ -46,7 +46,6 @@ void PuLeNOverlay::releaseHolds() { play.pointerHeld = false; }
 void PuLeNOverlay::startPhoneRemote() {}
 void PuLeNOverlay::drainTouches() {}
 void PuLeNOverlay::notifyGuestRect (bool) {}
-void PuLeNOverlay::updateSideBarClock() {}
 
 bool PuLeNOverlay::canPlaySound() const { return false; }
 void PuLeNOverlay::playScoreTick() {}
@@ -68,6 +67,17 @@ void PuLeNOverlay::loadSprites() {}
 void PuLeNOverlay::loadScenes() {}
 void PuLeNOverlay::loadRankFile() {}
 void PuLeNOverlay::loadVolumeSettings() {}
+
+bool PuLeNOverlay::anySoundAudible() const { return false; }
+bool PuLeNOverlay::remotePhoneConnected() const { return false; }
+void PuLeNOverlay::postFrameToRemote (const juce::Image&) {}
+void PuLeNOverlay::drawShareCardOver (juce::Graphics&, juce::Rectangle<float>) {}
+void PuLeNOverlay::drawVolumePopup (juce::Graphics&) {}
+void PuLeNOverlay::drawGameSelectMenu (juce::Graphics&) {}
+void PuLeNOverlay::drawSettingsMenu (juce::Graphics&) {}
+
+juce::Image PuLeNOverlay::decodeEmbeddedImage (const char*) const { return {}; }
+void PuLeNOverlay::drawClock (juce::Graphics&) {}
 
 void PuLeNOverlay::drawTitleScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawStageIntro (juce::Graphics&) {}

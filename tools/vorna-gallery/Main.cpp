@@ -1,6 +1,8 @@
 // Paints the rack's look into PNG files for review: one file per gallery page and skin.
 //   vorna-gallery <output folder> [page name ...]
-// Pages are listed in galleryPages below; add a page for every new painter.
+// Rack pages are listed in galleryPages below (one file per rack skin); game pages register
+// themselves from their own files (GalleryPages.h) and write one file each.
+#include "GalleryPages.h"
 #include "editor/CreditContent.h"
 #include "editor/SettingsFiles.h"
 #include "editor/ShortcutOverlay.h"
@@ -781,6 +783,16 @@ const GalleryPage galleryPages[] = {
     { "credits", paintCreditPages },
 };
 
+} // namespace
+
+std::vector<GalleryGamePage>& galleryGamePages()
+{
+    static std::vector<GalleryGamePage> pages;
+    return pages;
+}
+
+namespace
+{
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -825,6 +837,18 @@ int main (int argc, char** argv)
             }
             ++written;
         }
+    }
+    for (const auto& page : galleryGamePages())
+    {
+        if (! wanted.isEmpty() && ! wanted.contains (page.name))
+            continue;
+        const auto file = folder.getChildFile (juce::String (page.name) + ".png");
+        if (! writePng (page.paint(), file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+        ++written;
     }
     std::cout << written << " images in " << folder.getFullPathName() << "\n";
     return written > 0 ? 0 : 1;

@@ -1,0 +1,163 @@
+#include "game/engine/PuLeNOverlay.h"
+#include "game/engine/SideBar.h"
+#include "plugin/Folders.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorna;
+
+TEST (SideBarTest, MetricsTable)
+{
+    struct Row { juce::Rectangle<int> screen; int w, h; bool bare; float width, scale; int inset, rowOffset; };
+    const Row rows[] = {
+        { { 0, 0, 320, 480 }, 352, 480, true, 32.0f, 2.0f, 3, 2 },
+        { { 0, 0, 800, 1200 }, 880, 1200, true, 80.0f, 5.0f, 3, 2 },
+        { { 340, 0, 320, 480 }, 1000, 480, false, 44.0f, 2.0f, 6, 0 },
+        { { 0, 0, 640, 960 }, 650, 960, false, 24.0f, 2.0f, 1, 0 },   // a narrow bar shrinks the icons
+    };
+    for (const auto& r : rows)
+    {
+        const auto m = computeSideBarMetrics (r.screen, r.w, r.h, r.bare);
+        EXPECT_FLOAT_EQ (m.width, r.width) << r.w << "x" << r.h;
+        EXPECT_FLOAT_EQ (m.scale, r.scale) << r.w << "x" << r.h;
+        EXPECT_EQ (m.inset, r.inset) << r.w << "x" << r.h;
+        EXPECT_EQ (m.rowOffset, r.rowOffset);
+    }
+
+    const auto m = computeSideBarMetrics ({ 0, 0, 320, 480 }, 352, 480, true);
+    const auto row0 = sideBarButtonRect (m, 0);
+    EXPECT_EQ (row0, juce::Rectangle<int> (323, 1, 26, 26));
+    EXPECT_EQ (sideBarButtonRect (m, 1).getY() - row0.getY(), 26);
+    EXPECT_TRUE (sideBarButtonRect (computeSideBarMetrics ({}, 0, 0, false), 0).getWidth() >= 0);
+}
+
+TEST (SideBarTest, ClockText)
+{
+    const auto sevenPastMidnight = juce::Time (2026, 0, 1, 0, 7, 0, 0, true).toMilliseconds();
+    EXPECT_EQ (clockTextFor (sevenPastMidnight), "0:07");
+    const auto evening = juce::Time (2026, 5, 1, 23, 40, 0, 0, true).toMilliseconds();
+    EXPECT_EQ (clockTextFor (evening), "23:40");
+    EXPECT_FALSE (clockFitsAbove ({ 0, 20, 320, 480 }));
+    EXPECT_TRUE (clockFitsAbove ({ 0, 60, 640, 960 }));
+    EXPECT_FALSE (clockFitsAbove ({ 0, 60, 0, 0 }));
+}
+
+namespace
+{
+class ConsolePaint : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = vorna::test::makeTempFolder ("paint");
+        gameSettingsFolderOverride() = folder;
+        console = std::make_unique<PuLeNOverlay> (true);
+    }
+    void TearDown() override
+    {
+        console.reset();
+        gameSettingsFolderOverride() = juce::File();
+        folder.deleteRecursively();
+    }
+
+    juce::Image paintAt (int w, int h)
+    {
+        console->setSize (w, h);
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (image);
+        console->paint (g);
+        return image;
+    }
+
+    // A stand-in device picture: opaque body with transparent corners.
+    static juce::Image fakeSkin (int w, int h)
+    {
+        juce::Image img (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (img);
+        g.setColour (juce::Colour (0xff3060a0));
+        g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 60.0f);
+        // The glass of skin 0 is a hole in the picture.
+        img.clear ({ 80, 109, 237, 364 });
+        return img;
+    }
+
+    juce::File folder;
+    std::unique_ptr<PuLeNOverlay> console;
+};
+} // namespace
+
+TEST_F (ConsolePaint, BareModeDrawsTheFrameAndTheSideBar)
+{
+    console->shell.bareWindowMode = true;
+    const auto image = paintAt (352, 480);
+    EXPECT_EQ (image.getPixelAt (160, 240).getARGB(), 0xFFFFFFFFu);   // the title frame's white board
+    EXPECT_EQ (image.getPixelAt (340, 470).getARGB(), 0xFF000000u);   // the bar's empty bottom
+
+    int whiteInBar = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 320; x < 352; ++x)
+            whiteInBar += image.getPixelAt (x, y).getARGB() == 0xFFFFFFFFu ? 1 : 0;
+    EXPECT_GT (whiteInBar, 40);   // restart arrow and phone
+
+    // Without sound the speaker is grey with a red slash.
+    bool red = false;
+    for (int y = 26; y < 56; ++y)
+        for (int x = 320; x < 352; ++x)
+            red = red || image.getPixelAt (x, y).getARGB() == 0xffe7005au;
+    EXPECT_TRUE (red);
+}
+
+TEST_F (ConsolePaint, PlainModeFramesTheScreen)
+{
+    const auto image = paintAt (400, 520);
+    const auto screen = console->screenRect();
+    EXPECT_EQ (screen, juce::Rectangle<int> (40, 20, 320, 480));
+    EXPECT_EQ (image.getPixelAt (200, 260).getARGB(), 0xFFFFFFFFu);
+    const auto frameEdge = image.getPixelAt (screen.getX() - 1, 200);
+    EXPECT_GT (frameEdge.getBrightness(), 0.15f);   // the faint white outline
+    EXPECT_LT (frameEdge.getBrightness(), 0.6f);
+}
+
+TEST_F (ConsolePaint, ShellLayoutHitTestAndFilters)
+{
+    console->paintCaches.skinImages[0] = fakeSkin (396, 700);
+    console->shell.shellWindowMode = true;
+    console->setSize (600, 900);
+    console->updateLayout();
+    EXPECT_FALSE (console->shell.shellLayoutValid);   // skin 0 alone needs 948 px
+    console->setSize (600, 1000);
+    console->updateLayout();
+    ASSERT_TRUE (console->shell.shellLayoutValid);
+    const auto screen = console->screenRect();
+    EXPECT_EQ (screen.getWidth(), 320);
+    EXPECT_EQ (screen.getHeight(), 480);
+
+    const auto origin = console->shell.skinOrigin;
+    EXPECT_FALSE (console->hitTest ((int) origin.x + 2, (int) origin.y + 2));      // transparent corner
+    EXPECT_TRUE (console->hitTest ((int) origin.x + 150, (int) origin.y + 20));    // device body
+    EXPECT_TRUE (console->hitTest (screen.getCentreX(), screen.getCentreY()));     // glass
+
+    for (int filter = 0; filter <= 4; ++filter)
+    {
+        console->shell.screenFilter = filter;
+        const auto image = paintAt (600, 1000);
+        const auto centre = image.getPixelAt (screen.getX() + 40, screen.getY() + 41).getARGB();
+        if (filter == 0)
+            EXPECT_EQ (centre, 0xFFFFFFFFu);
+        else
+            EXPECT_NE (centre, 0xFFFFFFFFu) << "filter " << filter;   // every filter leaves a mark on white
+        if (filter > 0)
+            EXPECT_EQ (console->paintCaches.filterOverlayKind, filter);
+        EXPECT_EQ (image.getPixelAt ((int) origin.x + 150, (int) origin.y + 20).getARGB(), 0xff3060a0u);
+    }
+}
+
+TEST_F (ConsolePaint, FramesRotateOnEveryPaint)
+{
+    console->shell.bareWindowMode = true;
+    paintAt (352, 480);
+    const int first = console->frameIndex;
+    paintAt (352, 480);
+    EXPECT_EQ (console->frameIndex, (first + 1) % 3);
+}
