@@ -246,15 +246,20 @@ void PuLeNRemote::admit (int fd)
 
 void PuLeNRemote::reapFinishedLocked()
 {
-    auto finished = [] (const std::unique_ptr<Client>& c) { return c->finished.load(); };
+    // One decision per client: a thread that finishes while this runs waits for the next round.
+    std::vector<std::unique_ptr<Client>> kept;
+    kept.reserve (clients.size());
     for (auto& c : clients)
-        if (finished (c))
+    {
+        if (! c->finished.load())
         {
-            if (c->thread.joinable())
-                c->thread.join(); // it has already returned from its last statement
-            sockets::closeSocket (c->fd);
-            c->fd = -1;
+            kept.push_back (std::move (c));
+            continue;
         }
-    clients.erase (std::remove_if (clients.begin(), clients.end(), finished), clients.end());
+        if (c->thread.joinable())
+            c->thread.join(); // it has already returned from its last statement
+        sockets::closeSocket (c->fd);
+    }
+    clients.swap (kept);
 }
 } // namespace vorna

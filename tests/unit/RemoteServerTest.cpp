@@ -403,7 +403,8 @@ TEST (RemoteServer, FullServerClosesTheOldestIdleConnectionToMakeRoom)
     EXPECT_TRUE (clients[0]->closedByServer());
     for (size_t i = 1; i < clients.size(); ++i)
         EXPECT_TRUE (clients[i]->request (get ("/frame"))) << i;
-    EXPECT_LE (server.connectionCount.load(), 3);
+    // The closed connection's thread ends a moment after its socket was shut.
+    EXPECT_TRUE (waitUntil ([&] { return server.connectionCount.load() == 3; }));
 }
 
 TEST (RemoteServer, FinishedConnectionsAreReaped)
