@@ -79,7 +79,7 @@ int64_t leadingInteger (const juce::String& text, int64_t lo, int64_t hi)
     while (*p >= '0' && *p <= '9')
     {
         any = true;
-        if (value < cap)
+        if (value < cap / 10) // stays below the cap, so twenty digits cannot overflow
             value = value * 10 + (int64_t) (*p - '0');
         ++p;
     }

@@ -1,6 +1,6 @@
 #include "game/sound/SoundState.h"
 
-#include "plugin/Folders.h"
+#include "game/records/GameFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,27 +10,9 @@ namespace vorna::volume
 namespace
 {
     // Leading sign and digits, saturating; anything else reads as 0.
-    long long leadingInteger (const juce::String& token)
+    long long levelOf (const juce::String& token)
     {
-        auto p = token.getCharPointer();
-        bool negative = false;
-        if (*p == '+' || *p == '-')
-            negative = *p++ == '-';
-        long long value = 0;
-        while (*p >= '0' && *p <= '9')
-        {
-            value = std::min (value * 10 + (long long) (*p - '0'), 1000000LL);
-            ++p;
-        }
-        return negative ? -value : value;
-    }
-
-    juce::File volumeFile()
-    {
-        const auto folder = gameSettingsFolder();
-        if (folder == juce::File())
-            return {};
-        return folder.getChildFile (fileName);
+        return (long long) leadingInteger (token, -1000000, 1000000);
     }
 } // namespace
 
@@ -48,7 +30,7 @@ void parseFileText (const juce::String& text, int& bgmLevel, int& seLevel)
         tokens.removeEmptyStrings();
         if (tokens.size() < 2)
             continue;
-        const auto level = (int) std::clamp (leadingInteger (tokens[1]), 1LL, 15LL);
+        const auto level = (int) std::clamp (levelOf (tokens[1]), 1LL, 15LL);
         if (tokens[0] == "bgm")
             bgmLevel = level;
         else if (tokens[0] == "se")
@@ -58,30 +40,14 @@ void parseFileText (const juce::String& text, int& bgmLevel, int& seLevel)
 
 void load (int& bgmLevel, int& seLevel)
 {
-    const auto file = volumeFile();
-    if (file == juce::File() || ! file.existsAsFile())
-        return;
-    parseFileText (file.loadFileAsString(), bgmLevel, seLevel);
+    const auto file = gameRecordFile (fileName);
+    if (isPresentFile (file))
+        parseFileText (readGameFile (file), bgmLevel, seLevel);
 }
 
 bool save (int bgmLevel, bool bgmOn, int seLevel, bool seOn)
 {
-    const auto file = volumeFile();
-    if (file == juce::File() || file.isDirectory())
-        return false;
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-    const auto text = fileText (bgmLevel, bgmOn, seLevel, seOn);
-    juce::TemporaryFile temp (file);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! out.writeText (text, false, false, nullptr))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+    return writeGameFile (gameRecordFile (fileName), fileText (bgmLevel, bgmOn, seLevel, seOn));
 }
 
 int levelAt (float y, float popupY, float s)
