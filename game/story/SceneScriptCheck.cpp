@@ -440,7 +440,7 @@ juce::StringArray checkScript (const std::vector<Scene>& scenes, int language, c
             if (scenes[i].id != reqs[i].id)
             {
                 problems.add ("section " + juce::String ((int) i + 1) + " is " + scenes[i].id + ", expected " + reqs[i].id);
-                return problems; // everything after a shift would be reported twice
+                break; // everything after a shift would be reported twice
             }
             checkBase (scenes[i], reqs[i], problems);
         }
@@ -454,7 +454,7 @@ juce::StringArray checkScript (const std::vector<Scene>& scenes, int language, c
             if (scenes[i].id != order[i].id)
             {
                 problems.add ("section " + juce::String ((int) i + 1) + " is " + scenes[i].id + ", the base has " + order[i].id);
-                return problems;
+                break;
             }
             checkTranslation (scenes[i], order[i], problems);
         }

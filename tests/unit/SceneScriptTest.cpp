@@ -63,6 +63,7 @@ TEST (SceneScriptGrammar, PageTextsKeepBlanksAndBreakAtBars)
     EXPECT_EQ (s.menu, "Next\nAgain");
     EXPECT_EQ (s.done[0], "x\ny");
     EXPECT_EQ (juce::StringArray::fromLines (s.pages[3]).size(), 3); // the hanging indent is the player's
+    EXPECT_EQ (parseOne ("page=Saved {N} of {RIVALS}|{n}\n").pages[0], "Saved {N} of {RIVALS}\n{n}"); // filled in when shown
 }
 
 TEST (SceneScriptGrammar, KeyConversions)
@@ -318,6 +319,25 @@ TEST (SceneScriptFiles, CheckerFindsBrokenScripts)
 TEST (SceneScriptFiles, WidthRules)
 {
     using namespace SceneScriptCheck;
+    auto widthProblems = [] (const char* script, int language) {
+        juce::StringArray found;
+        for (const auto& p : checkScript (parseSceneScript (utf8 (script)), language))
+            if (p.contains ("wide") || p.contains ("lines"))
+                found.add (p.fromFirstOccurrenceOf (": ", false, false).upToFirstOccurrenceOf (" is", false, false)
+                           .upToFirstOccurrenceOf (" has", false, false));
+        return found.joinIntoString (",");
+    };
+    // Twelve kana fit a line; after a corner bracket the later lines lose a cell to the indent.
+    const char* twelve = "\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82"
+                         "\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82";
+    EXPECT_EQ (widthProblems ((std::string ("[story10]\npage=") + twelve + "|" + twelve + "\n").c_str(), 0), "");
+    EXPECT_EQ (widthProblems ((std::string ("[story10]\npage=\xe3\x80\x8c|") + twelve + "\n").c_str(), 0), "page 1 line 2");
+    // The friend count is measured at its widest, 9,999,999.
+    EXPECT_EQ (widthProblems ("[story10]\npage=Wow! {N} friends!\n", 1), "page 1 line 1");
+    EXPECT_EQ (widthProblems ("[story10]\npage=Wow! {N}|friends!\n", 1), "");
+    // Gatherings and the ending have two lines a page, normal scenes four.
+    EXPECT_EQ (widthProblems ("[x]\nchara=rufo,oji,neko\npage=a|b|c\n[y]\npage=a|b|c|d\n[ending]\npage=a|b|c\n", 1),
+               "page 1,page 1");
     EXPECT_EQ (lineAdvance (utf8 ("\xe3\x81\x82\xe3\x81\x84"), 0, ruleAdvance), 20);
     EXPECT_EQ (lineAdvance ("il %", 1, ruleAdvance), 4 + 4 + 5 + 7);
     EXPECT_EQ (ruleAdvance (0x00BF, 4), 6);
