@@ -357,6 +357,9 @@ TEST (RemoteServer, SilenceBeforeTheFirstRequestEndsAfterFiveSeconds)
     EXPECT_EQ (defaults.firstDataTimeoutMs, 5000);
     EXPECT_EQ (defaults.idleTimeoutMs, 15000);
     EXPECT_EQ (defaults.maxRequestBytes, 16384u);
+    EXPECT_EQ (defaults.writeWaitMs, 100);
+    EXPECT_EQ (defaults.maxFailedWrites, 30);
+    EXPECT_EQ (defaults.maxConnections, 8);
 
     auto settings = loopbackSettings();
     PuLeNRemote server (settings);
@@ -451,6 +454,37 @@ TEST (RemoteServer, APeerThatVanishesMidAnswerDoesNotRaiseSigpipe)
     EXPECT_TRUE (waitUntil ([&] { return server.connectionCount.load() == 0; }));
     LoopbackClient after (server.port);
     EXPECT_TRUE (after.request (get ("/t?e=u")));
+}
+
+TEST (RemoteServer, AnAnswerThePeerDoesNotTakeIsAbandonedAndReadingGoesOn)
+{
+    auto settings = loopbackSettings();
+    settings.writeWaitMs = 5;
+    settings.maxFailedWrites = 3;
+    PuLeNRemote server (settings);
+    std::atomic<int> answered { 0 };
+    server.beforeAnswerForTests = [&] (std::string_view) { ++answered; };
+    ASSERT_TRUE (server.start());
+
+    juce::Image noise (juce::Image::ARGB, 320, 480, false);
+    juce::Random random (3);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 320; ++x)
+            noise.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+    server.postFrame (noise);
+    ASSERT_TRUE (waitUntil ([&] { return server.framesEncoded() >= 1; }));
+
+    // A peer that asks for far more than the socket buffers hold and never reads: each answer
+    // gives up after its failed writes, and the connection goes on to the next request.
+    LoopbackClient stuck (server.port);
+    std::string flood;
+    for (int i = 0; i < 40; ++i)
+        flood += get ("/frame");
+    ASSERT_TRUE (stuck.send (flood));
+    EXPECT_TRUE (waitUntil ([&] { return answered.load() == 40; }));
+
+    LoopbackClient other (server.port);
+    EXPECT_TRUE (other.request (get ("/t?e=u")));
 }
 
 TEST (RemoteServer, ServesDescriptorsAbove1024)
