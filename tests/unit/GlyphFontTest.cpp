@@ -45,7 +45,7 @@ uint16_t mask (const char* row)
     return m;
 }
 
-struct FontFixture : ::testing::Test
+struct GlyphFontTest : ::testing::Test
 {
     GlyphFontState state;
     juce::Typeface::Ptr typeface = gameTypeface();
@@ -123,7 +123,7 @@ TEST (GlyphTables, TellingGlyphs)
     }
 }
 
-TEST_F (FontFixture, TypefaceReproducesEveryTableGlyph)
+TEST_F (GlyphFontTest, TypefaceReproducesEveryTableGlyph)
 {
     ASSERT_NE (typeface, nullptr);
     for (auto table : { baseGlyphs, zhGlyphs, koGlyphs, esGlyphs })
@@ -138,7 +138,7 @@ TEST_F (FontFixture, TypefaceReproducesEveryTableGlyph)
         }
 }
 
-TEST_F (FontFixture, LookupOrderAndCaches)
+TEST_F (GlyphFontTest, LookupOrderAndCaches)
 {
     // A language table comes first, the base table serves while baseGlyphsOnly is set.
     const auto* ko = findGlyph (font (3), 0x2026);
@@ -182,7 +182,7 @@ TEST_F (FontFixture, LookupOrderAndCaches)
     EXPECT_NE (findGlyph ({ bare, 1, nullptr }, 'A'), nullptr);
 }
 
-TEST_F (FontFixture, TextWidth)
+TEST_F (GlyphFontTest, TextWidth)
 {
     struct Case { const char* text; int size; int width; };
     const Case cases[] = {
@@ -200,7 +200,7 @@ TEST_F (FontFixture, TextWidth)
         EXPECT_EQ (textWidth (font (1), c.text, c.size), c.width) << c.text;
 }
 
-TEST_F (FontFixture, DrawTextPlacesPixels)
+TEST_F (GlyphFontTest, DrawTextPlacesPixels)
 {
     juce::Image image (juce::Image::ARGB, 200, 60, true);
     {
@@ -232,7 +232,7 @@ TEST_F (FontFixture, DrawTextPlacesPixels)
     EXPECT_EQ (litPixels (one).count ({ 10, 7 }), 1u);
 }
 
-TEST_F (FontFixture, MissingCodePointsLeaveNoGap)
+TEST_F (GlyphFontTest, MissingCodePointsLeaveNoGap)
 {
     juce::Image a (juce::Image::ARGB, 120, 40, true), b (juce::Image::ARGB, 120, 40, true);
     {
@@ -246,7 +246,7 @@ TEST_F (FontFixture, MissingCodePointsLeaveNoGap)
     EXPECT_EQ (litPixels (a), litPixels (b));
 }
 
-TEST_F (FontFixture, DrawTextLeftUsesBaseGlyphsAndRestoresTheFlag)
+TEST_F (GlyphFontTest, DrawTextLeftUsesBaseGlyphsAndRestoresTheFlag)
 {
     // With language 3 "…" would come from the Korean table; drawTextLeft draws the base glyph
     // at the left edge and leaves the flag as it was.
@@ -268,7 +268,7 @@ TEST_F (FontFixture, DrawTextLeftUsesBaseGlyphsAndRestoresTheFlag)
     EXPECT_TRUE (state.baseGlyphsOnly);
 }
 
-TEST_F (FontFixture, EveryInterfaceStringDrawsWithoutMissingGlyphs)
+TEST_F (GlyphFontTest, EveryInterfaceStringDrawsWithoutMissingGlyphs)
 {
     ASSERT_NE (typeface, nullptr);
     for (int language = 0; language < 5; ++language)

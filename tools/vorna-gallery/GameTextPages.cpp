@@ -40,7 +40,7 @@ juce::Image paintGameTexts (int language)
     juce::Image canvas (juce::Image::ARGB, 660, 20 + 52 * 15, true);
     juce::Graphics g (canvas);
     g.fillAll (juce::Colour (paper));
-    drawTinyText (g, juce::String ("INTERFACE TEXTS " + juce::String (languageNames[language]).toUpperCase()).toRawUTF8(), 4, 4, dim, 1);
+    drawBigText (g, juce::String ("INTERFACE TEXTS " + juce::String (languageNames[language]).toUpperCase()).toRawUTF8(), 4, 4, 1, dim, 1, 0);
 
     for (int row = 0; row < numUiStrings; ++row)
     {
@@ -51,17 +51,15 @@ juce::Image paintGameTexts (int language)
         drawText (g, font, text.toRawUTF8(), 170, y, ink, 1);
         drawTextLeft (g, font, text.toRawUTF8(), 340, y, red, 1);
     }
-    g.setColour (juce::Colour (dim));
-    g.drawVerticalLine (170, 14.0f, (float) canvas.getHeight());
-    drawTinyText (g, "CENTRED", 170, 4, dim, 0);
-    drawTinyText (g, "LEFT, BASE GLYPHS ONLY", 340, 4, dim, 1);
+    drawBigText (g, "CENTRED", 170, 4, 1, dim, 0, 0);
+    drawBigText (g, "LEFT EDGE, BASE GLYPHS ONLY", 340, 4, 1, dim, 1, 0);
 
     if (! state.missingGlyphs.empty())
     {
         juce::String missing ("MISSING");
         for (auto cp : state.missingGlyphs)
             missing << " " << juce::String::toHexString ((int) cp).toUpperCase();
-        drawTinyText (g, missing.toRawUTF8(), 4, canvas.getHeight() - 10, red, 1);
+        drawBigText (g, missing.toRawUTF8(), 4, canvas.getHeight() - 10, 1, red, 1, 0);
     }
     return upscale (canvas);
 }
@@ -86,26 +84,26 @@ juce::Image paintGameFonts()
         { 4, "\xc3\xa1\xc3\xa9\xc3\xad\xc3\xb3\xc3\xba \xc3\x81\xc3\x89\xc3\x8d\xc3\x93\xc3\x9a \xc3\xbc\xc3\x9c \xc3\xb1\xc3\x91 \xc2\xab" "hola" "\xc2\xbb" },
     };
 
-    drawTinyText (g, "GLYPH FONT SIZE 1 AND 2", 4, 4, dim, 1);
+    drawBigText (g, "GLYPH FONT, SIZE 1 AND 2", 4, 4, 1, dim, 1, 0);
     int y = 14;
     for (const auto& s : samples)
     {
         GlyphFontContext font { state, s.language, typeface().get() };
-        drawTinyText (g, languageNames[s.language], 4, y + 4, dim, 1);
+        drawBigText (g, juce::String (languageNames[s.language]).toUpperCase().toRawUTF8(), 2, y + 3, 1, dim, 1, 0);
         drawText (g, font, s.text, 20 + textWidth (font, s.text, 1) / 2, y, ink, 1);
         drawText (g, font, s.text, 20 + textWidth (font, s.text, 2) / 2, y + 14, ink, 2);
         y += 42;
     }
 
     y += 4;
-    drawTinyText (g, "3 X 5 FONT", 4, y, dim, 1);
+    drawBigText (g, "3 X 5 FONT, 2 X 2 PIXELS", 4, y, 1, dim, 1, 0);
     drawTinyText (g, "SCORE 0123456789 +100 -5 X3 1/2 12:34 !", 4, y + 12, ink, 1);
     drawTinyText (g, "ABCDEGHIKLMNOPRSTUVY \xef\xbc\xb8", 4, y + 26, red, 1);
-    drawTinyText (g, "CENTRED", 320, y + 12, ink, 0);
-    drawTinyText (g, "RIGHT", 636, y + 12, ink, 2);
+    drawTinyText (g, "CENTRED", 480, y + 12, ink, 0);
+    drawTinyText (g, "RIGHT", 636, y + 26, ink, 2);
     y += 44;
 
-    drawTinyText (g, "5 X 7 FONT", 4, y, dim, 1);
+    drawBigText (g, "5 X 7 FONT", 4, y, 1, dim, 1, 0);
     drawBigText (g, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 4, y + 12, 1, ink, 1, 0);
     drawBigText (g, "0123456789 !#+-./:<>?", 4, y + 24, 1, ink, 1, 0);
     drawBigText (g, "TIME UP", 320, y + 40, 3, 0xFFF8C800, 0, 0xFF201828);
