@@ -286,9 +286,9 @@ TEST_F (GlyphFontTest, EveryInterfaceStringDrawsWithoutMissingGlyphs)
         }
     EXPECT_TRUE (state.missingGlyphs.empty());
 
-    // These come from the typeface, not from a table.
-    for (auto [language, cp] : { std::pair { 0, 0x4EBAu }, { 0, 0x540Cu }, { 0, 0x8AADu }, { 0, 0xFF13u },
-                                 { 2, 0x76F8u }, { 3, 0xCE74u }, { 4, 0xE9u }, { 4, 0xF1u } })
+    // Japanese has no table of its own and the Spanish one holds only the opening marks: these come
+    // from the typeface. (Which Chinese and Korean characters do depends on the scene scripts.)
+    for (auto cp : { 0x4EBAu, 0x540Cu, 0x8AADu, 0xFF13u, 0xE9u, 0xF1u, 0xEDu, 0xF3u })
         EXPECT_EQ (state.glyphCache.count (cp), 1u) << std::hex << cp;
 }
 
