@@ -38,6 +38,8 @@ PuLeNOverlay::PuLeNOverlay (bool headlessSilent)
 PuLeNOverlay::~PuLeNOverlay()
 {
     stopTimer();
+    // The server's connection threads call back into the console: join them first.
+    stopPhoneRemote();
     if (! silent)
     {
         saveHiScore (false);

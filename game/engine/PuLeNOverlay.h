@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coffee/remote/PuLeNRemote.h"
 #include "game/engine/PresentationCues.h"
 #include "game/records/RecordFiles.h"
 #include "game/story/StoryProgress.h"
@@ -173,7 +174,22 @@ public:
         int stageWindowIndex = -1;
     };
 
+    /** The phone remote this console started, its address, the QR of it and the touches its
+        connection threads queue for the next tick. */
+    struct RemoteState
+    {
+        std::unique_ptr<PuLeNRemote> server;
+        juce::String remoteUrl;
+        std::vector<std::vector<bool>> qrModules;
+        juce::CriticalSection touchLock;
+        std::vector<PuLeNRemote::Touch> touchQueue;
+        bool closing = false;   // set under touchLock when the console starts to go
+    };
+    /** Touches kept for one tick at most; a flood drops the oldest moves first. */
+    static constexpr size_t maxQueuedTouches = 256;
+
     LoopState loop;
+    RemoteState remote;
     PaintCaches paintCaches;
     PhaseState play;
     YesNoPrompt yesNo;
@@ -316,7 +332,23 @@ public:
     void closeSettingsMenu (bool animate);
     void releaseHolds();
     void startPhoneRemote();
+    /** Called on a connection thread: appends the touch for the next tick. */
+    void queueTouch (const PuLeNRemote::Touch& touch);
     void drainTouches();
+    void sendHapticEvent (int code, float strength);
+    void cancelHaptics();
+    void setHapticsEnabled (bool on);
+    /** Stops the phone remote and joins its threads before anything it calls into goes. */
+    void stopPhoneRemote();
+
+    // Pointer and menu handlers the touches are routed to.
+    bool pauseMenuOpen() const;
+    void pausePointerDown (float x, float y);
+    void pausePointerUp (float x, float y);
+    void pointerDown (float x, float y);
+    void pointerDrag (float x, float y);
+    void pointerUp (float x, float y);
+    void playButtonBlip();
     void notifyGuestRect (bool force);
     void updateSideBarClock();
     bool saveStoryProgressIfAllowed();

@@ -43,9 +43,14 @@ void PuLeNOverlay::stopMagnetCharge() { shell.magnetCharging = false; }
 void PuLeNOverlay::openSettingsMenu() {}
 void PuLeNOverlay::closeSettingsMenu (bool) { shell.menuOpen = false; }
 void PuLeNOverlay::releaseHolds() { play.pointerHeld = false; }
-void PuLeNOverlay::startPhoneRemote() {}
-void PuLeNOverlay::drainTouches() {}
 void PuLeNOverlay::notifyGuestRect (bool) {}
+bool PuLeNOverlay::pauseMenuOpen() const { return play.paused; }
+void PuLeNOverlay::pausePointerDown (float, float) {}
+void PuLeNOverlay::pausePointerUp (float, float) {}
+void PuLeNOverlay::pointerDown (float, float) {}
+void PuLeNOverlay::pointerDrag (float, float) {}
+void PuLeNOverlay::pointerUp (float, float) {}
+void PuLeNOverlay::playButtonBlip() {}
 
 bool PuLeNOverlay::canPlaySound() const { return false; }
 void PuLeNOverlay::playScoreTick() {}
@@ -69,8 +74,6 @@ void PuLeNOverlay::loadRankFile() {}
 void PuLeNOverlay::loadVolumeSettings() {}
 
 bool PuLeNOverlay::anySoundAudible() const { return false; }
-bool PuLeNOverlay::remotePhoneConnected() const { return false; }
-void PuLeNOverlay::postFrameToRemote (const juce::Image&) {}
 void PuLeNOverlay::drawShareCardOver (juce::Graphics&, juce::Rectangle<float>) {}
 void PuLeNOverlay::drawVolumePopup (juce::Graphics&) {}
 void PuLeNOverlay::drawGameSelectMenu (juce::Graphics&) {}

@@ -1,0 +1,154 @@
+#include "RemoteTestSupport.h"
+#include "game/engine/PuLeNOverlay.h"
+#include "plugin/Folders.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace vorna;
+
+namespace
+{
+class ConsolePairing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = vorna::test::makeTempFolder ("pairing");
+        gameSettingsFolderOverride() = folder;
+        console = std::make_unique<PuLeNOverlay>();
+        console->stopTimer();
+    }
+    void TearDown() override
+    {
+        console.reset();
+        gameSettingsFolderOverride() = juce::File();
+        folder.deleteRecursively();
+    }
+    juce::File folder;
+    std::unique_ptr<PuLeNOverlay> console;
+};
+
+juce::String decodeQr (const std::vector<std::vector<bool>>& modules, const juce::File& png)
+{
+    const int border = 4, scale = 6, size = (int) modules.size();
+    juce::Image image (juce::Image::RGB, (size + 2 * border) * scale, (size + 2 * border) * scale, true);
+    image.clear (image.getBounds(), juce::Colours::white);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (modules[(size_t) y][(size_t) x])
+                image.clear ({ (x + border) * scale, (y + border) * scale, scale, scale }, juce::Colours::black);
+    {
+        png.deleteFile();
+        juce::FileOutputStream out (png);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    juce::ChildProcess zbar;
+    if (! zbar.start (juce::StringArray { "zbarimg", "--raw", "-q", png.getFullPathName() }, juce::ChildProcess::wantStdOut))
+        return "<zbarimg missing>";
+    return zbar.readAllProcessOutput().trim();
+}
+} // namespace
+
+TEST_F (ConsolePairing, PhoneCommandStartsTheServerAndItsQrCodeReadsBackTheAddress)
+{
+    console->startPhoneRemote();
+    ASSERT_NE (console->remote.server, nullptr);
+    EXPECT_TRUE (console->shell.phoneScreenOpen);
+    const int port = console->remote.server->port;
+    EXPECT_GE (port, 45789);
+    EXPECT_LE (port, 45808);
+    EXPECT_TRUE (console->remote.remoteUrl.startsWith ("http://"));
+    EXPECT_TRUE (console->remote.remoteUrl.endsWith (":" + juce::String (port) + "/"));
+    EXPECT_EQ (decodeQr (console->remote.qrModules, folder.getChildFile ("qr.png")), console->remote.remoteUrl);
+
+    // A second command toggles the pairing screen and keeps the server.
+    console->startPhoneRemote();
+    EXPECT_FALSE (console->shell.phoneScreenOpen);
+    EXPECT_EQ (console->remote.server->port, port);
+}
+
+TEST_F (ConsolePairing, TouchesFromTheNetworkReachTheConsoleOnTheNextTick)
+{
+    console->startPhoneRemote();
+    ASSERT_NE (console->remote.server, nullptr);
+
+    // The phone answers the stage-10 prompt: its press lands on the "no" half.
+    console->enterPhase (7);
+    console->yesNo.state = 2;
+    vorna::test::LoopbackClient phone (console->remote.server->port);
+    ASSERT_TRUE (phone.connected());
+    const auto reply = phone.request (vorna::test::get ("/t?e=d&x=240&y=270"));
+    ASSERT_TRUE (reply.has_value());
+    EXPECT_EQ (reply->status(), "204 No Content");
+    {
+        const juce::ScopedLock lock (console->remote.touchLock);
+        EXPECT_EQ (console->remote.touchQueue.size(), 1u);
+    }
+    console->drainTouches();
+    EXPECT_EQ (console->yesNo.state, 3);
+    EXPECT_EQ (console->yesNo.answer, 1);
+}
+
+TEST_F (ConsolePairing, DrainOrderAndTheBoundedQueue)
+{
+    console->shell.phoneScreenOpen = true;
+    std::thread other ([this]
+    {
+        console->queueTouch ({ 0, 10.0f, 10.0f });   // closes the pairing screen, nothing more
+        console->queueTouch ({ 1, 12.0f, 12.0f });
+    });
+    other.join();
+    console->drainTouches();
+    EXPECT_FALSE (console->shell.phoneScreenOpen);
+    EXPECT_TRUE (console->remote.touchQueue.empty());
+
+    for (int i = 0; i < (int) PuLeNOverlay::maxQueuedTouches + 50; ++i)
+        console->queueTouch ({ i == 0 ? 0 : 1, (float) i, 0.0f });
+    console->queueTouch ({ 2, 999.0f, 0.0f });
+    const auto& queue = console->remote.touchQueue;
+    EXPECT_EQ (queue.size(), PuLeNOverlay::maxQueuedTouches);
+    EXPECT_EQ (queue.front().kind, 0);   // the press survives, the oldest moves went
+    EXPECT_EQ (queue.back().kind, 2);
+}
+
+TEST_F (ConsolePairing, HapticsGoThroughTheHookAndTheSwitchIsWritten)
+{
+    std::vector<std::pair<int, float>> events;
+    console->onHaptic = [&events] (int code, float strength) { events.emplace_back (code, strength); };
+    console->sendHapticEvent (17, 0.0f);
+    console->setHapticsEnabled (false);
+    console->sendHapticEvent (17, 0.0f);   // switched off: dropped
+    const std::vector<std::pair<int, float>> expected { { 17, 0.0f }, { 36, 0.0f }, { 35, 0.0f } };
+    EXPECT_EQ (events, expected);
+    EXPECT_EQ (folder.getChildFile ("pulen_haptics.txt").loadFileAsString(), "0\r\n");
+
+    console->silent = true;
+    console->setHapticsEnabled (true);
+    console->sendHapticEvent (17, 0.0f);
+    EXPECT_EQ (events.back(), std::make_pair (35, 1.0f));
+    EXPECT_EQ (folder.getChildFile ("pulen_haptics.txt").loadFileAsString(), "0\r\n");
+}
+
+TEST_F (ConsolePairing, DestroyingTheConsoleWhileAPhoneIsConnectedJoinsTheServerFirst)
+{
+    console->startPhoneRemote();
+    ASSERT_NE (console->remote.server, nullptr);
+    const int port = console->remote.server->port;
+    std::atomic<bool> stop { false };
+    std::thread phone ([&stop, port]
+    {
+        while (! stop)
+        {
+            vorna::test::LoopbackClient client (port);
+            if (client.connected())
+                client.request (vorna::test::get ("/t?e=m&x=1&y=2"));
+        }
+    });
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    console.reset();   // under the sanitizers this also shows no thread touched a freed console
+    stop = true;
+    phone.join();
+    EXPECT_FALSE (vorna::test::LoopbackClient (port).connected());   // the port is closed
+}
