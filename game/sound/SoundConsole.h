@@ -5,14 +5,14 @@
 // `PuLeNOverlay` forwards each of its methods of the same name here, e.g.
 //     void PuLeNOverlay::playDecideSound() { sound::playDecideSound (*this); }
 //
-// A console type C provides (names as the console has them):
-//   PuLeNApu apu; SoundState sound; bool silent, guestMode, gameSelectOpen, cutInActive,
-//   cutInSeenBefore, paused, countToneOn; float cutInTimer, cutInLength, feverTimer,
-//   gameClock; void repaint();
-//   void soundSwitchedOn (bool wasSilent, bool musicLayer)   -> sound::soundSwitchedOn
-//   void playScoreTick()                                        -> sound::playScoreTick
+// A console type C provides:
+//   PuLeNApu apu; SoundState sound;       (declare `apu` before `sound`, so the device closes
+//                                          before the chip goes)
+//   SoundGameFacts soundFacts() const;    what the gate and the recipes read of the game
 //   StoryMusicFacts storyMusicFacts() const; void queueSceneSong (double from, double delay);
-//   void setFinaleSongSync (double finaleClock)    (story: finale and scene songs)
+//   void setFinaleSongSync (double finaleClock);   (the story's finale and scene songs)
+//   void repaint(); void soundSwitchedOn (bool, bool); void playScoreTick();
+//                                          (its own members, forwarding here)
 
 #include "game/sound/SoundRecipes.h"
 #include "game/sound/SoundState.h"
@@ -23,6 +23,23 @@
 
 namespace vorna
 {
+/** What the gate and the recipes read of the rest of the console (filled by the console
+    from its play, shell and cut-in fields on each call). */
+struct SoundGameFacts
+{
+    bool silent = false;          // headless or guest copy
+    bool guestMode = false;
+    bool gameSelectOpen = false;
+    bool cutInActive = false;     // a MAX MAGNET cut-in (rather than the magnet-clear banner)
+    bool cutInSeenBefore = false; // a repeated cut-in
+    bool paused = false;
+    bool countToneOn = false;     // the results tally drives the count tone
+    float cutInTimer = 0.0f;
+    float cutInLength = 0.0f;
+    float feverTimer = 0.0f;
+    float gameClock = 0.0f;
+};
+
 /** What switching sound on needs to know of the story's music (filled by the console). */
 struct StoryMusicFacts
 {
@@ -72,8 +89,9 @@ namespace sound
     template <class C>
     bool canPlaySound (const C& c)
     {
-        return (c.sound.bgmOn || c.sound.seOn) && c.sound.audioDevice.isOpen() && ! c.guestMode
-            && ! c.gameSelectOpen && ! (c.cutInActive && c.cutInTimer > 0.0f);
+        const SoundGameFacts f = c.soundFacts();
+        return (c.sound.bgmOn || c.sound.seOn) && c.sound.audioDevice.isOpen() && ! f.guestMode
+            && ! f.gameSelectOpen && ! (f.cutInActive && f.cutInTimer > 0.0f);
     }
 
     //==============================================================================
@@ -92,7 +110,7 @@ namespace sound
             return;
         }
         // A headless or guest copy never sounds, so it never takes the sound card.
-        if (c.silent || c.sound.audioDevice.exists())
+        if (c.soundFacts().silent || c.sound.audioDevice.exists())
             return;
         c.sound.audioDevice.open (c.apu, [&c]
         {
@@ -166,7 +184,7 @@ namespace sound
     template <class C>
     void saveVolumeSettings (C& c)
     {
-        if (! c.silent)
+        if (! c.soundFacts().silent)
             volume::save (c.sound.bgmLevel, c.sound.bgmOn, c.sound.seLevel, c.sound.seOn);
     }
 
@@ -285,7 +303,7 @@ namespace sound
     template <class C> void playSuccessChime (C& c) { if (canPlaySound (c)) recipes::successChime (c.apu); }
     template <class C> void playButtonBlip (C& c) { if (canPlaySound (c)) recipes::buttonBlip (c.apu); }
     template <class C> void playGrabSound (C& c) { if (canPlaySound (c)) recipes::grab (c.apu); }
-    template <class C> void playReleaseSound (C& c) { if (canPlaySound (c)) recipes::release (c.apu, c.feverTimer > 0.0f); }
+    template <class C> void playReleaseSound (C& c) { if (canPlaySound (c)) recipes::release (c.apu, c.soundFacts().feverTimer > 0.0f); }
     template <class C> void playReachSound (C& c) { if (canPlaySound (c)) recipes::reach (c.apu); }
     template <class C> void playPosSound (C& c) { if (canPlaySound (c)) recipes::pos (c.apu); }
     template <class C> void playTapSound (C& c) { if (canPlaySound (c)) recipes::tap (c.apu); }
@@ -310,15 +328,15 @@ namespace sound
     template <class C>
     void playScoreTick (C& c)
     {
-        if (! canPlaySound (c) || c.countToneOn)
+        if (! canPlaySound (c) || c.soundFacts().countToneOn)
             return;
-        recipes::scoreTick (c.apu, recipes::scoreTickVoice (c.apu, c.sound.bgmOn, c.feverTimer > 0.0f));
+        recipes::scoreTick (c.apu, recipes::scoreTickVoice (c.apu, c.sound.bgmOn, c.soundFacts().feverTimer > 0.0f));
     }
 
     template <class C>
     void playRisingTick (C& c, int step)
     {
-        if (canPlaySound (c) && ! c.countToneOn)
+        if (canPlaySound (c) && ! c.soundFacts().countToneOn)
             recipes::risingTick (c.apu, step);
     }
 
@@ -326,7 +344,7 @@ namespace sound
     void playPing (C& c, float x)
     {
         if (canPlaySound (c))
-            recipes::ping (c.apu, x, c.gameClock, c.sound.pingCounter, c.sound.lastPingTime);
+            recipes::ping (c.apu, x, c.soundFacts().gameClock, c.sound.pingCounter, c.sound.lastPingTime);
     }
 
     /** The cut-in score has its own gate: a switch on and the device open. */
@@ -343,13 +361,14 @@ namespace sound
     template <class C>
     void soundSwitchedOn (C& c, bool wasSilent, bool musicLayer)
     {
-        const bool cutIn = c.cutInActive && c.cutInTimer > 0.0f;
+        const SoundGameFacts f = c.soundFacts();
+        const bool cutIn = f.cutInActive && f.cutInTimer > 0.0f;
         const StoryMusicFacts story = c.storyMusicFacts();
         if (wasSilent)
         {
-            if (cutIn && ! c.paused)
+            if (cutIn && ! f.paused)
             {
-                startCutInFanfare (c, (double) (c.cutInLength - c.cutInTimer), c.cutInSeenBefore);
+                startCutInFanfare (c, (double) (f.cutInLength - f.cutInTimer), f.cutInSeenBefore);
                 return;
             }
             if (story.finaleRunning)
@@ -366,11 +385,11 @@ namespace sound
                     if (r.requestEnding)
                         c.apu.requestSongEnding();
                     c.setFinaleSongSync (story.finaleClock);
-                    c.apu.setMusicRunning (! c.paused);
+                    c.apu.setMusicRunning (! f.paused);
                 }
                 return;
             }
-            if (story.sceneSongPlaying && ! c.paused)
+            if (story.sceneSongPlaying && ! f.paused)
             {
                 c.queueSceneSong (std::max (story.sceneClock, 0.0), std::max (-story.sceneClock, 0.0));
                 return;

@@ -113,7 +113,7 @@ TEST (GameAudioDevice, SilentConsoleNeverTakesTheCard)
 {
     StandInCards cards;
     StandInConsole c;
-    c.silent = true;
+    c.facts.silent = true;
     sound::toggleEffects (c);
     vorna::test::pumpOnce();
     EXPECT_FALSE (c.sound.audioDevice.exists());
@@ -188,7 +188,7 @@ TEST_F (VolumeFile, NoFolderMeansNoWrite)
 TEST_F (VolumeFile, SilentConsoleWritesNothingAndLoadingPushesLevels)
 {
     StandInConsole c;
-    c.silent = true;
+    c.facts.silent = true;
     sound::saveVolumeSettings (c);
     EXPECT_FALSE (file().exists());
     ASSERT_TRUE (file().replaceWithText ("bgm 4\r\nse 13\r\n"));
@@ -324,10 +324,10 @@ TEST (SoundSwitchedOn, BringsBackWhatWasSoundingElseConfirms)
     {
         // A running cut-in restarts its score at the elapsed time.
         StandInConsole c;
-        c.cutInActive = true;
-        c.cutInLength = 11.0f;
-        c.cutInTimer = 6.7f;
-        c.cutInSeenBefore = true;
+        c.facts.cutInActive = true;
+        c.facts.cutInLength = 11.0f;
+        c.facts.cutInTimer = 6.7f;
+        c.facts.cutInSeenBefore = true;
         sound::toggleEffects (c);
         size_t total = 0;
         for (const auto& e : recipes::cutInScore (true))

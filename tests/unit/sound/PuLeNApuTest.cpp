@@ -1,6 +1,8 @@
 // The tone generator rendered through its device callback by a stand-in device.
 #include "unit/sound/SoundTestSupport.h"
 
+#include "support/RealtimeChecks.h"
+
 #include <cmath>
 #include <set>
 
@@ -300,4 +302,25 @@ TEST (PuLeNApu, ErrorMessagesSetTheirFlags)
     rig.run (10);
     EXPECT_EQ (rig.apu.interrupted.load(), 0);
     EXPECT_EQ (rig.apu.renderCount.load(), 1);
+}
+
+TEST (PuLeNApu, RenderAllocatesNothingAndTakesOnlyItsOwnLock)
+{
+    ChipRig rig;
+    rig.apu.playMainSong (0.0);
+    rig.apu.setMusicRunning (true);
+    {
+        const juce::ScopedLock l (rig.apu.lock);
+        rig.apu.songPosMs = 38000.0; // runs through the break and a seek
+        rig.apu.seekSong (38000.0);
+    }
+    for (int i = 0; i < 40; ++i)
+        rig.apu.queueTone (i % 4, 500.0 + i, 0.01 * i, 0.02, 0.05f, 0.5f);
+    std::vector<float> left (512), right (512);
+    float* outs[] = { left.data(), right.data() };
+    const juce::AudioIODeviceCallbackContext context;
+    vorna::test::RealtimeScope scope;
+    for (int block = 0; block < 200; ++block)
+        rig.apu.audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 512, context);
+    EXPECT_EQ (scope.allocations(), 0u);
 }

@@ -144,7 +144,7 @@ std::vector<Recipe> recipeTable()
     r.push_back ({ "grab", [] (C& c) { sound::playGrabSound (c); },
                    { tone (2, 330, 0, 0.05, 0.06f, 0.5f), tone (2, 520, 0.05, 0.07, 0.06f, 0.5f) } });
     r.push_back ({ "release", [] (C& c) { sound::playReleaseSound (c); }, { noise (0, 0.08, 0.07f, 0.25f) } });
-    r.push_back ({ "release in fever", [] (C& c) { c.feverTimer = 2.0f; sound::playReleaseSound (c); },
+    r.push_back ({ "release in fever", [] (C& c) { c.facts.feverTimer = 2.0f; sound::playReleaseSound (c); },
                    { tone (2, 369.99, 0, 0.06, 0.08f, 0.5f) } });
     {
         std::vector<Note> n;
@@ -213,7 +213,7 @@ std::vector<Recipe> recipeTable()
     r.push_back ({ "sparkle chime", [] (C& c) { sound::playSparkleChime (c); },
                    { glide (1, 1568, 3136, 0, 0.08, 0.07f, 0.125f), tone (1, 3136, 0.08, 0.8, 0.07f, 0.125f),
                      tone (0, 4698.6, 0.14, 0.6, 0.035f, 0.125f), noise (0.08, 0.2, 0.03f, 3.0f) } });
-    r.push_back ({ "ping at x 320", [] (C& c) { c.gameClock = 5.0f; sound::playPing (c, 320.0f); },
+    r.push_back ({ "ping at x 320", [] (C& c) { c.facts.gameClock = 5.0f; sound::playPing (c, 320.0f); },
                    { glide (2, 0.75 * 987.77, 987.77, 0, 0.045, 0.036f, 0.5f, 0.5f), panned (tone (2, 987.77, 0.045, 0.1, 0.034f, 0.5f), -0.4f) } });
     return r;
 }
@@ -231,7 +231,7 @@ TEST_F (SoundRecipes, EveryRecipeQueuesExactlyItsNotes)
     for (const auto& recipe : recipeTable())
     {
         console.clearQueues();
-        console.feverTimer = 0.0f;
+        console.facts.feverTimer = 0.0f;
         recipe.play (console);
         expectNotes (recipe.notes, console.apu, recipe.name);
     }
@@ -240,9 +240,9 @@ TEST_F (SoundRecipes, EveryRecipeQueuesExactlyItsNotes)
 TEST_F (SoundRecipes, TheGateKeepsEveryRecipeQuiet)
 {
     const std::vector<std::pair<std::string, std::function<void (StandInConsole&)>>> closures = {
-        { "guest mode", [] (StandInConsole& c) { c.guestMode = true; } },
-        { "game-select menu", [] (StandInConsole& c) { c.gameSelectOpen = true; } },
-        { "cut-in running", [] (StandInConsole& c) { c.cutInActive = true; c.cutInTimer = 3.0f; } },
+        { "guest mode", [] (StandInConsole& c) { c.facts.guestMode = true; } },
+        { "game-select menu", [] (StandInConsole& c) { c.facts.gameSelectOpen = true; } },
+        { "cut-in running", [] (StandInConsole& c) { c.facts.cutInActive = true; c.facts.cutInTimer = 3.0f; } },
     };
     for (const auto& [why, close] : closures)
     {
@@ -267,8 +267,8 @@ TEST_F (SoundRecipes, TheGateKeepsEveryRecipeQuiet)
     StandInConsole after;
     ASSERT_TRUE (after.switchEffectsOnAndWait());
     after.clearQueues();
-    after.cutInActive = true;
-    after.cutInTimer = 0.0f;
+    after.facts.cutInActive = true;
+    after.facts.cutInTimer = 0.0f;
     sound::playButtonBlip (after);
     EXPECT_EQ (after.queued(), 1u);
 }
@@ -276,7 +276,7 @@ TEST_F (SoundRecipes, TheGateKeepsEveryRecipeQuiet)
 TEST_F (SoundRecipes, TallyToneSilencesTheTicks)
 {
     console.clearQueues();
-    console.countToneOn = true;
+    console.facts.countToneOn = true;
     sound::playScoreTick (console);
     sound::playRisingTick (console, 2);
     EXPECT_EQ (console.queued(), 0u);
@@ -300,7 +300,7 @@ TEST_F (SoundRecipes, ScoreTickStaysClearOfTheSong)
     {
         console.clearQueues();
         console.sound.bgmOn = c.musicOn;
-        console.feverTimer = c.fever;
+        console.facts.feverTimer = c.fever;
         {
             const juce::ScopedLock l (console.apu.lock);
             console.apu.songActive = c.song;
@@ -318,9 +318,9 @@ TEST_F (SoundRecipes, ScoreTickStaysClearOfTheSong)
 TEST_F (SoundRecipes, QuickSecondPingIsQuieterShorterAndEchoesFromTheOtherSide)
 {
     console.clearQueues();
-    console.gameClock = 10.0f;
+    console.facts.gameClock = 10.0f;
     sound::playPing (console, 80.0f);
-    console.gameClock = 10.1f;
+    console.facts.gameClock = 10.1f;
     sound::playPing (console, 80.0f);
     const auto notes = queuedNotes (console.apu);
     ASSERT_EQ (notes.size(), 4u);
@@ -339,8 +339,8 @@ TEST_F (SoundRecipes, QuickSecondPingIsQuieterShorterAndEchoesFromTheOtherSide)
 
 TEST_F (SoundRecipes, CutInFanfarePlaysThroughItsOwnGateAndSkipsForARepeat)
 {
-    console.cutInActive = true;
-    console.cutInTimer = 11.0f;
+    console.facts.cutInActive = true;
+    console.facts.cutInTimer = 11.0f;
     sound::startCutInFanfare (console, 0.0, false);
     const auto full = queuedNotes (console.apu);
     EXPECT_EQ (full.size(), recipes::cutInScore (false).size());

@@ -67,17 +67,7 @@ struct StandInConsole
 {
     PuLeNApu apu;
     SoundState sound;
-    bool silent = false;
-    bool guestMode = false;
-    bool gameSelectOpen = false;
-    bool cutInActive = false;
-    bool cutInSeenBefore = false;
-    bool paused = false;
-    bool countToneOn = false;
-    float cutInTimer = 0.0f;
-    float cutInLength = 11.0f;
-    float feverTimer = 0.0f;
-    float gameClock = 0.0f;
+    SoundGameFacts facts { false, false, false, false, false, false, false, 0.0f, 11.0f, 0.0f, 0.0f };
     int repaints = 0;
 
     StoryMusicFacts story;
@@ -86,6 +76,7 @@ struct StandInConsole
 
     ~StandInConsole() { sound.audioDevice.close (apu); }
 
+    SoundGameFacts soundFacts() const { return facts; }
     void repaint() { ++repaints; }
     void soundSwitchedOn (bool wasSilent, bool musicLayer) { sound::soundSwitchedOn (*this, wasSilent, musicLayer); }
     void playScoreTick() { sound::playScoreTick (*this); }
