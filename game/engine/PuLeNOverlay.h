@@ -2,6 +2,7 @@
 
 #include "coffee/remote/PuLeNRemote.h"
 #include "game/engine/PresentationCues.h"
+#include "game/graphics/GlyphFont.h"
 #include "game/records/RecordFiles.h"
 #include "game/story/StoryProgress.h"
 
@@ -198,6 +199,10 @@ public:
     GameRecords records;
     StoryProgress story;
 
+    /** The glyph font's caches and the embedded typeface it rasterises from. */
+    GlyphFontState glyphFont;
+    juce::Typeface::Ptr gameTypeface;
+
     /** Game language 0 ja, 1 en, 2 zh, 3 ko, 4 es. */
     int language = 1;
     /** A console that makes no sound, writes no file, starts no scene and sends no haptics. */
@@ -262,6 +267,15 @@ public:
     bool bareEntryHovered() const;
     /** An embedded picture by its resource identifier ("skin1_png"); null when absent. */
     juce::Image decodeEmbeddedImage (const char* identifier) const;
+
+    //==============================================================================
+    // Text in the game's own fonts.
+    GlyphFontContext fontContext();
+    juce::String uiString (int row) const;
+    int textWidth (const juce::String& text, int size);
+    void drawText (juce::Graphics& g, const juce::String& text, int centreX, int top, uint32_t argb, int size);
+    void drawTextLeft (juce::Graphics& g, const juce::String& text, int left, int top, uint32_t argb, int size);
+    void loadGameTypeface();
 
     //==============================================================================
     // The frame.

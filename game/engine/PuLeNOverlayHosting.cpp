@@ -4,6 +4,7 @@
 #include "game/engine/SideBar.h"
 #include "game/engine/SkinSettings.h"
 #include "game/engine/WindowPlacement.h"
+#include "game/graphics/PixelFonts.h"
 #include "game/records/GameFiles.h"
 
 #include <cmath>
@@ -319,6 +320,22 @@ void PuLeNOverlay::updateSideBarClock()
     shell.lastClockMinute = minute;
     if (clockVisible())
         repaint (0, 0, getWidth(), std::max (1, (int) computeSideBarMetrics (screenRect(), getWidth(), getHeight(), shell.bareWindowMode).y));
+}
+
+void PuLeNOverlay::drawClock (juce::Graphics& g)
+{
+    if (! clockVisible() || ! shell.clockOn)
+        return;
+    const auto r = screenRect();
+    const float k = r.getWidth() < 1 ? 1.0f : (float) r.getWidth() / 320.0f;
+    juce::Image text (juce::Image::ARGB, 40, 10, true);
+    {
+        juce::Graphics tg (text);
+        drawTinyText (tg, clockText().toRawUTF8(), 0, 0, 0xff888888, 1);
+    }
+    const int marginRows = ((int) std::floor ((float) r.getY() / k) - 8) & ~1;
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImage (text, juce::Rectangle<float> ((float) r.getX() + 8.0f * k, (float) r.getY() - (float) marginRows * k, 40.0f * k, 10.0f * k));
 }
 
 void PuLeNOverlay::setClockOn (bool on)

@@ -70,6 +70,7 @@ void PuLeNOverlay::saveHiScore (bool)
 int PuLeNOverlay::kingTipStage() const { return 9; }
 void PuLeNOverlay::loadSprites() {}
 void PuLeNOverlay::loadScenes() {}
+void PuLeNOverlay::loadGameTypeface() {}
 void PuLeNOverlay::loadRankFile() {}
 void PuLeNOverlay::loadVolumeSettings() {}
 
@@ -80,7 +81,6 @@ void PuLeNOverlay::drawGameSelectMenu (juce::Graphics&) {}
 void PuLeNOverlay::drawSettingsMenu (juce::Graphics&) {}
 
 juce::Image PuLeNOverlay::decodeEmbeddedImage (const char*) const { return {}; }
-void PuLeNOverlay::drawClock (juce::Graphics&) {}
 
 void PuLeNOverlay::drawTitleScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawStageIntro (juce::Graphics&) {}

@@ -161,3 +161,24 @@ TEST_F (ConsolePaint, FramesRotateOnEveryPaint)
     paintAt (352, 480);
     EXPECT_EQ (console->frameIndex, (first + 1) % 3);
 }
+
+TEST_F (ConsolePaint, ClockSitsAboveTheScreenWhenAvailable)
+{
+    auto greyPixelsAtTop = [this]
+    {
+        const auto image = paintAt (400, 560);
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 400; ++x)
+                n += image.getPixelAt (x, y).getARGB() == 0xff888888u ? 1 : 0;
+        return n;
+    };
+    console->silent = false;   // a silent console never shows the clock
+    EXPECT_EQ (greyPixelsAtTop(), 0);
+    console->shell.clockAvailable = true;
+    EXPECT_EQ (console->screenRect().getY(), 40);
+    EXPECT_GT (greyPixelsAtTop(), 20);
+    console->shell.clockOn = false;
+    EXPECT_EQ (greyPixelsAtTop(), 0);
+    console->silent = true;
+}
