@@ -1,5 +1,7 @@
 #include "game/story/SceneScriptCheck.h"
 
+#include "game/graphics/GlyphFont.h"
+
 #include <algorithm>
 
 namespace vorna::SceneScriptCheck
@@ -416,6 +418,24 @@ int ruleAdvance (juce::juce_wchar c, int language)
     return isBaseGlyph (c) ? 10 : -1;
 }
 
+AdvanceFunction glyphFontAdvance (juce::Typeface::Ptr typeface)
+{
+    // Rasterised glyphs are cached in the state, as in the game, so each is made once.
+    auto state = std::make_shared<GlyphFontState>();
+    return [state, typeface] (juce::juce_wchar c, int language) {
+        const auto* glyph = findGlyph ({ *state, language, typeface.get() }, (uint32_t) c);
+        return glyph != nullptr ? (int) glyph->advance : -1;
+    };
+}
+
+juce::Typeface::Ptr loadTypeface (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data) || data.isEmpty())
+        return nullptr;
+    return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+}
+
 int lineAdvance (const juce::String& line, int language, const AdvanceFunction& advance)
 {
     int sum = 0;
@@ -478,8 +498,9 @@ juce::String scriptFileName (int language)
     return "hime_scenes" + juce::String (codes[juce::jlimit (0, 4, language)]) + ".txt";
 }
 
-juce::StringArray checkScriptFiles (const juce::File& folder, int language, const AdvanceFunction& advance)
+juce::StringArray checkScriptFiles (const juce::File& folder, int language, const AdvanceFunction& givenAdvance)
 {
+    const auto advance = givenAdvance ? givenAdvance : glyphFontAdvance (loadTypeface (folder.getChildFile ("PuLeN-DOT.otf")));
     const auto baseFile = folder.getChildFile (scriptFileName (0));
     if (! baseFile.existsAsFile())
         return { "missing " + baseFile.getFullPathName() };

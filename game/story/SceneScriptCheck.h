@@ -2,6 +2,8 @@
 
 #include "game/story/SceneScript.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <functional>
 
 namespace vorna
@@ -17,6 +19,13 @@ using AdvanceFunction = std::function<int (juce::juce_wchar, int language)>;
 /** The font's coverage and advances by its published rules: base glyphs for every language,
     the scripts' Chinese and Hangul sets, the Spanish marks, and Latin letters from the typeface. */
 int ruleAdvance (juce::juce_wchar c, int language);
+
+/** Advances of the game's own glyph font: its compiled tables, then the typeface for whatever they
+    lack (only the tables when the typeface is null). */
+AdvanceFunction glyphFontAdvance (juce::Typeface::Ptr typeface);
+
+/** The game's typeface read from a file; null when it cannot be read. */
+juce::Typeface::Ptr loadTypeface (const juce::File& file);
 
 /** Sum of the advances of one line; a character without a glyph adds nothing. */
 int lineAdvance (const juce::String& line, int language, const AdvanceFunction& advance);
@@ -34,7 +43,8 @@ juce::StringArray checkScript (const std::vector<SceneScript::Scene>& scenes, in
 /** File name of the script of a language in resources/game/embed. */
 juce::String scriptFileName (int language);
 
-/** Loads the base script and, for a translation, checks it against it. */
-juce::StringArray checkScriptFiles (const juce::File& folder, int language, const AdvanceFunction& advance = ruleAdvance);
+/** Loads the base script and, for a translation, checks it against it; measured with the game's
+    glyph font and the typeface "PuLeN-DOT.otf" of the same folder unless an advance is given. */
+juce::StringArray checkScriptFiles (const juce::File& folder, int language, const AdvanceFunction& advance = {});
 } // namespace SceneScriptCheck
 } // namespace vorna

@@ -278,12 +278,15 @@ TEST (SceneScriptFiles, CheckerFindsBrokenScripts)
     const auto baseText = scriptFolder().getChildFile ("hime_scenes.txt").loadFileAsString();
     const auto enText = scriptFolder().getChildFile ("hime_scenes_en.txt").loadFileAsString();
     const auto base = parseSceneScript (baseText);
-    ASSERT_TRUE (SceneScriptCheck::checkScript (base, 0).isEmpty());
+    const auto typeface = SceneScriptCheck::loadTypeface (scriptFolder().getChildFile ("PuLeN-DOT.otf"));
+    ASSERT_NE (typeface, nullptr);
+    const auto font = SceneScriptCheck::glyphFontAdvance (typeface);
+    ASSERT_TRUE (SceneScriptCheck::checkScript (base, 0, nullptr, font).isEmpty());
 
     auto problemsOf = [&] (const juce::String& text, int language) {
         const auto scenes = parseSceneScript (text);
-        return language == 0 ? SceneScriptCheck::checkScript (scenes, 0)
-                             : SceneScriptCheck::checkScript (scenes, language, &base);
+        return language == 0 ? SceneScriptCheck::checkScript (scenes, 0, nullptr, font)
+                             : SceneScriptCheck::checkScript (scenes, language, &base, font);
     };
     auto mentions = [] (const juce::StringArray& problems, const char* what) {
         for (const auto& p : problems)
@@ -301,7 +304,7 @@ TEST (SceneScriptFiles, CheckerFindsBrokenScripts)
         { enText.replace ("page=Prize time! The|", "page=Prize|time! The|"), 1, "5 lines" },
         { enText.replace ("done=This one is open now!|", "done=This one|is open now!|"), 1, "done page 1 has 3 lines" },
         { enText.replace ("cap.pair=", "cap.pair=a|b|"), 1, "caption pair" },
-        { baseText.replace (utf8 ("page=\xe3\x81\xaf\xe3\x81\x98\xe3\x82\x81"), utf8 ("page=\xe6\xbc\xa2")), 0, "no font holds" },
+        { baseText.replace (utf8 ("page=\xe3\x81\xaf\xe3\x81\x98\xe3\x82\x81"), utf8 ("page=\xe0\xb8\x81")), 0, "no font holds" },
         { enText.replace ("page=Prize time!", utf8 ("page=Prize time \xf0\x9f\x98\x80")), 1, "no font holds" },
         { baseText.replace ("card=1", "card=0"), 0, "card" },
         { baseText.replace ("cap.fever=", "cap.fevers="), 0, "caption fever is missing" },
