@@ -17,6 +17,7 @@
 #include "ui/ThresholdBar.h"
 #include "ui/ValueLCD.h"
 #include "editor/VORNAEditor.h"
+#include "GamePages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -765,6 +766,7 @@ struct GalleryPage
 {
     const char* name;
     std::function<juce::Image (int skin)> paint;
+    bool perSkin = true; // the game's pages look the same in every rack skin: one file, no suffix
 };
 
 const GalleryPage galleryPages[] = {
@@ -781,6 +783,8 @@ const GalleryPage galleryPages[] = {
     { "shortcuts-zh", paintShortcutSheet<3> },
     { "shortcuts-es", paintShortcutSheet<4> },
     { "credits", paintCreditPages },
+    { "game-sprites", [] (int) { return gallery::paintSpriteSheet(); }, false },
+    { "game-pictures", [] (int) { return gallery::paintGamePictureSheet(); }, false },
 };
 
 } // namespace
@@ -827,9 +831,11 @@ int main (int argc, char** argv)
     {
         if (! wanted.isEmpty() && ! wanted.contains (page.name))
             continue;
-        for (int skin = 0; skin < numSkins; ++skin)
+        for (int skin = 0; skin < (page.perSkin ? numSkins : 1); ++skin)
         {
-            const auto file = folder.getChildFile (juce::String (page.name) + "-skin" + juce::String (skin).paddedLeft ('0', 2) + ".png");
+            const auto file = folder.getChildFile (juce::String (page.name)
+                                                   + (page.perSkin ? "-skin" + juce::String (skin).paddedLeft ('0', 2) : juce::String())
+                                                   + ".png");
             if (! writePng (page.paint (skin), file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";

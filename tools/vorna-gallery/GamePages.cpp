@@ -1,0 +1,156 @@
+#include "GamePages.h"
+
+#include "game/graphics/EmbeddedResources.h"
+#include "game/graphics/SpriteSet.h"
+
+namespace vorna::gallery
+{
+namespace
+{
+const std::array<const char*, 8> characterKeys { "tabizuki", "oji", "neko", "pano", "honya", "succer", "melody", "rufo" };
+
+juce::Font labelFont (float h)
+{
+    return juce::Font (juce::FontOptions (h));
+}
+
+void checkerboard (juce::Graphics& g, juce::Rectangle<int> r)
+{
+    for (int y = r.getY(); y < r.getBottom(); y += 6)
+        for (int x = r.getX(); x < r.getRight(); x += 6)
+        {
+            g.setColour (((x - r.getX()) / 6 + (y - r.getY()) / 6) % 2 == 0 ? juce::Colour (0xffd8d8d8) : juce::Colour (0xfff0f0f0));
+            g.fillRect (juce::Rectangle<int> (x, y, 6, 6).getIntersection (r));
+        }
+}
+
+// Draws a picture into a box, whole-number enlarged when small (pixel art stays crisp), else
+// shrunk to fit.
+void drawFitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box)
+{
+    if (! image.isValid())
+        return;
+    const auto w = image.getWidth(), h = image.getHeight();
+    const auto scale = juce::jmin ((float) box.getWidth() / (float) w, (float) box.getHeight() / (float) h);
+    const auto whole = scale >= 1.0f ? std::floor (scale) : scale;
+    const auto dest = juce::Rectangle<float> ((float) w * whole, (float) h * whole).withCentre (box.toFloat().getCentre());
+    checkerboard (g, dest.getSmallestIntegerContainer());
+    g.setImageResamplingQuality (whole >= 1.0f ? juce::Graphics::lowResamplingQuality : juce::Graphics::highResamplingQuality);
+    g.drawImage (image, dest);
+}
+} // namespace
+
+juce::Image paintSpriteSheet()
+{
+    SpriteSet sprites;
+    loadSpriteSet (sprites, characterKeys);
+
+    struct Cell
+    {
+        juce::String label;
+        juce::Image image;
+    };
+    std::vector<Cell> cells;
+    sprites.forEachImage ([&] (const juce::String& label, const juce::Image& image) { cells.push_back ({ label, image }); });
+
+    const int columns = 10, cellW = 128, cellH = 112, top = 40;
+    const int rows = ((int) cells.size() + columns - 1) / columns;
+    juce::Image sheet (juce::Image::ARGB, columns * cellW, top + rows * cellH, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xfff8f0d8));
+    g.setColour (juce::Colour (0xff201828));
+    g.setFont (labelFont (16.0f));
+    int present = 0;
+    for (const auto& c : cells)
+        present += c.image.isValid() ? 1 : 0;
+    g.drawText ("Sprite set: " + juce::String (present) + " of " + juce::String ((int) cells.size()) + " pictures, "
+                    + juce::String ((int) sprites.stageDots.size()) + " stage dots, "
+                    + juce::String ((int) sprites.logoPixelClasses.size()) + " logo pixels classified, typeface "
+                    + (sprites.gameTypeface != nullptr ? "loaded" : "missing"),
+                8, 8, columns * cellW - 16, 24, juce::Justification::centredLeft);
+
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const auto x = (int) (i % (size_t) columns) * cellW, y = top + (int) (i / (size_t) columns) * cellH;
+        juce::Rectangle<int> cell (x + 4, y + 4, cellW - 8, cellH - 8);
+        g.setColour (juce::Colour (0xffe8e0c8));
+        g.fillRect (cell);
+        drawFitted (g, cells[i].image, cell.withTrimmedBottom (16).reduced (4));
+        g.setColour (cells[i].image.isValid() ? juce::Colour (0xff201828) : juce::Colour (0xffc8321e));
+        g.setFont (labelFont (10.0f));
+        const auto size = cells[i].image.isValid() ? " " + juce::String (cells[i].image.getWidth()) + "x" + juce::String (cells[i].image.getHeight())
+                                                   : juce::String (" (missing)");
+        g.drawFittedText (cells[i].label + size, cell.removeFromBottom (16), juce::Justification::centred, 1, 0.7f);
+    }
+    return sheet;
+}
+
+juce::Image paintGamePictureSheet()
+{
+    SpriteSet sprites;
+    loadSpriteSet (sprites, characterKeys);
+
+    juce::Image sheet (juce::Image::ARGB, 2900, 1500, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff58a058));
+
+    // Device skins with the glass (yellow) and screen (red) rectangles of the skin table.
+    const juce::Rectangle<float> glass[] = { { 80, 109, 237, 364 }, { 122, 151, 226, 385 }, { 89, 140, 216, 321 }, { 118, 151, 236, 389 },
+                                             { 69, 134, 219, 405 }, { 71, 178, 235, 355 }, { 77, 118, 205, 351 } };
+    const juce::Rectangle<float> screen[] = { { 80, 113.25f, 237, 355.5f }, { 122, 174, 226, 339 }, { 90, 140, 214, 321 },
+                                              { 118, 168.5f, 236, 354 }, { 72, 216, 214, 321 }, { 74, 183.75f, 229, 343.5f },
+                                              { 80, 142.25f, 201, 301.5f } };
+    int x = 10;
+    for (int i = 0; i < 7; ++i)
+    {
+        const auto skin = loadEmbeddedImage ("skin" + juce::String (i + 1), "png");
+        if (skin.isValid())
+        {
+            g.drawImageAt (skin, x, 10);
+            g.setColour (juce::Colours::yellow);
+            g.drawRect (glass[i].translated ((float) x, 10.0f), 1.0f);
+            g.setColour (juce::Colours::red);
+            g.drawRect (screen[i].translated ((float) x, 10.0f), 1.0f);
+            x += skin.getWidth() + 10;
+        }
+    }
+
+    // The stage map, 14 px a cell as on the map screen, each dot with its stage number.
+    const int mapX = 10, mapY = 740;
+    if (sprites.mapImage.isValid())
+    {
+        g.setColour (juce::Colour (0xff101014));
+        g.fillRect (mapX, mapY, 20 * 28, 26 * 28);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImage (sprites.mapImage, { (float) mapX, (float) mapY, 20.0f * 28, 26.0f * 28 });
+        g.setFont (labelFont (10.0f));
+        for (size_t i = 0; i < sprites.stageDots.size(); ++i)
+        {
+            const auto& d = sprites.stageDots[i];
+            g.setColour (juce::Colours::black);
+            g.drawText (juce::String ((int) i + 1), mapX + d.column * 28, mapY + d.row * 28, 28, 28, juce::Justification::centred);
+        }
+        g.drawImage (sprites.mapImageGrey, { (float) mapX + 580, (float) mapY, 20.0f * 14, 26.0f * 14 });
+    }
+
+    // The logo's pixel classes: transparent, dark inside, middle, bright, dark edge.
+    const juce::Colour classColours[] = { juce::Colour (0x00000000), juce::Colour (0xff2040dc), juce::Colour (0xffc8c8c8),
+                                          juce::Colour (0xffffffff), juce::Colour (0xffe7005b) };
+    const int logoX = 900, logoY = 740;
+    if (sprites.logoClean.isValid())
+    {
+        g.drawImage (sprites.logoClean, { (float) logoX, (float) logoY, 138.0f * 6, 55.0f * 6 });
+        const auto w = sprites.logoClean.getWidth();
+        for (size_t i = 0; i < sprites.logoPixelClasses.size(); ++i)
+        {
+            g.setColour (classColours[sprites.logoPixelClasses[i] % 5]);
+            g.fillRect (logoX + (int) (i % (size_t) w) * 6, logoY + 340 + (int) (i / (size_t) w) * 6, 6, 6);
+        }
+        g.drawImage (sprites.logoGreyImage, { (float) logoX, (float) logoY + 680, 138.0f * 2, 55.0f * 2 });
+    }
+    // The share card's artwork, colour over line art.
+    g.drawImage (sprites.sharePhotoColour, { 1800.0f, 740.0f, 640.0f, 408.0f });
+    g.drawImage (sprites.sharePhotoLine, { 1800.0f, 1160.0f, 480.0f, 306.0f });
+    return sheet;
+}
+} // namespace vorna::gallery
