@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace vorna
 {
 namespace
 {
-// Applies f (Colour) -> Colour to every pixel in place.
+// Applies f (Colour) -> optional Colour to every pixel in place. Pixels that f leaves alone are not
+// written back, so premultiplying does not wear down the colour of faint pixels.
 template <typename Function>
 void forEachPixel (juce::Image& image, Function&& f)
 {
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     for (int y = 0; y < data.height; ++y)
         for (int x = 0; x < data.width; ++x)
-            data.setPixelColour (x, y, f (data.getPixelColour (x, y)));
+            if (const std::optional<juce::Colour> changed = f (data.getPixelColour (x, y)))
+                data.setPixelColour (x, y, *changed);
 }
 
 int roundHalfAway (double v)
@@ -31,11 +35,15 @@ juce::Image remappedCopy (const juce::Image& image, Map&& destinationOf)
     juce::Image result (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData target (result, juce::Image::BitmapData::writeOnly);
+    const auto rawCopy = image.getFormat() == juce::Image::ARGB; // same layout: move pixels unchanged
     for (int y = 0; y < source.height; ++y)
         for (int x = 0; x < source.width; ++x)
         {
             const auto p = destinationOf (x, y, source.width, source.height);
-            target.setPixelColour (p.x, p.y, source.getPixelColour (x, y));
+            if (rawCopy)
+                std::memcpy (target.getPixelPointer (p.x, p.y), source.getPixelPointer (x, y), sizeof (juce::PixelARGB));
+            else
+                target.setPixelColour (p.x, p.y, source.getPixelColour (x, y));
         }
     return result;
 }
@@ -46,7 +54,8 @@ void makeSilhouette (juce::Image& image)
     if (! image.isValid())
         return;
     forEachPixel (image, [] (juce::Colour c) {
-        return c.getAlpha() > 7 ? juce::Colour ((juce::uint8) 0x12, (juce::uint8) 0x12, (juce::uint8) 0x14, c.getAlpha()) : c;
+        return c.getAlpha() > 7 ? std::optional (juce::Colour ((juce::uint8) 0x12, (juce::uint8) 0x12, (juce::uint8) 0x14, c.getAlpha()))
+                                : std::nullopt;
     });
 }
 
@@ -67,7 +76,7 @@ void keyColourToTransparent (juce::Image& image, juce::Colour key)
     image = image.convertedToFormat (juce::Image::ARGB);
     const auto rgb = key.getARGB() & 0x00ffffffu;
     forEachPixel (image, [rgb] (juce::Colour c) {
-        return (c.getARGB() & 0x00ffffffu) == rgb ? juce::Colour (0x00000000u) : c;
+        return (c.getARGB() & 0x00ffffffu) == rgb ? std::optional (juce::Colour (0x00000000u)) : std::nullopt;
     });
 }
 
@@ -76,7 +85,9 @@ void hardenAlpha (juce::Image& image)
     if (! image.isValid())
         return;
     forEachPixel (image, [] (juce::Colour c) {
-        return c.getAlpha() < 128 ? juce::Colour (0x00000000u) : c.withAlpha ((juce::uint8) 255);
+        if (c.getAlpha() == 255)
+            return std::optional<juce::Colour>();
+        return std::optional (c.getAlpha() < 128 ? juce::Colour (0x00000000u) : c.withAlpha ((juce::uint8) 255));
     });
 }
 
@@ -87,10 +98,10 @@ juce::Image paleGreyCopy (const juce::Image& image)
     auto copy = image.createCopy();
     forEachPixel (copy, [] (juce::Colour c) {
         if (c.getAlpha() < 128)
-            return c;
+            return std::optional<juce::Colour>();
         const auto l = roundHalfAway (0.3 * c.getRed() + 0.59 * c.getGreen() + 0.11 * c.getBlue());
         const auto v = (juce::uint8) std::min (roundHalfAway (l * 0.55 + 110.0), 230);
-        return juce::Colour (v, v, v, c.getAlpha());
+        return std::optional (juce::Colour (v, v, v, c.getAlpha()));
     });
     return copy;
 }
@@ -104,12 +115,12 @@ juce::Image adjustSaturation (const juce::Image& image, float factor)
         copy = image.createCopy();
     forEachPixel (copy, [factor] (juce::Colour c) {
         if (c.getAlpha() == 0)
-            return c;
+            return std::optional<juce::Colour>();
         const auto l = 0.299 * c.getRed() + 0.587 * c.getGreen() + 0.114 * c.getBlue();
         const auto channel = [l, factor] (int v) {
             return (juce::uint8) std::clamp (roundHalfAway ((v - l) * factor + l), 0, 255);
         };
-        return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+        return std::optional (juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha()));
     });
     return copy;
 }

@@ -66,7 +66,7 @@ TEST (PixelOperations, SilhouetteDarkensAllButFaintPixels)
 TEST (PixelOperations, MirroredAndFlippedCopiesMovePixels)
 {
     // 3 x 2: A B C / D E F
-    const juce::uint32 A = 0xff000001, B = 0xff000002, C = 0x80000003, D = 0xff000004, E = 0x00000000, F = 0xff000006;
+    const juce::uint32 A = 0xff000001, B = 0xff000002, C = 0x80604020, D = 0xff000004, E = 0x00000000, F = 0xff000006;
     const auto source = pixels (3, 2, { A, B, C, D, E, F });
 
     const auto mirrored = mirroredCopy (source);
@@ -104,13 +104,25 @@ TEST (PixelOperations, KeyColourBecomesTransparent)
         { 0xffffffff, 0x00000000 },
         { 0xfffeffff, 0xfffeffff }, // off-white stays
         { 0xff3c78f8, 0xff3c78f8 },
-        { 0x80ffffff, 0x00000000 }, // alpha is not compared
     };
     for (const auto& c : cases)
     {
         auto image = pixels (1, 1, { c.in });
         keyColourToTransparent (image, juce::Colours::white);
         expectColour (image.getPixelAt (0, 0), c.out, 1);
+    }
+
+    // Alpha is not compared: a half-transparent pure white (stored premultiplied as 0x80808080) goes too.
+    {
+        juce::Image image (juce::Image::ARGB, 1, 1, true);
+        {
+            juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+            auto* p = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (0, 0));
+            p->setARGB (0x80, 0x80, 0x80, 0x80);
+        }
+        ASSERT_EQ (image.getPixelAt (0, 0), juce::Colour (0x80ffffff));
+        keyColourToTransparent (image, juce::Colours::white);
+        EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), 0u);
     }
 
     // A star-like picture without alpha: exactly the non-white pixels stay visible.
