@@ -82,9 +82,13 @@ TEST (EmbeddedResources, LookupComparesWholeNames)
         const auto* data = getNamedResource (c.name, size);
         EXPECT_EQ (data != nullptr, c.found) << (c.name != nullptr ? c.name : "(null)");
         if (c.found)
+        {
             EXPECT_GT (size, 4) << c.name;
+        }
         else
+        {
             EXPECT_EQ (size, 0) << (c.name != nullptr ? c.name : "(null)");
+        }
     }
 }
 
@@ -157,7 +161,9 @@ TEST (EmbeddedResources, LoadsImagesByNameAndExtension)
     // A spare picture the game never asks for still decodes once it is in the table.
     int size = 0;
     if (getNamedResource ("kingpos1_png", size) != nullptr)
+    {
         EXPECT_EQ (loadEmbeddedImage ("kingpos1", "png").getBounds(), juce::Rectangle<int> (0, 0, 16, 16));
+    }
 }
 
 TEST (EmbeddedResources, DecodesWithTheFirstFormatThatAcceptsTheBytes)

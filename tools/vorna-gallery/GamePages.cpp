@@ -1,5 +1,7 @@
 #include "GamePages.h"
 
+#include "game/engine/Characters.h"
+#include "game/engine/DeviceSkins.h"
 #include "game/graphics/EmbeddedResources.h"
 #include "game/graphics/SpriteSet.h"
 
@@ -7,8 +9,6 @@ namespace vorna::gallery
 {
 namespace
 {
-const std::array<const char*, 8> characterKeys { "tabizuki", "oji", "neko", "pano", "honya", "succer", "melody", "rufo" };
-
 juce::Font labelFont (float h)
 {
     return juce::Font (juce::FontOptions (h));
@@ -95,24 +95,23 @@ juce::Image paintGamePictureSheet()
     g.fillAll (juce::Colour (0xff58a058));
 
     // Device skins with the glass (yellow) and screen (red) rectangles of the skin table.
-    const juce::Rectangle<float> glass[] = { { 80, 109, 237, 364 }, { 122, 151, 226, 385 }, { 89, 140, 216, 321 }, { 118, 151, 236, 389 },
-                                             { 69, 134, 219, 405 }, { 71, 178, 235, 355 }, { 77, 118, 205, 351 } };
-    const juce::Rectangle<float> screen[] = { { 80, 113.25f, 237, 355.5f }, { 122, 174, 226, 339 }, { 90, 140, 214, 321 },
-                                              { 118, 168.5f, 236, 354 }, { 72, 216, 214, 321 }, { 74, 183.75f, 229, 343.5f },
-                                              { 80, 142.25f, 201, 301.5f } };
     int x = 10;
-    for (int i = 0; i < 7; ++i)
+    for (const auto& skin : skinTable())
     {
-        const auto skin = loadEmbeddedImage ("skin" + juce::String (i + 1), "png");
-        if (skin.isValid())
-        {
-            g.drawImageAt (skin, x, 10);
-            g.setColour (juce::Colours::yellow);
-            g.drawRect (glass[i].translated ((float) x, 10.0f), 1.0f);
-            g.setColour (juce::Colours::red);
-            g.drawRect (screen[i].translated ((float) x, 10.0f), 1.0f);
-            x += skin.getWidth() + 10;
-        }
+        int size = 0;
+        const auto* data = getNamedResource (skin.resourceName, size);
+        const auto picture = decodeImageBytes (data, size);
+        if (! picture.isValid())
+            continue;
+        g.drawImageAt (picture, x, 10);
+        g.setColour (juce::Colours::yellow);
+        g.drawRect (skin.glassRect.translated ((float) x, 10.0f), 1.0f);
+        g.setColour (juce::Colours::red);
+        g.drawRect (skin.screenRect.translated ((float) x, 10.0f), 1.0f);
+        g.setColour (juce::Colours::white);
+        for (const auto& button : skin.buttons)
+            g.strokePath (shapeToPath (button), juce::PathStrokeType (1.0f), juce::AffineTransform::translation ((float) x, 10.0f));
+        x += picture.getWidth() + 10;
     }
 
     // The stage map, 14 px a cell as on the map screen, each dot with its stage number.
