@@ -1,4 +1,5 @@
-#include "GamePages.h"
+// Gallery pages of the game's sprite set and generated pictures.
+#include "GalleryPages.h"
 
 #include "game/engine/Characters.h"
 #include "game/engine/DeviceSkins.h"
@@ -38,8 +39,9 @@ void drawFitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<in
     g.setImageResamplingQuality (whole >= 1.0f ? juce::Graphics::lowResamplingQuality : juce::Graphics::highResamplingQuality);
     g.drawImage (image, dest);
 }
-} // namespace
 
+// Every sprite and variant of the sprite set, loaded the way the console loads them; a picture that
+// is not embedded yet shows as an empty, labelled cell.
 juce::Image paintSpriteSheet()
 {
     SpriteSet sprites;
@@ -85,6 +87,8 @@ juce::Image paintSpriteSheet()
     return sheet;
 }
 
+// The generated pictures with what the game reads from them: the device skins with their glass,
+// screen and button outlines, the stage map with each dot's stage number, the logo's pixel classes.
 juce::Image paintGamePictureSheet()
 {
     SpriteSet sprites;
@@ -152,4 +156,8 @@ juce::Image paintGamePictureSheet()
     g.drawImage (sprites.sharePhotoLine, { 1800.0f, 1160.0f, 480.0f, 306.0f });
     return sheet;
 }
+
+const RegisterGalleryPage spritePage ("game-sprites", paintSpriteSheet);
+const RegisterGalleryPage picturePage ("game-pictures", paintGamePictureSheet);
+} // namespace
 } // namespace vorna::gallery

@@ -17,7 +17,6 @@
 #include "ui/ThresholdBar.h"
 #include "ui/ValueLCD.h"
 #include "editor/VORNAEditor.h"
-#include "GamePages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -766,7 +765,6 @@ struct GalleryPage
 {
     const char* name;
     std::function<juce::Image (int skin)> paint;
-    bool perSkin = true; // the game's pages look the same in every rack skin: one file, no suffix
 };
 
 const GalleryPage galleryPages[] = {
@@ -783,8 +781,6 @@ const GalleryPage galleryPages[] = {
     { "shortcuts-zh", paintShortcutSheet<3> },
     { "shortcuts-es", paintShortcutSheet<4> },
     { "credits", paintCreditPages },
-    { "game-sprites", [] (int) { return gallery::paintSpriteSheet(); }, false },
-    { "game-pictures", [] (int) { return gallery::paintGamePictureSheet(); }, false },
 };
 
 } // namespace
@@ -831,11 +827,9 @@ int main (int argc, char** argv)
     {
         if (! wanted.isEmpty() && ! wanted.contains (page.name))
             continue;
-        for (int skin = 0; skin < (page.perSkin ? numSkins : 1); ++skin)
+        for (int skin = 0; skin < numSkins; ++skin)
         {
-            const auto file = folder.getChildFile (juce::String (page.name)
-                                                   + (page.perSkin ? "-skin" + juce::String (skin).paddedLeft ('0', 2) : juce::String())
-                                                   + ".png");
+            const auto file = folder.getChildFile (juce::String (page.name) + "-skin" + juce::String (skin).paddedLeft ('0', 2) + ".png");
             if (! writePng (page.paint (skin), file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
