@@ -58,6 +58,45 @@ TEST (EmbeddedResources, EveryFileOfTheFolderIsEmbeddedUnderItsOwnName)
     EXPECT_EQ (embeddedResourceIdentifier (numEmbeddedResources()), nullptr);
 }
 
+// The game's whole table: every identifier it asks for, spelled as the files are named.
+TEST (EmbeddedResources, HoldsTheGamesTable)
+{
+    const char* const expected[] = {
+        "rufo_back1_gif", "rufo_back2_gif", "rufo_front1_gif", "rufo_front2_gif", "rufo_left1_gif", "rufo_left2_gif",
+        "rufo_right1_gif", "rufo_right2_gif", "honya_back1_gif", "honya_back2_gif", "honya_front1_gif",
+        "honya_front2_gif", "honya_left1_gif", "honya_left2_gif", "honya_right1_gif", "honya_right2_gif",
+        "melody_back1_gif", "melody_back2_gif", "melody_front1_gif", "melody_front2_gif", "melody_left1_gif",
+        "melody_left2_gif", "melody_right1_gif", "melody_right2_gif", "neko_back1_gif", "neko_back2_gif",
+        "neko_front1_gif", "neko_front2_gif", "neko_left1_gif", "neko_left2_gif", "neko_right1_gif",
+        "neko_right2_gif", "oji_back1_gif", "oji_back2_gif", "oji_front1_gif", "oji_front2_gif", "oji_left1_gif",
+        "oji_left2_gif", "oji_right1_gif", "oji_right2_gif", "pano_back1_gif", "pano_back2_gif", "pano_front1_gif",
+        "pano_front2_gif", "pano_left1_gif", "pano_left2_gif", "pano_right1_gif", "pano_right2_gif",
+        "succer_back1_gif", "succer_back2_gif", "succer_front1_gif", "succer_front2_gif", "succer_left1_gif",
+        "succer_left2_gif", "succer_right1_gif", "succer_right2_gif", "tabizuki_back1_gif", "tabizuki_back2_gif",
+        "tabizuki_front1_gif", "tabizuki_front2_gif", "tabizuki_left1_gif", "tabizuki_left2_gif",
+        "tabizuki_right1_gif", "tabizuki_right2_gif", "oni_atk_png", "oni_s1_png", "oni_s2_png", "oni_s3_png",
+        "oni_w1_png", "oni_w2_png", "pos_air_png", "pos_ground_png", "pos_held_png", "pos_land_png",
+        "pos_king_ground_png", "pos_king_air_png", "pos_peek_png", "star_blue_gif", "star_orange_gif",
+        "star_pink_gif", "pulen_logo_clean_png", "rufo_png", "honya_png", "melody_png", "neko_png", "oji_png",
+        "pano_png", "succer_png", "tabizuki_png", "posflip1_png", "posflip2_png", "posflip3_png", "posflip4_png",
+        "posflip5_png", "nyoki1_png", "nyoki2_png", "nyoki3_png", "nyoki4_png", "nyoki5_png", "nyoki6_png",
+        "nyoki7_png", "dust1_png", "dust2_png", "dust3_png", "dust4_png", "dust5_png", "dust6_png", "kingpos1_png",
+        "kingpos2_png", "crown_png", "vevore1_png", "vevore2_png", "tutorial_bubble_png", "share_color_jpg",
+        "share_line_jpg", "pulen_logo_orig_png", "skin1_png", "skin2_png", "skin3_png", "skin4_png", "skin5_png",
+        "skin6_png", "skin7_png", "poschibi_white_png", "hime_scenes_txt", "hime_scenes_en_txt", "hime_scenes_zh_txt",
+        "hime_scenes_ko_txt", "hime_scenes_es_txt", "poschibi_png", "map_pos_seisou_png", "poschibi_t2_png",
+        "poschibi_t3_png", "medal_gold_png", "medal_empty_png", "medal_mini_gold_png", "medal_mini_empty_png",
+        "PuLeNDOT_otf",
+    };
+    EXPECT_EQ (numEmbeddedResources(), (int) std::size (expected));
+    for (const auto* id : expected)
+    {
+        int size = 0;
+        EXPECT_NE (getNamedResource (id, size), nullptr) << id;
+        EXPECT_GT (size, 4) << id;
+    }
+}
+
 TEST (EmbeddedResources, LookupComparesWholeNames)
 {
     struct Case

@@ -94,7 +94,7 @@ juce::Image paintGamePictureSheet()
     SpriteSet sprites;
     loadSpriteSet (sprites, characterKeys);
 
-    juce::Image sheet (juce::Image::ARGB, 2900, 1500, true);
+    juce::Image sheet (juce::Image::ARGB, 2900, 1560, true);
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xff58a058));
 
@@ -149,9 +149,11 @@ juce::Image paintGamePictureSheet()
             g.setColour (classColours[sprites.logoPixelClasses[i] % 5]);
             g.fillRect (logoX + (int) (i % (size_t) w) * 6, logoY + 340 + (int) (i / (size_t) w) * 6, 6, 6);
         }
+        g.setOpacity (1.0f); // images take the current colour's opacity
         g.drawImage (sprites.logoGreyImage, { (float) logoX, (float) logoY + 680, 138.0f * 2, 55.0f * 2 });
     }
     // The share card's artwork, colour over line art.
+    g.setOpacity (1.0f);
     g.drawImage (sprites.sharePhotoColour, { 1800.0f, 740.0f, 640.0f, 408.0f });
     g.drawImage (sprites.sharePhotoLine, { 1800.0f, 1160.0f, 480.0f, 306.0f });
     return sheet;
