@@ -301,7 +301,7 @@ TEST (SceneScriptFiles, CheckerFindsBrokenScripts)
         { enText.replace ("[minna]", "[minna_gone]"), 1, "minna_gone" },
         { enText.upToFirstOccurrenceOf ("[duo2_melody_rufo]", false, false), 1, "duo2_melody_rufo is missing" },
         { enText.replace ("page=Prize time! The|", "page=Prize time! Prize time! Prize time! The|"), 1, "px wide" },
-        { enText.replace ("page=Prize time! The|", "page=Prize|time! The|"), 1, "5 lines" },
+        { enText.replace ("page=Prize time! The|", "page=Prize|time!|The|"), 1, "5 lines" },
         { enText.replace ("done=This one is open now!|", "done=This one|is open now!|"), 1, "done page 1 has 3 lines" },
         { enText.replace ("cap.pair=", "cap.pair=a|b|"), 1, "caption pair" },
         { baseText.replace (utf8 ("page=\xe3\x81\xaf\xe3\x81\x98\xe3\x82\x81"), utf8 ("page=\xe0\xb8\x81")), 0, "no font holds" },
