@@ -1,4 +1,4 @@
-#include "game/graphics/FloatingEffect.h"
+#include "game/graphics/FloatingEffects.h"
 
 #include "game/graphics/PixelFonts.h"
 
@@ -55,7 +55,7 @@ void drawFloatingEffects (juce::Graphics& g, const std::vector<FloatingEffect>& 
         g.setOpacity (1.0f);
         switch (e.kind)
         {
-            case FloatingEffect::particle:
+            case effectKind::particle:
             {
                 const auto look = particleLook (e);
                 if (! look.visible || context.stars == nullptr)
@@ -69,7 +69,7 @@ void drawFloatingEffects (juce::Graphics& g, const std::vector<FloatingEffect>& 
                              look.size, look.size, 0, 0, star.getWidth(), star.getHeight());
                 break;
             }
-            case FloatingEffect::smallText:
+            case effectKind::smallText:
             {
                 const float textY = e.y - 16.0f * p;
                 const auto colour = juce::Colour (e.colour).withMultipliedAlpha (juce::jlimit (0.0f, 1.0f, 1.0f - p));
@@ -84,7 +84,7 @@ void drawFloatingEffects (juce::Graphics& g, const std::vector<FloatingEffect>& 
                 }
                 break;
             }
-            case FloatingEffect::crossBurst:
+            case effectKind::crossBurst:
             {
                 const int arm = nint (8.0f + 34.0f * p);
                 g.setColour (juce::Colour (0xFFDD2222).withMultipliedAlpha (juce::jlimit (0.0f, 1.0f, 1.0f - p)));
@@ -92,7 +92,7 @@ void drawFloatingEffects (juce::Graphics& g, const std::vector<FloatingEffect>& 
                 g.fillRect (nint (e.x - 2.0f), nint (e.y - (float) arm / 2.0f), 4, arm);
                 break;
             }
-            case FloatingEffect::bonusText:
+            case effectKind::bonusText:
             {
                 const auto colour = juce::Colour (0xFF1A9E46).withMultipliedAlpha (juce::jlimit (0.0f, 1.0f, 1.0f - p));
                 const float y = 36.0f - 10.0f * p;
@@ -102,7 +102,7 @@ void drawFloatingEffects (juce::Graphics& g, const std::vector<FloatingEffect>& 
                     drawBigText (g, text, 160, (int) y, 2, colour.getARGB(), 0, 0);
                 break;
             }
-            case FloatingEffect::banner:
+            case effectKind::banner:
             {
                 const float opacity = p < 0.7f ? 1.0f : juce::jlimit (0.0f, 1.0f, (1.0f - p) / 0.3f);
                 const auto colour = juce::Colour (e.variant == 1 ? 0xFF30B8C8 : 0xFFE07818).withMultipliedAlpha (opacity);
@@ -112,7 +112,7 @@ void drawFloatingEffects (juce::Graphics& g, const std::vector<FloatingEffect>& 
                     drawBigText (g, text, 160, e.y > 0.0f ? (int) e.y : 168, 2, colour.getARGB(), 0, 0);
                 break;
             }
-            case FloatingEffect::glyphText:
+            case effectKind::glyphText:
             {
                 if (context.font == nullptr)
                     break;

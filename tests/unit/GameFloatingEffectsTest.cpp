@@ -1,4 +1,4 @@
-#include "game/graphics/FloatingEffect.h"
+#include "game/graphics/FloatingEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ FloatingEffect effect (int kind, float age, float life = 1.0f)
 
 TEST (GameFloatingEffects, ParticleWaitsForItsDelayThenShrinks)
 {
-    auto e = effect (FloatingEffect::particle, 0.05f, 0.7f);
+    auto e = effect (effectKind::particle, 0.05f, 0.7f);
     e.delay = 0.06f;
     EXPECT_FALSE (particleLook (e).visible);
     e.age = 0.06f;
@@ -75,7 +75,7 @@ TEST (GameFloatingEffects, ParticleWaitsForItsDelayThenShrinks)
 
 TEST (GameFloatingEffects, ParticleFallsWithGravity)
 {
-    auto e = effect (FloatingEffect::particle, 0.5f, 1.0f);
+    auto e = effect (effectKind::particle, 0.5f, 1.0f);
     e.x = 100.0f;
     e.y = 200.0f;
     e.vx = 40.0f;
@@ -88,7 +88,7 @@ TEST (GameFloatingEffects, ParticleFallsWithGravity)
 TEST (GameFloatingEffects, ParticleDrawsItsStarSprite)
 {
     Stars stars;
-    auto e = effect (FloatingEffect::particle, 0.0f, 0.7f);
+    auto e = effect (effectKind::particle, 0.0f, 0.7f);
     e.x = 100.0f;
     e.y = 100.0f;
     e.variant = 1;
@@ -102,7 +102,7 @@ TEST (GameFloatingEffects, CrossBurstGrowsFromEightToFortyTwo)
 {
     for (const auto& [first, age, arm] : { std::tuple { true, 0.0f, 8 }, std::tuple { false, 0.9f, 39 } })
     {
-        auto e = effect (FloatingEffect::crossBurst, age, 1.0f);
+        auto e = effect (effectKind::crossBurst, age, 1.0f);
         e.x = 100.0f;
         e.y = 100.0f;
         Canvas c;
@@ -126,7 +126,7 @@ TEST (GameFloatingEffects, BannerAtOneSixtyEightWhenYIsZero)
     for (const auto& [y, top, variant, colour] :
          { std::tuple { 0.0f, 168, 0, 0xFFE07818u }, std::tuple { 132.0f, 132, 1, 0xFF30B8C8u } })
     {
-        auto e = effect (FloatingEffect::banner, 0.1f, 1.0f);
+        auto e = effect (effectKind::banner, 0.1f, 1.0f);
         e.text = "MAGNET"; // inked from its first column to its last
         e.y = y;
         e.variant = variant;
@@ -150,7 +150,7 @@ TEST (GameFloatingEffects, BannerAtOneSixtyEightWhenYIsZero)
 
 TEST (GameFloatingEffects, BonusTextRisesAtCentreWhateverItsX)
 {
-    auto e = effect (FloatingEffect::bonusText, 0.0f, 0.8f);
+    auto e = effect (effectKind::bonusText, 0.0f, 0.8f);
     e.text = "+3";
     e.x = 20.0f;
     Canvas c;
@@ -165,7 +165,7 @@ TEST (GameFloatingEffects, BonusTextRisesAtCentreWhateverItsX)
 
 TEST (GameFloatingEffects, SmallTextPlayAndClipLayouts)
 {
-    auto e = effect (FloatingEffect::smallText, 0.0f, 1.0f);
+    auto e = effect (effectKind::smallText, 0.0f, 1.0f);
     e.text = "100";
     e.x = 101.0f;
     e.y = 51.0f;
@@ -196,7 +196,7 @@ TEST (GameFloatingEffects, GlyphTextTurnsLightInFeverAndBlinksAtTheEnd)
 {
     GlyphFontState state;
     GlyphFontContext font { state, 1, nullptr };
-    auto e = effect (FloatingEffect::glyphText, 0.0f, 1.6f);
+    auto e = effect (effectKind::glyphText, 0.0f, 1.6f);
     e.text = "King";
     e.x = 160.0f;
     e.y = 200.0f;
@@ -224,7 +224,7 @@ TEST (GameFloatingEffects, GlyphTextTurnsLightInFeverAndBlinksAtTheEnd)
 
 TEST (GameFloatingEffects, UnknownKindsDrawNothingAndTheListIsUnchanged)
 {
-    std::vector<FloatingEffect> list { effect (9, 0.1f), effect (FloatingEffect::crossBurst, 0.1f) };
+    std::vector<FloatingEffect> list { effect (9, 0.1f), effect (effectKind::crossBurst, 0.1f) };
     const auto before = list[1].age;
     Canvas c;
     c.draw (list, {});

@@ -4,7 +4,7 @@
 
 #include "game/engine/Characters.h"
 #include "game/graphics/DrawingKit.h"
-#include "game/graphics/FloatingEffect.h"
+#include "game/graphics/FloatingEffects.h"
 #include "game/graphics/KingPainters.h"
 #include "game/graphics/OrderQueueLayout.h"
 #include "game/graphics/OrderQueuePainter.h"
@@ -92,7 +92,7 @@ juce::Image paintPlayScreen (const Scenario& sc)
     for (int i = (int) sc.waiting.size() - 1; i >= 0; --i)
     {
         const int a = scales[(size_t) i];
-        const float x = 292.0f - 44.0f * (float) i, y = 424.0f;
+        const float x = 292.0f - 66.0f * (float) i, y = 424.0f;
         g.setColour (juce::Colour (0x24000000));
         g.fillRect ((int) std::lround (x - 3.5f * (float) a), (int) std::lround (y + 2.0f), 7 * a, 4);
         drawKingPicture (g, kingFrameAt (sprites.kingGround, sprites.kingAir, clock), x, y, 16 * a);
@@ -131,13 +131,13 @@ juce::Image paintPlayScreen (const Scenario& sc)
     {
         std::vector<FloatingEffect> effects;
         FloatingEffect b;
-        b.kind = FloatingEffect::banner;
+        b.kind = effectKind::banner;
         b.text = "3 CHAIN!";
         b.life = 0.9f;
         b.age = 0.2f;
         effects.push_back (b);
         FloatingEffect t;
-        t.kind = FloatingEffect::smallText;
+        t.kind = effectKind::smallText;
         t.text = "POS! 100";
         t.x = 102.0f;
         t.y = 180.0f;
@@ -145,7 +145,7 @@ juce::Image paintPlayScreen (const Scenario& sc)
         t.colour = sc.fever ? 0xFFF2F2F2 : 0xFF111111;
         effects.push_back (t);
         FloatingEffect c;
-        c.kind = FloatingEffect::crossBurst;
+        c.kind = effectKind::crossBurst;
         c.x = 240.0f;
         c.y = 226.0f;
         c.life = 0.4f;
@@ -154,7 +154,7 @@ juce::Image paintPlayScreen (const Scenario& sc)
         for (int i = 0; i < 3; ++i)
         {
             FloatingEffect p;
-            p.kind = FloatingEffect::particle;
+            p.kind = effectKind::particle;
             p.x = 140.0f;
             p.y = 230.0f;
             p.vx = -40.0f + 40.0f * (float) i;

@@ -1,42 +1,19 @@
 #pragma once
 
+#include "game/engine/FloatingEffect.h"
 #include "game/graphics/GlyphFont.h"
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <cstdint>
 #include <vector>
 
 namespace vorna
 {
-/** One short-lived decoration of the play screen: a star particle, a small score text, a red
-    cross burst, a rising green bonus text, a banner or a glyph-font text. Play and scene code
-    append them, the engine ages them and drops those whose age reaches their life. */
-struct FloatingEffect
+/** The kinds of FloatingEffect::kind the painter knows. */
+namespace effectKind
 {
-    enum Kind : int32_t
-    {
-        particle = 0,
-        smallText = 1,
-        crossBurst = 2,
-        bonusText = 3,
-        banner = 4,
-        glyphText = 5
-    };
-
-    int32_t kind = particle;
-    juce::String text;       // kinds 1, 3, 4, 5
-    float x = 0.0f;
-    float y = 0.0f;          // kind 4: banner y, 0 or less selects 168
-    float vx = 0.0f;         // kind 0, px/s
-    float vy = 0.0f;         // kind 0, px/s, negative is up
-    float age = 0.0f;
-    float life = 1.0f;
-    float delay = 0.0f;      // kind 0: seconds before it shows
-    float wobble = 0.0f;     // kind 0: phase of the opacity wobble
-    int32_t variant = 0;     // kind 0: star sprite; kind 4: 1 cyan
-    uint32_t colour = 0;     // kinds 1 and 5
-};
+    inline constexpr int32_t particle = 0, smallText = 1, crossBurst = 2, bonusText = 3, banner = 4, glyphText = 5;
+}
 
 /** What the painter needs besides the list: the three star pictures, the glyph font for kind 5
     and whether the fever runs (kind 5 turns light). */
