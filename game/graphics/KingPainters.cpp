@@ -184,3 +184,67 @@ std::vector<int> kingQueueScales (const std::vector<int>& members, int activeKin
     return out;
 }
 } // namespace vorna
+
+namespace vorna
+{
+juce::Point<float> kingHopPosition (const KingView& k)
+{
+    const float b = k.slideClock;
+    if (b < 0.0f)
+        return { k.x, k.y };
+    const float e = b * b;
+    return { k.fromX + e * (k.x - k.fromX), k.fromY + e * (k.y - k.fromY) - 160.0f * b * (1.0f - b) };
+}
+
+bool isFullKing (const KingView& k)
+{
+    return k.active && ! k.magnetised && k.sizeValue >= 256.0f;
+}
+
+const juce::Image& KingPictures::at() const
+{
+    static const juce::Image none;
+    if (ground == nullptr || air == nullptr)
+        return none;
+    return kingFrameAt (*ground, *air, clock);
+}
+
+void drawKingQueueViews (juce::Graphics& g, const KingPictures& pictures, const std::vector<KingView>& queue,
+                         int activeScale, bool band)
+{
+    std::vector<int> members;
+    for (const auto& k : queue)
+        members.push_back (k.members);
+    const auto scales = kingQueueScales (members, activeScale);
+    const auto& picture = pictures.at();
+    for (int i = (int) queue.size() - 1; i >= 0; --i)
+    {
+        const auto& k = queue[(size_t) i];
+        const int a = scales[(size_t) i];
+        const auto p = kingHopPosition (k);
+        g.setColour (juce::Colour (0x24000000));
+        g.fillRect ((int) std::lround (p.x - 3.5f * (float) a), (int) std::lround (k.y + 2.0f), 7 * a, 4);
+        drawKingPicture (g, picture, p.x, p.y, 16 * a);
+        if (k.active && ! k.magnetised && k.sizeValue >= 256.0f && k.slideClock < 0.0f)
+            drawKingShimmerOver (g, picture, p.x, p.y, 16 * a, band, pictures.clock);
+    }
+}
+
+void drawActiveKingView (juce::Graphics& g, const KingPictures& pictures, const KingView& king, int spriteSize,
+                         float flashClock)
+{
+    if (! king.active || king.slideClock >= 0.0f)
+        return;
+    const auto& picture = pictures.at();
+    g.setColour (juce::Colour (0x24000000));
+    g.fillRect ((int) std::lround (king.x - (float) (7 * spriteSize / 16) / 2.0f), (int) std::lround (king.y + 2.0f),
+                7 * spriteSize / 16, 4);
+    const bool flashing = flashClock >= 0.0f && flashClock < 0.7f;
+    if (flashing)
+        drawKingFlash (g, picture, king.x, king.y, spriteSize, flashClock);
+    else
+        drawKingPicture (g, picture, king.x, king.y, spriteSize);
+    if (isFullKing (king) && ! flashing)
+        drawKingShimmerOver (g, picture, king.x, king.y, spriteSize, true, pictures.clock);
+}
+} // namespace vorna

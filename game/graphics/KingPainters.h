@@ -53,3 +53,42 @@ int kingQueueClass (int members);
     lowered by every entry up to and including it, so no king is larger than one ahead. */
 std::vector<int> kingQueueScales (const std::vector<int>& members, int activeKingScale);
 } // namespace vorna
+
+namespace vorna
+{
+/** A king as the queue and active-king painters read it. */
+struct KingView
+{
+    bool active = false;
+    bool magnetised = false;
+    int members = 0;
+    float sizeValue = 0.0f;
+    float x = 0.0f, y = 0.0f;      // foot point at rest
+    float slideClock = -1.0f;      // -1 idle, else 0..1 of the hop in
+    float fromX = 0.0f, fromY = 0.0f;
+};
+
+/** Where a hopping king is drawn: eased from its start to its rest point along a 160 px arc. */
+juce::Point<float> kingHopPosition (const KingView& king);
+/** Whether a king shows its full-size shimmer: active, not magnetised, size value 256 or more. */
+bool isFullKing (const KingView& king);
+
+/** The king pictures of a moment. */
+struct KingPictures
+{
+    const juce::Image* ground = nullptr;
+    const juce::Image* air = nullptr;
+    float clock = 0.0f;
+    const juce::Image& at() const;
+};
+
+/** The waiting kings, last to first, at their queue scales with their shadows at the rest
+    point; activeScale is the active king's scale (12 without one); band: the shimmer band may
+    show (not while the magnet charges or holds a charge). */
+void drawKingQueueViews (juce::Graphics& g, const KingPictures& pictures, const std::vector<KingView>& queue,
+                         int activeScale, bool band);
+/** The active king standing (nothing while it hops in): shadow, flash or picture, shimmer
+    when full. */
+void drawActiveKingView (juce::Graphics& g, const KingPictures& pictures, const KingView& king, int spriteSize,
+                         float flashClock);
+} // namespace vorna

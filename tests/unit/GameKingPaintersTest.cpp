@@ -197,3 +197,80 @@ TEST (GameKingPainters, FlipFrameSitsOnTheBaseline)
     EXPECT_EQ (image.getPixelAt (191, 316).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (127, 300).getAlpha(), 0);
 }
+
+TEST (GameKingPainters, HopArcAndFullKing)
+{
+    KingView k;
+    k.x = 200.0f;
+    k.y = 400.0f;
+    k.fromX = 100.0f;
+    k.fromY = 400.0f;
+    EXPECT_EQ (kingHopPosition (k), juce::Point<float> (200.0f, 400.0f));
+    k.slideClock = 0.5f;
+    EXPECT_EQ (kingHopPosition (k), juce::Point<float> (125.0f, 360.0f));
+    k.slideClock = 1.0f;
+    EXPECT_EQ (kingHopPosition (k), juce::Point<float> (200.0f, 400.0f));
+
+    k.active = true;
+    k.sizeValue = 256.0f;
+    EXPECT_TRUE (isFullKing (k));
+    k.magnetised = true;
+    EXPECT_FALSE (isFullKing (k));
+    k.magnetised = false;
+    k.sizeValue = 255.0f;
+    EXPECT_FALSE (isFullKing (k));
+}
+
+TEST (GameKingPainters, QueueDrawsEachKingAtItsScale)
+{
+    const auto king = testKing();
+    KingPictures pictures { &king, &king, 0.0f };
+    std::vector<KingView> queue (3);
+    const int members[3] { 30, 5, 20 };
+    for (int i = 0; i < 3; ++i)
+    {
+        queue[(size_t) i].members = members[i];
+        queue[(size_t) i].x = i == 0 ? 240.0f : 200.0f - 80.0f * (float) i;
+        queue[(size_t) i].y = 400.0f;
+    }
+    auto image = blank();
+    {
+        juce::Graphics g (image);
+        drawKingQueueViews (g, pictures, queue, 12, true);
+    }
+    // scale 8 for the first (128 x 160), 2 for the others (32 x 40): measure the white top rows
+    auto widthOfRow = [&] (int y, int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x)
+            n += image.getPixelAt (x, y).getARGB() == 0xFFFFFFFF ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (widthOfRow (400 + 32 - 160 + 1, 170, 310), 15 * 8);
+    EXPECT_EQ (widthOfRow (400 + 8 - 40 + 1, 100, 140), 15 * 2);
+    EXPECT_EQ (widthOfRow (400 + 8 - 40 + 1, 20, 60), 15 * 2);
+}
+
+TEST (GameKingPainters, ActiveKingFlashesThenStands)
+{
+    const auto king = testKing();
+    KingPictures pictures { &king, &king, 0.0f };
+    KingView k;
+    k.active = true;
+    k.members = 9;
+    k.x = 160.0f;
+    k.y = 300.0f;
+    auto colourAtTop = [&] (float flashClock) {
+        auto image = blank();
+        {
+            juce::Graphics g (image);
+            drawActiveKingView (g, pictures, k, 96, flashClock);
+        }
+        // scale 6: top at 300 + 24 - 120
+        return image.getPixelAt (160, 300 + 24 - 120 + 1).getARGB();
+    };
+    EXPECT_EQ (colourAtTop (0.0f), 0xFFC09838u);     // flash step 0, "other" column
+    EXPECT_EQ (colourAtTop (0.7f), 0xFFFFFFFFu);     // the flash is over
+    EXPECT_EQ (colourAtTop (-1.0f), 0xFFFFFFFFu);
+    k.slideClock = 0.2f;                             // hopping in: drawn by the queue's arrival instead
+    EXPECT_EQ (colourAtTop (-1.0f), 0u);
+}

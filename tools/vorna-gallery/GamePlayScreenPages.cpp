@@ -9,10 +9,12 @@
 #include "game/graphics/OrderQueueLayout.h"
 #include "game/graphics/OrderQueuePainter.h"
 #include "game/graphics/PixelFonts.h"
+#include "game/graphics/PlayFieldLayers.h"
 #include "game/graphics/PlayFieldRules.h"
 #include "game/graphics/PlayHud.h"
 #include "game/graphics/SpriteSet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorna::gallery
@@ -42,6 +44,7 @@ struct Scenario
     int score = 4380;
     bool banner = false;
     int magnetCharge = 0;
+    bool starItem = false;
 };
 
 juce::Image paintPlayScreen (const Scenario& sc)
@@ -88,15 +91,18 @@ juce::Image paintPlayScreen (const Scenario& sc)
     drawOrderQueue (g, sprites, facts, false);
 
     // Waiting kings at the right of the board, the nearest first.
-    std::vector<int> scales = kingQueueScales (sc.waiting, sc.kingMembers > 0 ? kingScale (96) : 12);
-    for (int i = (int) sc.waiting.size() - 1; i >= 0; --i)
+    KingPictures pictures { &sprites.kingGround, &sprites.kingAir, clock };
+    std::vector<KingView> waiting;
+    for (size_t i = 0; i < sc.waiting.size(); ++i)
     {
-        const int a = scales[(size_t) i];
-        const float x = 292.0f - 66.0f * (float) i, y = 424.0f;
-        g.setColour (juce::Colour (0x24000000));
-        g.fillRect ((int) std::lround (x - 3.5f * (float) a), (int) std::lround (y + 2.0f), 7 * a, 4);
-        drawKingPicture (g, kingFrameAt (sprites.kingGround, sprites.kingAir, clock), x, y, 16 * a);
+        KingView k;
+        k.members = sc.waiting[i];
+        k.sizeValue = std::clamp ((float) k.members * 10.0f, 8.0f, 256.0f);
+        k.x = 292.0f - 66.0f * (float) i;
+        k.y = 424.0f;
+        waiting.push_back (k);
     }
+    drawKingQueueViews (g, pictures, waiting, sc.kingMembers > 0 ? kingScale (128) : 12, true);
 
     // A few pieces on the board.
     for (int i = 0; i < 6; ++i)
@@ -124,8 +130,9 @@ juce::Image paintPlayScreen (const Scenario& sc)
             drawKingShimmerOver (g, picture, kx, 360.0f, size, true, 0.2f);
     }
 
-    drawBigText (g, playTimerText (sc.timeLeft).toStdString(), 160, 16, 2,
-                 playTimerColour (sc.timeLeft, false, textColour), 0, paper);
+    drawPlayTimer (g, sc.timeLeft, false, textColour, paper);
+    if (sc.starItem)
+        drawStarItem (g, sprites.starSprites, 250.0f, 330.0f, 12.0f, clock);
 
     if (sc.banner)
     {
@@ -187,6 +194,7 @@ const RegisterGalleryPage earlyStage ("play-screen-early", [] {
     s.slots = 5;
     s.cursor = 1;
     s.timeLeft = 19.7f;
+    s.starItem = true;
     s.score = 120;
     return paintPlayScreen (s);
 });
