@@ -2,6 +2,7 @@
 #include "editor/VORNAEditor.h"
 
 #include "editor/SettingsFiles.h"
+#include "plugin/ParameterAccess.h"
 #include "plugin/ParameterIds.h"
 #include "resources/TitleLogo.h"
 #include "ui/ThemePalette.h"
@@ -194,7 +195,7 @@ VORNAEditor::VORNAEditor (VORNAProcessor& p)
     trimKnob.onDragStart = [this] {
         if (auto* mode = processor.parameters.getParameter (vorna::ids::trimMode);
             mode != nullptr && std::lround (rawValue (vorna::ids::trimMode)) == 0)
-            mode->setValueNotifyingHost (mode->convertTo0to1 (mode->getNormalisableRange().snapToLegalValue (2.0f)));
+            vorna::setRealValue (*mode, 2.0f);
     };
     depthLcd.valueProvider = [this] { return depthLcdValue(); };
     gainLowLcd.valueProvider = [this] { return autoGainLcdValue (0); };

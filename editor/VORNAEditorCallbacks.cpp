@@ -2,6 +2,7 @@
 // power switches, the multiband reset and the unit resets of the name plates.
 #include "editor/VORNAEditor.h"
 #include "plugin/AutoTracking.h"
+#include "plugin/ParameterAccess.h"
 #include "plugin/ParameterIds.h"
 
 #include <cmath>
@@ -50,8 +51,9 @@ void writeNormalised (juce::RangedAudioParameter& p, float normalised)
 //==============================================================================
 void VORNAEditor::setParameterWithGesture (const char* id, float value)
 {
+    // Automatic values come from the audio thread; one that went non-finite is not written.
     if (auto* p = processor.parameters.getParameter (id))
-        writeNormalised (*p, p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue (value)));
+        vorna::setRealValueWithGesture (*p, value);
 }
 
 //==============================================================================

@@ -13,8 +13,7 @@ bool setParameterValue (juce::AudioProcessorValueTreeState& tree, juce::StringRe
     if (p == nullptr)
         return false;
 
-    const auto& range = p->getNormalisableRange();
-    const float target = range.convertTo0to1 (range.snapToLegalValue (value));
+    const float target = normalisedForReal (*p, value);
     if (std::abs (p->getValue() - target) < 1.0e-6f)
         return false;
 

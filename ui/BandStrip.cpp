@@ -1,6 +1,7 @@
 #include "ui/BandStrip.h"
 
 #include "plugin/VORNAProcessor.h"
+#include "plugin/ParameterAccess.h"
 #include "ui/BandStripGeometry.h"
 #include "ui/ThemePalette.h"
 
@@ -12,12 +13,6 @@ namespace
 {
     constexpr int grabDistancePx = 14;
     constexpr float spreadDoublingPx = 60.0f;
-
-    float realValueOf (const juce::RangedAudioParameter& p)
-    {
-        const auto& range = p.getNormalisableRange();
-        return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p.getValue())));
-    }
 
     void writeMute (juce::RangedAudioParameter* p, bool muted)
     {
@@ -62,8 +57,7 @@ float BandStrip::hzOf (float x) const { return bandStripHz (x, (float) getX()); 
 
 void BandStrip::writeHz (juce::RangedAudioParameter* p, float hz)
 {
-    const auto& range = p->getNormalisableRange();
-    p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (hz)));
+    setRealValue (*p, hz);
 }
 
 bool BandStrip::isMuted (int band) const

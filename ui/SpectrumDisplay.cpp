@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "plugin/VORNAProcessor.h"
+#include "plugin/ParameterAccess.h"
 #include "ui/EqResponse.h"
 #include "ui/SpectrumGeometry.h"
 #include "ui/ThemePalette.h"
@@ -124,10 +125,7 @@ void SpectrumDisplay::pushSamples (AnalyserCurve& curve, int count)
 //==============================================================================
 float SpectrumDisplay::realValue (juce::RangedAudioParameter* p) const
 {
-    if (p == nullptr)
-        return 0.0f;
-    const auto& range = p->getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p->getValue())));
+    return p != nullptr ? realValueOf (*p) : 0.0f;
 }
 
 float SpectrumDisplay::normalisedValue (juce::RangedAudioParameter* p) const
@@ -142,10 +140,8 @@ bool SpectrumDisplay::isOn (juce::RangedAudioParameter* p) const
 
 void SpectrumDisplay::write (juce::RangedAudioParameter* p, float value)
 {
-    if (p == nullptr)
-        return;
-    const auto& range = p->getNormalisableRange();
-    p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+    if (p != nullptr)
+        setRealValue (*p, value);
 }
 
 void SpectrumDisplay::writeNormalised (juce::RangedAudioParameter* p, float normalised)

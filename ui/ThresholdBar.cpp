@@ -1,6 +1,7 @@
 #include "ui/ThresholdBar.h"
 
 #include "plugin/VORNAProcessor.h"
+#include "plugin/ParameterAccess.h"
 #include "ui/ThemePalette.h"
 #include "ui/ThresholdGeometry.h"
 
@@ -19,8 +20,7 @@ float ThresholdBar::thresholdDb() const
 {
     if (parameter == nullptr)
         return -30.0f;
-    const auto& range = parameter->getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
+    return realValueOf (*parameter);
 }
 
 void ThresholdBar::paint (juce::Graphics& g)
@@ -63,8 +63,7 @@ void ThresholdBar::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const float p = thresholdBarPosition (e.x, (float) getWidth());
-    const auto& range = parameter->getNormalisableRange();
-    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (thresholdBarDb (p, thresholdPivotDb (bandIndex)))));
+    setRealValue (*parameter, thresholdBarDb (p, thresholdPivotDb (bandIndex)));
 
     auto* parent = getParentComponent();
     if (parent != nullptr && getLocalBounds().expanded (24, 26).contains (e.getPosition()))
@@ -74,7 +73,7 @@ void ThresholdBar::mouseDrag (const juce::MouseEvent& e)
             valueFlag = std::make_unique<ThreshFlag>();
             parent->addChildComponent (*valueFlag);
         }
-        valueFlag->text = juce::String (range.convertFrom0to1 (parameter->getValue()), 1) + " dB";
+        valueFlag->text = juce::String (parameter->convertFrom0to1 (parameter->getValue()), 1) + " dB";
         const auto at = parent->getLocalPoint (this, juce::Point<int> (e.x, 0));
         valueFlag->setBounds (valueFlagBounds (at.x, at.y, parent->getWidth(), 58));
         valueFlag->setVisible (true);

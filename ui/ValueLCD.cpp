@@ -1,6 +1,7 @@
 #include "ui/ValueLCD.h"
 
 #include "plugin/VORNAProcessor.h"
+#include "plugin/ParameterAccess.h"
 #include "ui/ThemePalette.h"
 
 #include <cmath>
@@ -15,12 +16,6 @@ namespace
     constexpr float lowCutFloorHz = 20.05f;
     constexpr int dragThresholdPx = 3;
     constexpr float dragStep = 0.005f, fineDragStep = 0.0005f;
-
-    float realValueOf (const juce::RangedAudioParameter& p)
-    {
-        const auto& range = p.getNormalisableRange();
-        return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p.getValue())));
-    }
 } // namespace
 
 juce::String lcdValueText (const juce::String& parameterId, float value, const juce::String& suffix, bool signedDisplay)
@@ -160,11 +155,7 @@ void ValueLCD::commitTextEdit()
 {
     if (textEditor == nullptr || parameter == nullptr)
         return;
-    const auto typed = (float) textEditor->getText().getDoubleValue();
-    const auto& range = parameter->getNormalisableRange();
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (typed)));
-    parameter->endChangeGesture();
+    setRealValueWithGesture (*parameter, (float) textEditor->getText().getDoubleValue());
     closeTextEditor();
 }
 

@@ -431,3 +431,37 @@ TEST_F (EditorTest, UnitResetsWriteTheirRestingValuesAndRaiseTheirRequests)
     EXPECT_NEAR (test::real (processor, ids::limCeil), -0.1f, 1e-3);
     EXPECT_GT (editor->rawValue (ids::limTp), 0.5f);
 }
+
+TEST_F (EditorTest, AHandOverWritesOnlyFiniteAutomaticValues)
+{
+    auto editor = makeEditor();
+    test::setReal (processor, ids::gainL, 2.0f);
+    test::setReal (processor, ids::gainH, -1.0f);
+    test::setReal (processor, ids::xoverHi, 3000.0f);
+    test::setReal (processor, ids::fzAuto, 1.0f);
+    const auto depthBefore = test::real (processor, ids::depth);
+    processor.autoDepth = std::numeric_limits<float>::quiet_NaN();
+    processor.autoGainL = std::numeric_limits<float>::infinity();
+    processor.autoGainM = -1.5f;
+    processor.autoGainH = -std::numeric_limits<float>::infinity();
+    processor.autoXoverLo = 140.0f;
+    processor.autoXoverHi = std::numeric_limits<float>::quiet_NaN();
+
+    GestureRecorder rec (processor);
+    editor->depthSlider.onDragStart();
+
+    EXPECT_EQ (gestureOrder (rec), (std::vector<int> { indexOf (processor, ids::gainM), indexOf (processor, ids::xoverLo),
+                                                        indexOf (processor, ids::fzAuto) }));
+    EXPECT_TRUE (rec.balanced());
+    for (const auto& e : rec.events())
+        EXPECT_TRUE (std::isfinite (e.value));
+    EXPECT_EQ (test::real (processor, ids::depth), depthBefore);
+    EXPECT_NEAR (test::real (processor, ids::gainL), 2.0f, 1e-3);
+    EXPECT_NEAR (test::real (processor, ids::gainM), -1.5f, 1e-3);
+    EXPECT_NEAR (test::real (processor, ids::gainH), -1.0f, 1e-3);
+    EXPECT_NEAR (test::real (processor, ids::xoverLo), 140.0f, 0.5f);
+    EXPECT_NEAR (test::real (processor, ids::xoverHi), 3000.0f, 1.0f);
+    EXPECT_LT (editor->rawValue (ids::fzAuto), 0.5f);
+    for (auto* p : processor.getParameters())
+        EXPECT_TRUE (std::isfinite (p->getValue())) << p->getName (40);
+}
