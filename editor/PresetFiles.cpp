@@ -1,6 +1,8 @@
 #include "editor/PresetFiles.h"
 
 #include "editor/SettingsFiles.h"
+#include "editor/XmlNesting.h"
+#include "plugin/ParameterAccess.h"
 #include "plugin/Folders.h"
 
 #include <algorithm>
@@ -67,25 +69,7 @@ namespace
     {
         juce::MemoryOutputStream document;
         root.writeTo (document, juce::XmlElement::TextFormat());
-
-        juce::TemporaryFile temp (target);
-        {
-            juce::FileOutputStream out (temp.getFile());
-            if (! out.openedOk())
-                return false;
-            if (! out.write (document.getData(), document.getDataSize()))
-                return false;
-            out.flush();
-            if (out.getStatus().failed())
-                return false;
-        }
-
-        // The stream's flush does not report a short write (a full disk), so the length is
-        // checked before the old file is replaced.
-        if (temp.getFile().getSize() != (juce::int64) document.getDataSize())
-            return false;
-
-        return temp.overwriteTargetFileWithTemporary();
+        return replaceFileContents (target, document.getData(), document.getDataSize());
     }
 } // namespace
 
@@ -183,7 +167,7 @@ std::optional<juce::String> readPresetText (const juce::File& file)
 std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::File& file)
 {
     const auto text = readPresetText (file);
-    if (! text.has_value() || text->containsIgnoreCase ("<!DOCTYPE"))
+    if (! text.has_value() || text->containsIgnoreCase ("<!DOCTYPE") || ! xmlNestingWithin (*text, maxPresetXmlDepth))
         return nullptr;
 
     juce::XmlDocument document (*text);
@@ -271,8 +255,7 @@ bool applyPresetState (juce::AudioProcessorValueTreeState& tree, const juce::Val
 
         if (const auto value = storedValue (parameterElement (state, parameter->paramID)))
         {
-            const auto& range = parameter->getNormalisableRange();
-            found.push_back ({ parameter, range.convertTo0to1 (range.snapToLegalValue (*value)) });
+            found.push_back ({ parameter, normalisedForReal (*parameter, *value) });
         }
         else
         {

@@ -12,6 +12,10 @@ namespace vorna
 inline constexpr juce::int64 maxPresetFileBytes = 1048576;
 inline constexpr const char* presetFileExtension = ".vornapreset";
 
+/** The deepest element nesting a preset document may have; a preset needs three levels
+    (root, state, parameter). Deeper documents are refused before they are parsed. */
+inline constexpr int maxPresetXmlDepth = 16;
+
 /** How far below a scanned folder the scan descends. */
 inline constexpr int maxPresetScanDepth = 32;
 
@@ -71,7 +75,9 @@ std::optional<juce::String> readPresetText (const juce::File& file);
 
 /** The XML document of a preset file, read under the size cap and parsed from memory.
     Documents with a document type declaration are refused, so no entity is ever expanded
-    from a declaration or fetched from another file. */
+    from a declaration or fetched from another file, and so are documents nested deeper than
+    maxPresetXmlDepth, which would exhaust the parser's stack. Every preset read (the preset
+    box, drops, imports) goes through here. */
 std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::File& file);
 
 //==============================================================================

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace vorna
 {
@@ -30,6 +32,43 @@ namespace
         return t.startsWithIgnoreCase ("nan") || t.startsWithIgnoreCase ("inf");
     }
 
+    /** What identifies one version of a file: a replacement through a temporary file gets a
+        new inode, a rewrite in place a new modification time or size. */
+    struct FileStamp
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+
+        bool operator== (const FileStamp&) const = default;
+    };
+
+    std::optional<FileStamp> stampOf (const juce::File& file)
+    {
+        struct stat info {};
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+            return std::nullopt;
+        return FileStamp { info.st_dev, info.st_ino, info.st_size, (long long) info.st_mtim.tv_sec,
+                           (long long) info.st_mtim.tv_nsec };
+    }
+
+    /** The language file as last read. It is consulted on every pointer move; other
+        instances may replace it at any time, so it is read again whenever it changed. */
+    struct LanguageFileCache
+    {
+        std::mutex lock;
+        juce::String path;
+        std::optional<FileStamp> stamp;
+        std::optional<int> index;
+    };
+
+    LanguageFileCache& languageFileCache()
+    {
+        static LanguageFileCache cache;
+        return cache;
+    }
+
     const char* const themeFileName = "theme.txt";
     const char* const scaleFileName = "scale.txt";
     const char* const languageFileName = "language.txt";
@@ -43,17 +82,41 @@ std::optional<juce::String> readSettingsText (const juce::String& fileName)
     return file.loadFileAsString().trim();
 }
 
+bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes)
+{
+    // Replacing a folder cannot succeed, and the temporary-file swap would retry for a while first.
+    if (target == juce::File() || target.isDirectory())
+        return false;
+
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk())
+            return false;
+        if (numBytes > 0 && ! out.write (data, numBytes))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // The stream's flush does not report a short write (a full disk), so the length is
+    // checked before the old file is replaced.
+    if (temp.getFile().getSize() != (juce::int64) numBytes)
+        return false;
+
+    return temp.overwriteTargetFileWithTemporary();
+}
+
 bool writeSettingsText (const juce::String& fileName, const juce::String& text)
 {
     const auto file = settingsFile (fileName);
-    if (file == juce::File())
-        return false;
-    // Replacing a folder cannot succeed, and the temporary-file swap would retry for a while first.
-    if (file.isDirectory())
+    if (file == juce::File() || file.isDirectory())
         return false;
     if (! file.getParentDirectory().createDirectory())
         return false;
-    return file.replaceWithText (text, false, false, nullptr);
+    const auto utf8 = text.toUTF8();
+    return replaceFileContents (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
 }
 
 std::optional<long long> parseDecimalInteger (const juce::String& text)
@@ -154,11 +217,27 @@ int languageIndexForName (const juce::String& languageName)
 
 int readLanguageIndex()
 {
-    if (const auto text = readSettingsText (languageFileName))
-        for (size_t i = 0; i < languageCodes.size(); ++i)
-            if (*text == languageCodes[i])
-                return (int) i;
-    return languageIndexForName (systemLanguageName());
+    std::optional<int> fromFile;
+    if (const auto file = settingsFile (languageFileName); file != juce::File())
+    {
+        if (const auto stamp = stampOf (file))
+        {
+            auto& cache = languageFileCache();
+            const std::scoped_lock hold (cache.lock);
+            if (cache.stamp != stamp || cache.path != file.getFullPathName())
+            {
+                cache.index.reset();
+                if (const auto text = readSettingsText (languageFileName))
+                    for (size_t i = 0; i < languageCodes.size() && ! cache.index.has_value(); ++i)
+                        if (*text == languageCodes[i])
+                            cache.index = (int) i;
+                cache.path = file.getFullPathName();
+                cache.stamp = stamp;
+            }
+            fromFile = cache.index;
+        }
+    }
+    return fromFile.has_value() ? *fromFile : languageIndexForName (systemLanguageName());
 }
 
 //==============================================================================

@@ -11,8 +11,13 @@ namespace vorna
     or the file is missing or is a folder. */
 std::optional<juce::String> readSettingsText (const juce::String& fileName);
 
+/** Replaces the target with the bytes through a hidden temporary file beside it. The old
+    file is replaced only once the temporary file holds every byte, so a full disk or a
+    file-size limit leaves it as it was. The one writer of settings and preset files. */
+bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
+
 /** Replaces a file in the settings folder with the text (UTF-8, no byte-order mark, no line
-    ending added) through a hidden temporary file, creating the folder first. Does nothing
+    ending added) through replaceFileContents, creating the folder first. Does nothing
     when the settings folder is unknown; a failed write is ignored by callers. */
 bool writeSettingsText (const juce::String& fileName, const juce::String& text);
 

@@ -1,3 +1,4 @@
+#include "editor/PresetDrops.h"
 #include "editor/PresetFiles.h"
 #include "unit/EditorTestSupport.h"
 
@@ -81,4 +82,39 @@ TEST_F (EditorTest, TheBoxFollowsThePresetNameAndHostProgramChanges)
     EXPECT_EQ (editor->shownProgram, 6);
     EXPECT_FALSE (editor->userPresetActive);
     EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
+}
+
+TEST_F (EditorTest, ADeeplyNestedPresetIsRefusedFromTheBoxAndFromADrop)
+{
+    // About 200 KB, well under the size cap, but 30,000 levels deep: enough to exhaust the
+    // stack of a recursive parser.
+    const auto deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VORNAPreset app=\"VORNA\"><VORNA>"
+                      + juce::String::repeatedString ("<a>", 30000) + juce::String::repeatedString ("</a>", 30000)
+                      + "<PARAM id=\"depth\" value=\"77\"/></VORNA></VORNAPreset>\n";
+    const auto user = vorna::getUserPresetFolder();
+    ASSERT_TRUE (user.createDirectory().wasOk());
+    const auto inBox = user.getChildFile ("Deep.vornapreset");
+    ASSERT_TRUE (inBox.replaceWithText (deep));
+    ASSERT_LT (inBox.getSize(), vorna::maxPresetFileBytes);
+    const auto dropped = root.getChildFile ("Dropped.vornapreset");
+    ASSERT_TRUE (dropped.replaceWithText (deep));
+
+    auto editor = makeEditor();
+    editor->rebuildPresetMenu();
+    ASSERT_EQ (editor->presetList.size(), 1);
+    const auto depthBefore = processor.parameters.getParameter ("depth")->getValue();
+    const auto nameBefore = presetName (processor);
+
+    editor->presetChosen (1000);
+    EXPECT_FALSE (editor->userPresetActive);
+    EXPECT_EQ (presetName (processor), nameBefore);
+
+    editor->filesDropped ({ dropped.getFullPathName() }, 10, 10);
+    EXPECT_FALSE (editor->userPresetActive);
+    EXPECT_EQ (presetName (processor), nameBefore);
+    EXPECT_EQ (processor.parameters.getParameter ("depth")->getValue(), depthBefore);
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+    EXPECT_TRUE (vorna::inspectDroppedPreset (dropped).units.isEmpty());
+    EXPECT_EQ (vorna::parsePresetXml (dropped), nullptr);
 }

@@ -1,10 +1,9 @@
 #include "editor/PresetFiles.h"
+#include "unit/FileSizeLimit.h"
 #include "unit/PresetTestSupport.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace vorna;
+using vorna::test::FileSizeLimit;
 using vorna::test::GestureRecorder;
 
 namespace
@@ -20,26 +19,6 @@ struct PresetFiles : test::PresetFixture
             v.push_back (p->getValue());
         return v;
     }
-};
-
-/** Lowers the largest file this process may write, so a write fails even for root. */
-struct FileSizeLimit
-{
-    explicit FileSizeLimit (rlim_t bytes)
-    {
-        ::getrlimit (RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit (RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit (RLIMIT_FSIZE, &saved);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-    rlimit saved {};
-    void (*previousHandler) (int) = nullptr;
 };
 } // namespace
 

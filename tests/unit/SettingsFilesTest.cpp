@@ -1,12 +1,15 @@
 #include "editor/SettingsFiles.h"
+#include "editor/StereoMemories.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/Folders.h"
 #include "support/TestSupport.h"
 #include "ui/ThemePalette.h"
+#include "unit/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +162,58 @@ TEST_F (SettingsFiles, WritesReplaceTheFileThroughATemporaryFile)
     EXPECT_EQ (left.size(), 2);
 }
 
+TEST_F (SettingsFiles, AWriteThatCannotFinishLeavesTheGoodFile)
+{
+    // A full disk lets a write start and then stops it; a file-size limit does the same to
+    // root. Every settings file must keep its last complete content.
+    StereoMemoryBank memories, changed;
+    for (int i = 0; i < numStereoMemories; ++i)
+    {
+        memories[(size_t) i] = { true, 10.0f + (float) i, -5.0f + (float) i, i % 6, "Slot" + juce::String (i) };
+        changed[(size_t) i] = { true, 50.5f, 7.25f, 1, "Changed" + juce::String (i) };
+    }
+
+    struct Case
+    {
+        const char* file;
+        std::function<void()> writeGood, writeOther;
+        std::vector<rlim_t> limits;
+    };
+    const Case cases[] = {
+        { "theme.txt", [] { saveTheme (3); }, [] { saveTheme (12); }, { 0, 1 } },
+        { "scale.txt", [] { saveScaleIndex (1); }, [] { saveScaleFactor (1.25f); }, { 0, 2 } },
+        { "scale.txt", [] { saveScaleFactor (2.125f); }, [] { saveScaleIndex (4); }, { 0 } },
+        { "language.txt", [] { writeSettingsText ("language.txt", "es"); }, [] { writeSettingsText ("language.txt", "ja"); }, { 0, 1 } },
+        { "s2_user.txt", [&] { saveStereoMemory (memories); }, [&] { saveStereoMemory (changed); }, { 0, 40 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.writeGood();
+        const auto good = content (c.file);
+        ASSERT_TRUE (good.isNotEmpty()) << c.file;
+
+        for (const auto limit : c.limits)
+        {
+            {
+                test::FileSizeLimit guard (limit);
+                c.writeOther();
+            }
+            EXPECT_EQ (content (c.file), good) << c.file << " limited to " << (int) limit << " bytes";
+            EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*").size(),
+                       folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size())
+                << "no temporary file stays behind";
+        }
+
+        c.writeOther();
+        EXPECT_NE (content (c.file), good) << c.file << ": without a limit the write goes through";
+    }
+
+    StereoMemoryBank loaded;
+    loadStereoMemory (loaded);
+    EXPECT_EQ (loaded[5].name, "Changed5");
+}
+
 TEST_F (SettingsFiles, AFolderInPlaceOfAFileIsLeftAlone)
 {
     putFolder ("theme.txt");
@@ -260,6 +315,42 @@ TEST_F (SettingsFiles, LanguageFileHoldsOneExactCode)
     EXPECT_EQ (readLanguageIndex(), 2);
     putFolder ("language.txt");
     EXPECT_EQ (readLanguageIndex(), 2);
+}
+
+TEST_F (SettingsFiles, LanguageFileIsReadAgainOnlyWhenItChanged)
+{
+    const LocaleEnvironment env (nullptr, nullptr, nullptr, "ko_KR.UTF-8");
+    put ("language.txt", "es");
+    const auto file = folder.getChildFile ("language.txt");
+    EXPECT_EQ (readLanguageIndex(), 4);
+
+    // Rewritten in place with the same size and its old modification time: nothing says it
+    // changed, so the text is not read again (a read would find "ja").
+    const auto stamp = std::filesystem::last_write_time (file.getFullPathName().toStdString());
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.setPosition (0));
+        out.truncate();
+        out.writeText ("ja", false, false, nullptr);
+    }
+    std::filesystem::last_write_time (file.getFullPathName().toStdString(), stamp);
+    for (int move = 0; move < 3; ++move)
+        EXPECT_EQ (readLanguageIndex(), 4);
+
+    // A new modification time makes it read again.
+    std::filesystem::last_write_time (file.getFullPathName().toStdString(), stamp + std::chrono::seconds (2));
+    EXPECT_EQ (readLanguageIndex(), 0);
+
+    // Another instance replacing the file within the same second is seen at once.
+    ASSERT_TRUE (writeSettingsText ("language.txt", "zh"));
+    EXPECT_EQ (readLanguageIndex(), 3);
+    ASSERT_TRUE (writeSettingsText ("language.txt", "en"));
+    EXPECT_EQ (readLanguageIndex(), 1);
+    ASSERT_TRUE (file.deleteFile());
+    EXPECT_EQ (readLanguageIndex(), 2);
+    ASSERT_TRUE (writeSettingsText ("language.txt", "en"));
+    EXPECT_EQ (readLanguageIndex(), 1);
 }
 
 TEST_F (SettingsFiles, LanguageWithoutFileFollowsTheSystem)
