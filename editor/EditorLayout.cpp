@@ -126,10 +126,30 @@ juce::Rectangle<int> RackFolds::foldSwitchRect (int i) const noexcept
     return { a, 227 - foldOffset (numRackSections), 14, 11 };
 }
 
+juce::Rectangle<int> bottomBarRect (int barFoldOffset) noexcept
+{
+    return { 0, 224 - barFoldOffset, designWidth, bottomBarHeight };
+}
+
+juce::Rectangle<int> bottomBarButtonRect (int button, int barFoldOffset) noexcept
+{
+    constexpr int left[numBottomBarButtons] = { 886, 916, 946 };
+    if (button < 0 || button >= numBottomBarButtons)
+        return {};
+    return { left[button], bottomBarRect (barFoldOffset).getY() + 2, 24, 14 };
+}
+
 juce::Rectangle<int> RackFolds::cornerButtonRect() const noexcept
 {
     if (sectionCount() > 1)
-        return { 916, 226 - foldOffset (numRackSections), 24, 14 };
+        return bottomBarButtonRect (coffeeBreakButton, foldOffset (numRackSections));
+    return {};
+}
+
+juce::Rectangle<int> RackFolds::bottomBarRect() const noexcept
+{
+    if (sectionCount() > 1)
+        return vorna::bottomBarRect (foldOffset (numRackSections));
     return {};
 }
 

@@ -57,6 +57,22 @@ juce::Rectangle<int> defaultLayoutRect (juce::StringRef name) noexcept;
 int roundHalfAway (float v) noexcept;
 
 //==============================================================================
+/** The bottom bar's buttons, left to right. */
+enum BottomBarButton
+{
+    shortcutSheetButton = 0,
+    coffeeBreakButton = 1,
+    creditsButton = 2,
+    numBottomBarButtons = 3
+};
+
+/** The bottom bar's strip, moved up by the bar's fold offset (foldOffset of the sections). */
+juce::Rectangle<int> bottomBarRect (int barFoldOffset) noexcept;
+
+/** One button of the bottom bar (BottomBarButton), for the bar's fold offset. */
+juce::Rectangle<int> bottomBarButtonRect (int button, int barFoldOffset) noexcept;
+
+//==============================================================================
 /** Open/fold state of the rack's sections and all geometry that follows from it. */
 class RackFolds
 {
@@ -75,6 +91,8 @@ public:
     int editorHeight() const noexcept;
     juce::Rectangle<int> foldSwitchRect (int i) const noexcept;
     juce::Rectangle<int> cornerButtonRect() const noexcept;
+    /** The bottom bar, which only shows with two or more sections; empty otherwise. */
+    juce::Rectangle<int> bottomBarRect() const noexcept;
     juce::Rectangle<int> foldedStripRect (int i) const noexcept;
     /** Part of section i that shows (its height minus what the fold hides); empty without height. */
     juce::Rectangle<int> visibleSectionRect (int i) const noexcept;

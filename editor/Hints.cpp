@@ -1,5 +1,6 @@
 #include "editor/Hints.h"
 
+#include "editor/EditorLayout.h"
 #include "platform/Clock.h"
 
 namespace vorna
@@ -24,7 +25,6 @@ juce::String hintText (int language, HintEntry entry)
 std::vector<HintTarget> buildHintTargets (const HintLayout& layout)
 {
     std::vector<HintTarget> targets;
-    const int y0 = 226 - layout.bottomBarFoldOffset;
 
     if (layout.sectionCount >= 2)
     {
@@ -33,9 +33,9 @@ std::vector<HintTarget> buildHintTargets (const HintLayout& layout)
                 targets.push_back ({ (int) i, layout.foldSwitchRects[i], juce::String::fromUTF8 (rackUnitNames[i]) });
 
         if (layout.bottomBarReveal > 0.5f)
-            targets.push_back ({ 7, { 886, y0, 24, 14 }, hintText (layout.language, HintEntry::shortcutSheet) });
+            targets.push_back ({ 7, bottomBarButtonRect (shortcutSheetButton, layout.bottomBarFoldOffset), hintText (layout.language, HintEntry::shortcutSheet) });
 
-        targets.push_back ({ 8, { 946, y0, 24, 14 }, hintText (layout.language, HintEntry::credits) });
+        targets.push_back ({ 8, bottomBarButtonRect (creditsButton, layout.bottomBarFoldOffset), hintText (layout.language, HintEntry::credits) });
     }
 
     if (layout.fizzoLampVisible)

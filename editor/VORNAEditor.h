@@ -40,7 +40,9 @@ public:
     ~VORNAEditor() override;
 
     //==============================================================================
-    /** Records where the pointer is, for the editor and every child. */
+    /** Records where the pointer is, for the editor and every child, and passes the moves
+        over the AUTO FIZZO! lamp (a button, which takes them from the editor) on to the
+        hint rules. */
     class PtrTracker : public juce::MouseListener
     {
     public:
@@ -52,6 +54,7 @@ public:
 
     private:
         void store (const juce::MouseEvent&, bool inside);
+        void forwardToHints (const juce::MouseEvent&);
         VORNAEditor& editor;
     };
 
@@ -204,6 +207,7 @@ public:
     int editorHeight() const { return folds.editorHeight(); }
     juce::Rectangle<int> foldSwitchRect (int i) const { return folds.foldSwitchRect (i); }
     juce::Rectangle<int> cornerButtonRect() const { return folds.cornerButtonRect(); }
+    juce::Rectangle<int> bottomBarRect() const { return folds.bottomBarRect(); }
     juce::Rectangle<int> foldedStripRect (int i) const { return folds.foldedStripRect (i); }
     juce::Point<int> designPointAt (juce::Point<int> p) const { return folds.designPointAt (p); }
     juce::Rectangle<int> visibleRect (juce::Rectangle<int> r) const { return folds.visibleRect (r); }
@@ -278,6 +282,9 @@ public:
     /** The hint fields below as the shared hover and dwell rules take them, and back. */
     vorna::HintState hintState() const;
     void setHintState (const vorna::HintState&);
+    /** The hint rules' step for a pointer at an editor point (mouse moves over the editor and
+        over the lamp). */
+    void updateHintHover (juce::Point<int> pos);
 
     //==============================================================================
     // State. Public so the pages, the timer's helpers and the tests can reach it.

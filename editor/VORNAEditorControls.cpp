@@ -16,10 +16,32 @@ void VORNAEditor::PtrTracker::store (const juce::MouseEvent& e, bool inside)
     editor.pointerInside = inside;
 }
 
-void VORNAEditor::PtrTracker::mouseMove (const juce::MouseEvent& e) { store (e, true); }
-void VORNAEditor::PtrTracker::mouseEnter (const juce::MouseEvent& e) { store (e, true); }
+void VORNAEditor::PtrTracker::mouseMove (const juce::MouseEvent& e)
+{
+    store (e, true);
+    forwardToHints (e);
+}
+
+void VORNAEditor::PtrTracker::mouseEnter (const juce::MouseEvent& e)
+{
+    store (e, true);
+    forwardToHints (e);
+}
+
 void VORNAEditor::PtrTracker::mouseDrag (const juce::MouseEvent& e) { store (e, true); }
-void VORNAEditor::PtrTracker::mouseExit (const juce::MouseEvent& e) { store (e, false); }
+
+void VORNAEditor::PtrTracker::mouseExit (const juce::MouseEvent& e)
+{
+    store (e, false);
+    forwardToHints (e);
+}
+
+void VORNAEditor::PtrTracker::forwardToHints (const juce::MouseEvent& e)
+{
+    // The editor's own moves reach its mouseMove; the lamp's do not.
+    if (e.eventComponent == &editor.fizzoAutoLamp)
+        editor.updateHintHover (e.getEventRelativeTo (&editor).getPosition());
+}
 
 //==============================================================================
 VORNAEditor::MemButton::MemButton()

@@ -96,7 +96,7 @@ void VORNAEditor::openAllSections()
 
 void VORNAEditor::deferIdleTransaction()
 {
-    transactionHoldUntil = vorna::platform::millisecondCounter() + 400;
+    transactionHoldUntil = vorna::platform::deadlineAfter (vorna::platform::millisecondCounter(), 400);
 }
 
 void VORNAEditor::reloadFoldState()

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int bottomBarButtonX[3] = { 886, 916, 946 };
 constexpr int ledCentreX = 57;
 constexpr juce::uint32 plateDoublePressMs = 4000;
 } // namespace
@@ -19,11 +18,11 @@ int VORNAEditor::bottomBarButtonAt (juce::Point<int> p) const
     if (sectionCount() <= 1)
         return -1;
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < vorna::numBottomBarButtons; ++i)
     {
-        if (i == 0 && ! (allSectionsOpen() && bottomBarReveal > 0.5f))
+        if (i == vorna::shortcutSheetButton && ! (allSectionsOpen() && bottomBarReveal > 0.5f))
             continue;
-        if (juce::Rectangle<int> (bottomBarButtonX[i], 226 - foldOffset (6), 24, 14).contains (p))
+        if (vorna::bottomBarButtonRect (i, foldOffset (vorna::numRackSections)).contains (p))
             return i;
     }
     return -1;
@@ -82,14 +81,14 @@ void VORNAEditor::mouseDown (const juce::MouseEvent& e)
 
     switch (bottomBarButtonAt (pos))
     {
-        case 0:
+        case vorna::shortcutSheetButton:
             if (shortcutSheet == nullptr)
                 vorna::openShortcutSheet (*this, shortcutSheet, vorna::readLanguageIndex());
             return;
-        case 2:
+        case vorna::creditsButton:
             showCredit (3, false);
             return;
-        case 1:
+        case vorna::coffeeBreakButton:
             showCoffeeDialog();
             return;
         default:
@@ -172,13 +171,12 @@ void VORNAEditor::mouseDown (const juce::MouseEvent& e)
 void VORNAEditor::mouseMove (const juce::MouseEvent& e)
 {
     const auto pos = e.getPosition();
-    const auto barArea = juce::Rectangle<int> (0, 224 - foldOffset (6), vorna::designWidth, sectionCount() > 1 ? 18 : 0);
 
     const int bar = bottomBarButtonAt (pos);
     if (bar != bottomBarHover)
     {
         bottomBarHover = bar;
-        repaint (barArea);
+        repaint (bottomBarRect());
     }
 
     int fold = -1;
@@ -196,21 +194,7 @@ void VORNAEditor::mouseMove (const juce::MouseEvent& e)
 
     bool hand = fold >= 0 || bar >= 0;
 
-    vorna::HintLayout layout;
-    layout.sectionCount = sectionCount();
-    for (int i = 0; i < vorna::numRackSections; ++i)
-        layout.foldSwitchRects[(size_t) i] = foldSwitchRect (i);
-    layout.bottomBarReveal = bottomBarReveal;
-    layout.bottomBarFoldOffset = foldOffset (6);
-    layout.fizzoLampVisible = fizzoAutoLamp.isVisible();
-    layout.fizzoLampBounds = fizzoAutoLamp.getBounds();
-    layout.language = vorna::readLanguageIndex();
-    auto hints = hintState();
-    if (hints.pointerMoved (vorna::buildHintTargets (layout), pos))
-    {
-        setHintState (hints);
-        repaint();
-    }
+    updateHintHover (pos);
 
     if (! hand)
         hand = powerLedAt (pos, 12) >= 0;
@@ -221,6 +205,25 @@ void VORNAEditor::mouseMove (const juce::MouseEvent& e)
     }
 
     setMouseCursor (hand ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void VORNAEditor::updateHintHover (juce::Point<int> pos)
+{
+    vorna::HintLayout layout;
+    layout.sectionCount = sectionCount();
+    for (int i = 0; i < vorna::numRackSections; ++i)
+        layout.foldSwitchRects[(size_t) i] = foldSwitchRect (i);
+    layout.bottomBarReveal = bottomBarReveal;
+    layout.bottomBarFoldOffset = foldOffset (vorna::numRackSections);
+    layout.fizzoLampVisible = fizzoAutoLamp.isVisible();
+    layout.fizzoLampBounds = fizzoAutoLamp.getBounds();
+    layout.language = vorna::readLanguageIndex();
+    auto hints = hintState();
+    if (hints.pointerMoved (vorna::buildHintTargets (layout), pos))
+    {
+        setHintState (hints);
+        repaint();
+    }
 }
 
 void VORNAEditor::mouseExit (const juce::MouseEvent&)
@@ -239,7 +242,7 @@ void VORNAEditor::mouseExit (const juce::MouseEvent&)
     if (bottomBarHover >= 0)
     {
         bottomBarHover = -1;
-        repaint (0, 224 - foldOffset (6), vorna::designWidth, sectionCount() > 1 ? 18 : 0);
+        repaint (bottomBarRect());
     }
 }
 

@@ -6,15 +6,6 @@
 #include "platform/Clock.h"
 #include "plugin/ParameterIds.h"
 
-namespace
-{
-float rawOf (VORNAProcessor& p, const char* id)
-{
-    auto* v = p.parameters.getRawParameterValue (id);
-    return v != nullptr ? v->load() : 0.0f;
-}
-} // namespace
-
 //==============================================================================
 void VORNAEditor::applyStereoUseCase (int index)
 {
@@ -32,8 +23,8 @@ void VORNAEditor::applyStereoUseCase (int index)
 
 void VORNAEditor::updateStereoButtons()
 {
-    const auto lit = vorna::litStereoUseCases (rawOf (processor, vorna::ids::stFocus), rawOf (processor, vorna::ids::stWidth),
-                                               rawOf (processor, vorna::ids::stMode), useCaseHighlightOff);
+    const auto lit = vorna::litStereoUseCases (rawValue (vorna::ids::stFocus), rawValue (vorna::ids::stWidth),
+                                               rawValue (vorna::ids::stMode), useCaseHighlightOff);
     thruButton.setToggleState (lit[0], juce::dontSendNotification);
     masterButton.setToggleState (lit[1], juce::dontSendNotification);
     monoButton.setToggleState (lit[2], juce::dontSendNotification);
@@ -44,8 +35,8 @@ void VORNAEditor::updateStereoButtons()
 
 void VORNAEditor::updateMemoryButtons()
 {
-    const float f = rawOf (processor, vorna::ids::stFocus), w = rawOf (processor, vorna::ids::stWidth),
-                m = rawOf (processor, vorna::ids::stMode);
+    const float f = rawValue (vorna::ids::stFocus), w = rawValue (vorna::ids::stWidth),
+                m = rawValue (vorna::ids::stMode);
     for (int k = 0; k < vorna::numStereoMemories; ++k)
     {
         const auto& memory = stereoMemories[(size_t) k];
@@ -74,8 +65,8 @@ void VORNAEditor::handleStereoMemory (int slot, juce::ModifierKeys)
     {
         if (memoryArmAction == 1)
         {
-            vorna::storeStereoMemory (stereoMemories, slot, rawOf (processor, vorna::ids::stFocus),
-                                      rawOf (processor, vorna::ids::stWidth), rawOf (processor, vorna::ids::stMode));
+            vorna::storeStereoMemory (stereoMemories, slot, rawValue (vorna::ids::stFocus),
+                                      rawValue (vorna::ids::stWidth), rawValue (vorna::ids::stMode));
             saveStereoMemory();
             memoryArmSlot = -1;
             updateMemoryButtons();
@@ -174,7 +165,7 @@ void VORNAEditor::showCredit (int page, bool anchored)
     content->onSizeChanged = [safe] {
         if (safe == nullptr)
             return;
-        safe->creditKeepOpenUntil = vorna::platform::millisecondCounter() + 1500u;
+        safe->creditKeepOpenUntil = vorna::platform::deadlineAfter (vorna::platform::millisecondCounter(), 1500);
         safe->uiScale = vorna::readScaleFactor();
         safe->updateScaleTransform();
     };
@@ -192,7 +183,7 @@ void VORNAEditor::showCredit (int page, bool anchored)
 
     juce::Rectangle<int> area { 24, 6, 290, 52 };
     if (page == 3)
-        area = sectionCount() >= 2 ? juce::Rectangle<int> { 946, 226 - foldOffset (6), 24, 14 } : juce::Rectangle<int>();
+        area = sectionCount() >= 2 ? vorna::bottomBarButtonRect (vorna::creditsButton, foldOffset (vorna::numRackSections)) : juce::Rectangle<int>();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), area, this);
     box.setAlwaysOnTop (true);
 }

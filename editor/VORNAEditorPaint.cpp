@@ -294,9 +294,11 @@ void VORNAEditor::drawRackFaceplates (juce::Graphics& g)
     if (sectionCount() < 2)
         return;
 
-    const float y = (float) (224 - foldOffset (vorna::numRackSections));
+    const int barFold = foldOffset (vorna::numRackSections);
+    const auto bar = vorna::bottomBarRect (barFold).toFloat();
+    const float y = bar.getY();
     g.setColour (darkened (P::background));
-    g.fillRect (0.0f, y, (float) vorna::designWidth, 18.0f);
+    g.fillRect (bar);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (P::flatLook ? 0 : 15)));
     g.fillRect (0.0f, y, (float) vorna::designWidth, 1.0f);
 
@@ -325,7 +327,7 @@ void VORNAEditor::drawRackFaceplates (juce::Graphics& g)
 
     if (bottomBarReveal > 0.01f)
     {
-        const juce::Rectangle<float> b1 (886.0f, y + 2.0f, 24.0f, 14.0f);
+        const auto b1 = vorna::bottomBarButtonRect (vorna::shortcutSheetButton, barFold).toFloat();
         g.setColour ((bottomBarHover == 0 ? P::text : P::textDim).withAlpha (bottomBarReveal * 0.9f));
         g.drawRoundedRectangle (b1.getX() + 0.5f, b1.getY() + 0.5f, 23.0f, 13.0f, 3.0f, 1.2f);
         for (int row = 0; row < 2; ++row)
@@ -334,7 +336,7 @@ void VORNAEditor::drawRackFaceplates (juce::Graphics& g)
         g.fillRect (b1.getX() + 6.5f, b1.getY() + 10.0f, 11.0f, 1.6f);
     }
 
-    const juce::Rectangle<float> b2 (916.0f, y + 2.0f, 24.0f, 14.0f);
+    const auto b2 = vorna::bottomBarButtonRect (vorna::coffeeBreakButton, barFold).toFloat();
     auto icon = (bottomBarHover == 1 ? P::text : P::textDim).withAlpha ((juce::uint8) 230);
     if (coffeeWindow != nullptr)
     {
@@ -362,7 +364,7 @@ void VORNAEditor::drawRackFaceplates (juce::Graphics& g)
     g.setColour (icon);
     g.drawLine (b2.getX() + 3.0f, b2.getY() + 11.4f, b2.getX() + 15.4f, b2.getY() + 11.4f, 1.2f);
 
-    const juce::Rectangle<float> b3 (946.0f, y + 2.0f, 24.0f, 14.0f);
+    const auto b3 = vorna::bottomBarButtonRect (vorna::creditsButton, barFold).toFloat();
     g.setColour ((bottomBarHover == 2 ? lightened (accent) : accent).withAlpha ((juce::uint8) 242));
     g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (b3.getCentre()));
 }

@@ -140,7 +140,7 @@ void VORNAEditor::timerTick (bool showing)
         if (std::abs (bottomBarReveal - target) > 0.001f)
         {
             bottomBarReveal = juce::jlimit (0.0f, 1.0f, bottomBarReveal + (target > bottomBarReveal ? bottomBarStep : -bottomBarStep));
-            repaint (0, 224 - foldOffset (6), designWidth, sectionCount() > 1 ? 18 : 0);
+            repaint (bottomBarRect());
         }
     }
 
@@ -192,7 +192,9 @@ void VORNAEditor::timerTick (bool showing)
 
     // Idle undo transaction: a fresh undo step once the user has let go, except while an
     // AUTO FIZZO start still owns its own step.
-    if (platform::millisecondCounter() >= transactionHoldUntil && ! platform::isAnyMouseButtonDown()
+    if (platform::deadlineReached (platform::millisecondCounter(), transactionHoldUntil))
+        transactionHoldUntil = 0;
+    if (transactionHoldUntil == 0 && ! platform::isAnyMouseButtonDown()
         && ! on (ids::eqAuto) && ! (on (ids::fzAuto) && processor.autoSettleNotify.load()))
         processor.undoManager.beginNewTransaction();
 
@@ -211,6 +213,8 @@ void VORNAEditor::stepCreditHover()
     using namespace vorna;
 
     const auto now = platform::millisecondCounter();
+    if (platform::deadlineReached (now, creditKeepOpenUntil))
+        creditKeepOpenUntil = 0;
     const bool otherSurface = coffeeWindow != nullptr || shortcutSheet != nullptr
                               || juce::Component::getCurrentlyModalComponent() != nullptr;
     const auto logo = layoutRect ("titleLogo").expanded (3);
@@ -250,7 +254,7 @@ void VORNAEditor::stepCreditHover()
         {
             creditLeaveStart = 0;
         }
-        else if (now >= creditKeepOpenUntil)
+        else if (creditKeepOpenUntil == 0)
         {
             if (creditLeaveStart == 0)
                 creditLeaveStart = now;

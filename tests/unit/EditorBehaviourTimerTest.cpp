@@ -1,6 +1,7 @@
 // The editor's timer tick on the test clock.
 #include "EditorTestSupport.h"
 
+#include "platform/Clock.h"
 #include "plugin/ParameterIds.h"
 #include "support/ParameterHelpers.h"
 
@@ -363,4 +364,69 @@ TEST_F (EditorTest, ScopeBinsSmoothTowardsTheProcessorAndSparksAgeOut)
     m.scopeDb[20] = -5.0f;
     editor->timerTick (true);
     EXPECT_FLOAT_EQ (scope.decayBinsDb[20], -120.0f);
+}
+
+TEST_F (EditorTest, DeadlinesHoldAcrossTheCounterWrap)
+{
+    // The counter is 32 bits of milliseconds and wraps after about 49.7 days: deadlines set
+    // just before the wrap land just after it and must still be waited for.
+    const double wrap = 4294967296.0;
+    ManualClock clock (wrap - 200.0);
+    FakeMouseButtons buttons;
+    auto editor = makeEditor();
+    auto& undo = processor.undoManager;
+
+    editor->deferIdleTransaction();
+    EXPECT_LT (editor->transactionHoldUntil, 1000u) << "the hold ends after the wrap";
+    for (const double at : { wrap - 200.0, wrap - 1.0, wrap + 199.0 })
+    {
+        clock.set (at);
+        undo.beginNewTransaction ("probe");
+        editor->timerTick (true);
+        EXPECT_EQ (undo.getCurrentTransactionName(), "probe") << "still held at " << at;
+    }
+    clock.set (wrap + 200.0);
+    undo.beginNewTransaction ("probe");
+    editor->timerTick (true);
+    EXPECT_TRUE (undo.getCurrentTransactionName().isEmpty());
+    EXPECT_EQ (editor->transactionHoldUntil, 0u) << "a reached deadline is cleared";
+
+    // With no hold, half the counter's range later still counts as free.
+    clock.set (wrap * 0.75);
+    undo.beginNewTransaction ("probe");
+    editor->timerTick (true);
+    EXPECT_TRUE (undo.getCurrentTransactionName().isEmpty());
+
+    // The credits page's keep-open time, across the wrap in the same way.
+    clock.set (wrap - 100.0);
+    editor->showCredit (0, true);
+    ASSERT_NE (editor->creditCallout, nullptr);
+    editor->pointerInside = false;
+    editor->creditKeepOpenUntil = vorna::platform::deadlineAfter (vorna::platform::millisecondCounter(), 1500);
+    for (int i = 0; i < 10; ++i)
+    {
+        clock.advance (140.0);
+        editor->timerTick (true);
+    }
+    EXPECT_NE (editor->creditCallout, nullptr) << "kept open until the deadline after the wrap";
+    clock.advance (200.0);
+    editor->timerTick (true);
+    clock.advance (300.0);
+    editor->timerTick (true);
+    EXPECT_EQ (editor->creditCallout, nullptr);
+}
+
+TEST (MillisecondDeadlines, CompareTheWrappedDifference)
+{
+    using vorna::platform::deadlineAfter;
+    using vorna::platform::deadlineReached;
+    EXPECT_TRUE (deadlineReached (5, 0)) << "0 is no deadline";
+    EXPECT_TRUE (deadlineReached (0x90000000u, 0));
+    EXPECT_EQ (deadlineAfter (0xFFFFFF00u, 0x100u), 1u) << "a deadline never lands on 0";
+    EXPECT_EQ (deadlineAfter (0xFFFFFF00u, 0x200u), 0x100u);
+    EXPECT_FALSE (deadlineReached (0xFFFFFF00u, 0x100u));
+    EXPECT_TRUE (deadlineReached (0x100u, 0x100u));
+    EXPECT_TRUE (deadlineReached (0x101u, 0x100u));
+    EXPECT_FALSE (deadlineReached (0x0FFu, 0x100u));
+    EXPECT_FALSE (deadlineReached (1000u, 1400u));
 }

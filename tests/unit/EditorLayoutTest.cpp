@@ -211,3 +211,21 @@ TEST_F (EditorTest, ChildrenSitAtTheirDesignRectangles)
     for (const auto& c : cases)
         EXPECT_EQ (c.c->getBounds(), c.r) << c.c->getComponentID() << " " << c.c->getName();
 }
+
+TEST (BottomBar, OneSetOfRectanglesForPaintHitsAndHints)
+{
+    EXPECT_EQ (bottomBarRect (0), juce::Rectangle<int> (0, 224, 980, 18));
+    EXPECT_EQ (bottomBarRect (30), juce::Rectangle<int> (0, 194, 980, 18));
+    EXPECT_EQ (bottomBarButtonRect (shortcutSheetButton, 0), juce::Rectangle<int> (886, 226, 24, 14));
+    EXPECT_EQ (bottomBarButtonRect (coffeeBreakButton, 0), juce::Rectangle<int> (916, 226, 24, 14));
+    EXPECT_EQ (bottomBarButtonRect (creditsButton, 12), juce::Rectangle<int> (946, 214, 24, 14));
+    EXPECT_TRUE (bottomBarButtonRect (-1, 0).isEmpty());
+    EXPECT_TRUE (bottomBarButtonRect (numBottomBarButtons, 0).isEmpty());
+
+    HintLayout layout;
+    layout.sectionCount = 2;
+    layout.bottomBarFoldOffset = 12;
+    const auto targets = buildHintTargets (layout);
+    EXPECT_EQ (hintTargetAt (targets, bottomBarButtonRect (shortcutSheetButton, 12).getCentre()).id, 7);
+    EXPECT_EQ (hintTargetAt (targets, bottomBarButtonRect (creditsButton, 12).getCentre()).id, 8);
+}
