@@ -89,6 +89,29 @@ juce::String creditVersionLine()
            + formatBuildDate (__DATE__);
 }
 
+namespace
+{
+    juce::Colour creditLitColour() { return P::lcdAccent ? P::lcdText : P::accent; }
+} // namespace
+
+juce::Colour creditSelectedFill()
+{
+    // Where the lit colour is about as bright as the page, the tint alone would not show:
+    // it is then moved a little away from the page's brightness.
+    const auto page = P::popupBackground;
+    const auto away = relativeLuminance (page) > 0.18f ? juce::Colours::black : juce::Colours::white;
+    auto fill = page.interpolatedWith (creditLitColour(), 0.16f);
+    for (int step = 0; step < 12 && contrastRatio (fill, page) < 1.15; ++step)
+        fill = fill.interpolatedWith (away, 0.03f);
+    return fill;
+}
+
+juce::Colour creditSelectedText()
+{
+    const auto fill = creditSelectedFill();
+    return readableColour (creditLitColour(), fill, fill, 4.5f);
+}
+
 int skinRowAt (juce::Point<int> p)
 {
     if (p.x < 20 || p.x >= 260 || p.y < 4)
@@ -262,12 +285,14 @@ void CreditContent::refreshColours()
         b->setColour (juce::TextButton::textColourOffId, P::pageTabText);
     }
 
-    const auto litText = P::lcdAccent ? P::lcdText : P::accent;
+    const auto selectedFill = creditSelectedFill();
+    const auto selectedText = creditSelectedText();
     auto colourChoice = [&] (juce::TextButton& b)
     {
         b.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+        b.setColour (juce::TextButton::buttonOnColourId, selectedFill);
         b.setColour (juce::TextButton::textColourOffId, P::text);
-        b.setColour (juce::TextButton::textColourOnId, litText);
+        b.setColour (juce::TextButton::textColourOnId, selectedText);
     };
     for (auto& b : languageButtons)
         colourChoice (b);

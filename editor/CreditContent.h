@@ -22,6 +22,14 @@ int skinScrollPosition (int skin, int viewportHeight);
 /** The page note under the skin list for a language index (clamped to 0..4). */
 juce::String skinPageNote (int language);
 
+/** The fill behind the chosen row of a choice list (language, skin, size) in the current
+    skin: the page's background tinted with the skin's lit colour, so it reads as a mark on
+    light and dark skins alike. */
+juce::Colour creditSelectedFill();
+
+/** The text colour of a chosen row: the lit colour, made readable on the fill. */
+juce::Colour creditSelectedText();
+
 /** The credits and settings page: edition, maker and version, and the choice of skin,
     interface size and language, with a list of thanks. Pages: 0 main, 1 SPECIAL THANKS,
     2 LANGUAGE, 3 SKIN, 4 SIZE. Hovering a skin previews it process-wide; leaving the rows,

@@ -2,7 +2,6 @@
 
 #include "editor/ShortcutSheet.h"
 #include "ui/ColourUtils.h"
-#include "ui/ShortcutText.h"
 #include "ui/ThemePalette.h"
 
 #include <algorithm>
@@ -93,32 +92,34 @@ void ShortcutOverlay::paint (juce::Graphics& g)
 
     const auto origins = shortcutRowOrigins (card);
     const auto chipText = capBrightness (P::lcdText, P::lcdBackground);
-    const auto lang = (size_t) language;
+
+    // Every text keeps its box and font; a long one is squeezed horizontally to fit.
+    const auto drawFitted = [&g] (const ShortcutTextStyle& style, const juce::String& text, juce::Point<int> origin)
+    {
+        g.setFont (shortcutFittedFont (style, text));
+        g.drawText (text, style.box + origin, juce::Justification::centredLeft, true);
+    };
 
     for (size_t i = 0; i < shortcutRows.size(); ++i)
     {
         const auto& row = shortcutRows[i];
-        const auto [x, y] = origins[i];
-        const auto keys = shortcutTextForWindows (juce::String::fromUTF8 (row.keys[lang]));
+        const auto origin = origins[i];
+        const auto keys = shortcutKeyText (row, language);
 
         if (row.heading)
         {
             g.setColour (P::textDim.withAlpha ((juce::uint8) 217));
-            g.setFont (sheetFont (10.0f, true));
-            g.drawText (keys, juce::Rectangle<int> (x, y + 8, 370, 14), juce::Justification::centredLeft, true);
+            drawFitted (shortcutHeadingStyle, keys, origin);
             continue;
         }
 
         g.setColour (P::lcdBackground);
-        g.fillRoundedRectangle (juce::Rectangle<int> (x, y + 2, 150, 16).toFloat(), 3.0f);
+        g.fillRoundedRectangle ((shortcutKeyChip + origin).toFloat(), 3.0f);
         g.setColour (chipText);
-        g.setFont (sheetFont (10.0f, true));
-        g.drawText (keys, juce::Rectangle<int> (x + 6, y + 2, 138, 16), juce::Justification::centredLeft, true);
+        drawFitted (shortcutKeyStyle, keys, origin);
 
         g.setColour (P::text);
-        g.setFont (sheetFont (11.0f, false));
-        g.drawText (shortcutTextForWindows (juce::String::fromUTF8 (row.actions[lang])),
-                    juce::Rectangle<int> (x + 158, y + 2, 212, 16), juce::Justification::centredLeft, true);
+        drawFitted (shortcutActionStyle, shortcutActionText (row, language), origin);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "editor/ShortcutSheet.h"
 
+#include "ui/ShortcutText.h"
+
 #include <algorithm>
 
 namespace vorna
@@ -87,6 +89,32 @@ const std::array<ShortcutRow, numShortcutRows> shortcutRows {
     entry ("SKINページで ↑↓", "スキンを順送り", "↑↓ in SKIN page", "Step through skins", "SKIN 페이지에서 ↑↓", "스킨 순환",
            "SKIN页按↑↓", "逐个换肤", "↑↓ en página SKIN", "Recorre skins"),
 };
+
+juce::Font shortcutFont (const ShortcutTextStyle& style)
+{
+    return juce::Font (juce::FontOptions (style.fontHeight, style.bold ? juce::Font::bold : juce::Font::plain));
+}
+
+juce::Font shortcutFittedFont (const ShortcutTextStyle& style, const juce::String& text)
+{
+    const auto font = shortcutFont (style);
+    const float width = juce::GlyphArrangement::getStringWidth (font, text);
+    // A little room for rounding, so the squeezed line is never judged too long and cut.
+    const float room = (float) style.box.getWidth() - 0.5f;
+    if (width <= room || width <= 0.0f)
+        return font;
+    return font.withHorizontalScale (font.getHorizontalScale() * room / width);
+}
+
+juce::String shortcutKeyText (const ShortcutRow& row, int language)
+{
+    return shortcutTextForWindows (juce::String::fromUTF8 (row.keys[(size_t) std::clamp (language, 0, 4)]));
+}
+
+juce::String shortcutActionText (const ShortcutRow& row, int language)
+{
+    return shortcutTextForWindows (juce::String::fromUTF8 (row.actions[(size_t) std::clamp (language, 0, 4)]));
+}
 
 juce::String shortcutCloseLabel (int language)
 {

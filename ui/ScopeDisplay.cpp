@@ -96,6 +96,9 @@ void ScopeDisplay::mouseDoubleClick (const juce::MouseEvent&)
 
 void ScopeDisplay::paint (juce::Graphics& g)
 {
+    // At small sizes the rings, captions and guide labels reach past the edges; nothing is
+    // drawn outside the display, whoever paints it.
+    g.reduceClipRegion (getLocalBounds());
     const float w = (float) getWidth(), h = (float) getHeight();
     const float t = hold ? 0.0f : widthGlow;
     const auto now = platform::millisecondCounter();

@@ -4,6 +4,7 @@
 #include "platform/SpecialFolders.h"
 #include "plugin/Folders.h"
 #include "support/TestSupport.h"
+#include "ui/ColourUtils.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -374,4 +375,32 @@ TEST_F (CreditPage, MakerLinkOpensItsAddressWithAnArgumentVector)
     ASSERT_EQ (seen.size(), 2);
     EXPECT_EQ (seen[0], "xdg-open");
     EXPECT_TRUE (seen[1].startsWith ("https://"));
+}
+
+TEST_F (CreditPage, ChosenRowsAreATintThatReadsOnEverySkin)
+{
+    put ("scale.txt", "1");
+    for (int skin = 0; skin < numSkins; ++skin)
+    {
+        SCOPED_TRACE ("skin " + juce::String (skin));
+        put ("theme.txt", juce::String (skin));
+        auto page = open (CreditContent::sizePage);
+        const auto background = ThemePalette::popupBackground;
+        const auto fill = creditSelectedFill();
+
+        // A mark on the page, not a dark box cut out of a light page.
+        EXPECT_GE (contrastRatio (fill, background), 1.1);
+        EXPECT_LE (contrastRatio (fill, background), 1.8);
+        EXPECT_GE (contrastRatio (creditSelectedText(), fill), 4.5);
+
+        juce::Image image (juce::Image::ARGB, 300, 196, true);
+        {
+            juce::Graphics g (image);
+            page->paintEntireComponent (g, true);
+        }
+        // Size row 1 (30, 64, 240 x 26) is the chosen one; row 3 is not. Sampled left of the text.
+        const auto chosen = image.getPixelAt (42, 77), other = image.getPixelAt (42, 137);
+        EXPECT_LE (contrastRatio (chosen, background), 1.8);
+        EXPECT_GE (contrastRatio (chosen, other), 1.1) << "the chosen row stands out from the others";
+    }
 }

@@ -150,21 +150,47 @@ TEST_F (ScopeDisplayTest, SparksLiveForTheirTime)
     EXPECT_TRUE (sameImage (test::paintComponent (scope), none, around));
 }
 
-TEST_F (ScopeDisplayTest, TinySizesPaintWithoutTrouble)
+TEST_F (ScopeDisplayTest, TinySizesPaintOnlyInsideTheirBounds)
 {
     scope.heldBinsDb.fill (-3.0f);
     scope.levelDb = -6.0f;
     scope.sparks.push_back ({ 0.1f, 0.5f, 1.0f, 2.0f, 10000u });
     scope.sparkClock = 10000;
+    constexpr int margin = 20;
     for (int index : { 1, 3 })
     {
         scope.showGuide (index);
         clock.advance (300.0);
-        for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (4, 10), juce::Point<int> (12, 30) })
+        for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (4, 10), juce::Point<int> (12, 30), juce::Point<int> (60, 40) })
         {
+            SCOPED_TRACE (juce::String (size.x) + " x " + juce::String (size.y) + ", guide " + juce::String (index));
             scope.setSize (size.x, size.y);
-            test::paintComponent (scope);
+            const auto w = (float) size.x, h = (float) size.y;
+            const auto centre = scopeCentre (w, h);
+            const float radius = scopeRadius (w, h);
+            EXPECT_TRUE (std::isfinite (centre.x) && std::isfinite (centre.y));
+            EXPECT_TRUE (std::isfinite (radius));
+            EXPECT_GE (radius, 0.0f);
+            EXPECT_LE (scopeLevelRadius (scope.levelDb, radius), radius);
+
+            // Painted without the clip a parent would give: nothing may land outside.
+            juce::Image image (juce::Image::ARGB, size.x + 2 * margin, size.y + 2 * margin, true);
+            {
+                juce::Graphics g (image);
+                g.setOrigin ({ margin, margin });
+                scope.paint (g);
+            }
+            const juce::Rectangle<int> inside (margin, margin, size.x, size.y);
+            int outside = 0, painted = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt (x, y).getAlpha() != 0)
+                        ++(inside.contains (x, y) ? painted : outside);
+            EXPECT_EQ (outside, 0);
+            if (! inside.isEmpty())
+            {
+                EXPECT_GT (painted, inside.getWidth() * inside.getHeight() / 2) << "the background fills the display";
+            }
         }
     }
-    SUCCEED();
 }

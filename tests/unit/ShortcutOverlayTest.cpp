@@ -220,10 +220,74 @@ TEST (OpenShortcutSheet, CoversTheEditorAndIsDeletedAfterTheFade)
 
 TEST (OpenShortcutSheet, PostedCloseOutlivingTheEditorDoesNothing)
 {
+    // The posted close holds a safe pointer to the editor and the sheet's slot inside it;
+    // with the editor gone it must touch neither (the sanitizer build sees a stray access).
     auto editor = std::make_unique<FakeEditor>();
     openShortcutSheet (editor->component, editor->shortcutSheet, 1);
+    juce::Component::SafePointer<juce::Component> sheet (editor->shortcutSheet.get());
     editor->shortcutSheet->onClose();
     editor.reset();
+    EXPECT_EQ (sheet, nullptr) << "the sheet went with its editor";
+
+    // A second editor in the same place is left as it is by the stale message.
+    auto other = std::make_unique<FakeEditor>();
+    openShortcutSheet (other->component, other->shortcutSheet, 1);
     test::pumpMessages();
-    SUCCEED();
+    EXPECT_NE (other->shortcutSheet, nullptr);
+    EXPECT_EQ (other->component.getNumChildComponents(), 1);
+}
+
+//==============================================================================
+namespace
+{
+/** True when drawText would draw the whole text in the box: the line it lays out within
+    the box's width holds the same glyphs as the line laid out without a limit. */
+bool drawnWhole (const juce::Font& font, const juce::String& text, int boxWidth)
+{
+    juce::GlyphArrangement whole, inBox;
+    whole.addLineOfText (font, text, 0.0f, 0.0f);
+    inBox.addCurtailedLineOfText (font, text, 0.0f, 0.0f, (float) boxWidth, true);
+    if (whole.getNumGlyphs() != inBox.getNumGlyphs())
+        return false;
+    for (int i = 0; i < whole.getNumGlyphs(); ++i)
+        if (whole.getGlyph (i).getCharacter() != inBox.getGlyph (i).getCharacter()
+            || std::abs (whole.getGlyph (i).getLeft() - inBox.getGlyph (i).getLeft()) > 0.01f)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (ShortcutRows, EveryTextFitsItsBoxInEveryLanguage)
+{
+    const auto spanishChip = shortcutKeyText (shortcutRows[28], 4);
+    ASSERT_EQ (spanishChip, juce::String::fromUTF8 ("Punto ámbar junto al mando"));
+    EXPECT_FALSE (drawnWhole (shortcutFont (shortcutKeyStyle), spanishChip, shortcutKeyStyle.box.getWidth()))
+        << "at full width this chip does not fit, so the check below has something to prove";
+
+    for (int language = 0; language < 5; ++language)
+    {
+        for (size_t i = 0; i < shortcutRows.size(); ++i)
+        {
+            const auto& row = shortcutRows[i];
+            struct Text { const ShortcutTextStyle* style; juce::String text; };
+            std::vector<Text> texts;
+            if (row.heading)
+                texts.push_back ({ &shortcutHeadingStyle, shortcutKeyText (row, language) });
+            else
+                texts = { { &shortcutKeyStyle, shortcutKeyText (row, language) }, { &shortcutActionStyle, shortcutActionText (row, language) } };
+
+            for (const auto& t : texts)
+            {
+                const auto font = shortcutFittedFont (*t.style, t.text);
+                EXPECT_TRUE (drawnWhole (font, t.text, t.style->box.getWidth())) << "row " << i << " language " << language << ": " << t.text;
+                EXPECT_FLOAT_EQ (font.getHeight(), t.style->fontHeight) << t.text;
+                EXPECT_EQ (font.isBold(), t.style->bold) << t.text;
+                // Squeezed, never stretched, and never so far that it stops reading as text.
+                EXPECT_LE (font.getHorizontalScale(), 1.0f) << t.text;
+                EXPECT_GE (font.getHorizontalScale(), 0.7f) << "row " << i << " language " << language << ": " << t.text;
+            }
+        }
+    }
+    EXPECT_EQ (shortcutKeyChip.getWidth(), 150);
+    EXPECT_EQ (shortcutKeyChip.getHeight(), 16);
 }
