@@ -40,6 +40,8 @@ PuLeNOverlay::~PuLeNOverlay()
     stopTimer();
     // The server's connection threads call back into the console: join them first.
     stopPhoneRemote();
+    sound.bgmOn = sound.seOn = false;
+    updateAudioDevice();
     if (! silent)
     {
         saveHiScore (false);

@@ -3,6 +3,8 @@
 #include "coffee/remote/PuLeNRemote.h"
 #include "game/engine/PresentationCues.h"
 #include "game/graphics/GlyphFont.h"
+#include "game/sound/PuLeNApu.h"
+#include "game/sound/SoundState.h"
 #include "game/records/RecordFiles.h"
 #include "game/story/StoryProgress.h"
 
@@ -14,6 +16,8 @@
 namespace vorna
 {
 struct WrBoard;
+struct SoundGameFacts;
+struct StoryMusicFacts;
 
 /** The PuLeN game console: one component that owns the whole game. It ticks every 16 ms on
     the message thread, runs the play phases and paints a 320 x 480 frame.
@@ -82,6 +86,9 @@ public:
         int practiceSelection = 0;
         bool boardScenePending = false;
         float feverTimer = 0.0f;
+        bool countToneOn = false;
+        bool secondPartOn = false;
+        int songLayerLevel = 3;
     };
 
     /** The phone-play prompt after stage 10: 0 closed, 1 opening, 2 open, 3 closing. */
@@ -189,7 +196,21 @@ public:
     /** Touches kept for one tick at most; a flood drops the oldest moves first. */
     static constexpr size_t maxQueuedTouches = 256;
 
+    /** The MAX MAGNET cut-in's clocks, which the sound gate reads. */
+    struct CutInState
+    {
+        bool active = false;
+        bool seenBefore = false;
+        float timer = 0.0f;
+        float length = 0.0f;
+    };
+
+    // The chip comes before its device state, so the device closes before the chip goes.
+    PuLeNApu apu;
+    SoundState sound;
+
     LoopState loop;
+    CutInState cutIn;
     RemoteState remote;
     PaintCaches paintCaches;
     PhaseState play;
@@ -367,8 +388,16 @@ public:
     void updateSideBarClock();
     bool saveStoryProgressIfAllowed();
 
-    // Sound (the chip's gate and recipes).
+    // Sound: the gate, switches, device, volume and the recipes (game/sound/SoundConsole.h).
     bool canPlaySound() const;
+    SoundGameFacts soundFacts() const;
+    StoryMusicFacts storyMusicFacts() const;
+    void queueSceneSong (double from, double delay);
+    void setFinaleSongSync (double finaleClock);
+    void soundSwitchedOn (bool wasSilent, bool musicLayer);
+    void updateAudioDevice();
+    void saveVolumeSettings();
+    void playDecideSound();
     void playScoreTick();
     void playSuccessChime();
     void playOpenSound();
@@ -377,7 +406,12 @@ public:
     void playClearFanfare();
     void stopSong();
     void startMainSongIfIdle();
+    /** The music steps of a phase change: before the phase's own entry (stage intro resets,
+        count tone) and after it (hold, running, fever and drums). */
+    void phaseMusicBeforeEntry (int newPhase);
     void setPhaseMusic (int newPhase, bool afterTimeOut);
+    void resetSongLayerLevels();
+    void holdSongForResults();
 
     // Records and story.
     void saveHiScore (bool submit);

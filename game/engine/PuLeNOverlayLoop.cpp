@@ -258,6 +258,7 @@ void PuLeNOverlay::enterPhase (int newPhase)
     yesNo.clock = 0.0f;
     yesNo.hover = 0;
     yesNo.answer = -1;
+    phaseMusicBeforeEntry (newPhase);
 
     switch (newPhase)
     {
@@ -266,6 +267,8 @@ void PuLeNOverlay::enterPhase (int newPhase)
                 play.titleVariant = play.titleVariant >= 6 ? 4 : play.titleVariant + 1;
             play.boardScenePending = false;
             resetPlayExtras();
+            resetSongLayerLevels();
+            play.feverTimer = 0.0f;
             stopSong();
             break;
         case 2:
@@ -288,6 +291,8 @@ void PuLeNOverlay::enterPhase (int newPhase)
             break;
         case 7:
             stopSong();
+            if (play.timedOut)
+                holdSongForResults();
             prepareResults();
             break;
         default:

@@ -2,6 +2,7 @@
 // does nothing (or answers the idle value) until its concern moves it into its own file.
 
 #include "game/engine/PuLeNOverlay.h"
+#include "game/sound/SoundConsole.h"
 
 namespace vorna
 {
@@ -50,18 +51,7 @@ void PuLeNOverlay::pausePointerUp (float, float) {}
 void PuLeNOverlay::pointerDown (float, float) {}
 void PuLeNOverlay::pointerDrag (float, float) {}
 void PuLeNOverlay::pointerUp (float, float) {}
-void PuLeNOverlay::playButtonBlip() {}
 
-bool PuLeNOverlay::canPlaySound() const { return false; }
-void PuLeNOverlay::playScoreTick() {}
-void PuLeNOverlay::playSuccessChime() {}
-void PuLeNOverlay::playOpenSound() {}
-void PuLeNOverlay::playMenuClick() {}
-void PuLeNOverlay::playPresentationBeep() {}
-void PuLeNOverlay::playClearFanfare() {}
-void PuLeNOverlay::stopSong() {}
-void PuLeNOverlay::startMainSongIfIdle() {}
-void PuLeNOverlay::setPhaseMusic (int, bool) {}
 
 void PuLeNOverlay::saveHiScore (bool)
 {
@@ -72,11 +62,12 @@ void PuLeNOverlay::loadSprites() {}
 void PuLeNOverlay::loadScenes() {}
 void PuLeNOverlay::loadGameTypeface() {}
 void PuLeNOverlay::loadRankFile() {}
-void PuLeNOverlay::loadVolumeSettings() {}
 
-bool PuLeNOverlay::anySoundAudible() const { return false; }
 void PuLeNOverlay::drawShareCardOver (juce::Graphics&, juce::Rectangle<float>) {}
 void PuLeNOverlay::drawVolumePopup (juce::Graphics&) {}
+StoryMusicFacts PuLeNOverlay::storyMusicFacts() const { return {}; }
+void PuLeNOverlay::queueSceneSong (double, double) {}
+void PuLeNOverlay::setFinaleSongSync (double) {}
 void PuLeNOverlay::drawGameSelectMenu (juce::Graphics&) {}
 void PuLeNOverlay::drawSettingsMenu (juce::Graphics&) {}
 
