@@ -73,3 +73,37 @@ int footprintFrame (float age)
     return juce::jlimit (0, 5, (int) (age / 0.45f * 6.0f));
 }
 } // namespace vorna
+
+#include <algorithm>
+
+namespace vorna
+{
+std::vector<int> boardPieceDrawOrder (const std::vector<bool>& drawable, const std::vector<float>& footY)
+{
+    std::vector<int> order;
+    for (int i = 0; i < (int) drawable.size() && i < (int) footY.size(); ++i)
+        if (drawable[(size_t) i])
+            order.push_back (i);
+    std::stable_sort (order.begin(), order.end(),
+                      [&footY] (int a, int b) { return footY[(size_t) a] < footY[(size_t) b]; });
+    return order;
+}
+
+bool afterimageExpired (float time, float gameClock)
+{
+    return gameClock - time >= 0.13f || time > gameClock;
+}
+
+juce::Point<float> magnetPullPosition (juce::Point<float> from, juce::Point<float> target, float d)
+{
+    const float p = std::min (1.0f, std::max (0.0f, d) / 0.35f);
+    const float e = p * p;
+    return from + (target - from) * e;
+}
+
+int magnetPullPieceSize (float d)
+{
+    const float p = std::min (1.0f, std::max (0.0f, d) / 0.35f);
+    return std::max (8, (int) ((1.0f - 0.75f * p) * 32.0f));
+}
+} // namespace vorna

@@ -38,3 +38,18 @@ uint32_t confettiColour (int index);
 /** The footprint's dust frame 0..5 by its age. */
 int footprintFrame (float age);
 } // namespace vorna
+
+namespace vorna
+{
+/** The order the board pieces are drawn in: the indices of the drawable ones, stably sorted
+    by foot line y (pieces further down cover those above; ties keep list order). */
+std::vector<int> boardPieceDrawOrder (const std::vector<bool>& drawable, const std::vector<float>& footY);
+
+/** A ghost of a thrown piece shows for 0.13 s after its time; a time in the future is stale. */
+bool afterimageExpired (float time, float gameClock);
+
+/** A pulled item's position d seconds into its 0.35 s pull, easing into the target. */
+juce::Point<float> magnetPullPosition (juce::Point<float> from, juce::Point<float> target, float d);
+/** The size of a piece shrinking as it is pulled in: max(8, trunc((1 - 0.75 p) x 32)). */
+int magnetPullPieceSize (float d);
+} // namespace vorna

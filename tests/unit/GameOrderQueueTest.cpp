@@ -162,3 +162,26 @@ TEST (GamePlayFieldRules, SmallTables)
     EXPECT_EQ (footprintFrame (0.44f), 5);
     EXPECT_EQ (footprintFrame (2.0f), 5);
 }
+
+TEST (GamePlayFieldRules, PiecesDrawTopToBottomKeepingListOrderOnTies)
+{
+    const std::vector<bool> drawable { true, true, false, true, true };
+    const std::vector<float> y { 300.0f, 200.0f, 100.0f, 300.0f, 250.0f };
+    EXPECT_EQ (boardPieceDrawOrder (drawable, y), (std::vector<int> { 1, 4, 0, 3 }));
+    EXPECT_TRUE (boardPieceDrawOrder ({}, {}).empty());
+}
+
+TEST (GamePlayFieldRules, GhostsAndPulls)
+{
+    EXPECT_FALSE (afterimageExpired (1.0f, 1.12f));
+    EXPECT_TRUE (afterimageExpired (1.0f, 1.13f));
+    EXPECT_TRUE (afterimageExpired (2.0f, 1.0f));
+    const juce::Point<float> from (0.0f, 0.0f), to (100.0f, 200.0f);
+    EXPECT_EQ (magnetPullPosition (from, to, 0.0f), from);
+    EXPECT_EQ (magnetPullPosition (from, to, 0.35f), to);
+    EXPECT_EQ (magnetPullPosition (from, to, 1.0f), to);
+    EXPECT_NEAR (magnetPullPosition (from, to, 0.175f).x, 25.0f, 1.0e-4);
+    EXPECT_EQ (magnetPullPieceSize (0.0f), 32);
+    EXPECT_EQ (magnetPullPieceSize (0.35f), 8);
+    EXPECT_EQ (magnetPullPieceSize (0.175f), 20);
+}
