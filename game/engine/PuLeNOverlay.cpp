@@ -1,6 +1,8 @@
 #include "game/engine/PuLeNOverlay.h"
 
+#include "game/engine/Characters.h"
 #include "game/engine/GameLanguage.h"
+#include "game/graphics/EmbeddedResources.h"
 #include "platform/Clock.h"
 
 namespace vorna
@@ -22,6 +24,11 @@ PuLeNOverlay::PuLeNOverlay (bool headlessSilent)
     records.hiScore = loadHiScore();
     loadRankFile();
     records.crownEarned = isCrownFilePresent();
+    {
+        int size = 0;
+        if (const auto* bytes = getNamedResource ("hime_scenes_txt", size); bytes != nullptr && size > 0)
+            sceneScriptText = juce::String::fromUTF8 (bytes, size);
+    }
     loadScenes();
     story = loadStoryProgress();
     loadStars (records, kingTipStage(), silent);
@@ -48,5 +55,16 @@ PuLeNOverlay::~PuLeNOverlay()
         if (! silent && records.rescueDirty)
             saveRescueCounts (records, silent);
     }
+}
+void PuLeNOverlay::loadSprites()
+{
+    loadSpriteSet (sprites, characterKeys);
+}
+
+juce::Image PuLeNOverlay::decodeEmbeddedImage (const char* identifier) const
+{
+    int size = 0;
+    const auto* bytes = getNamedResource (identifier, size);
+    return bytes != nullptr ? decodeImageBytes (bytes, size) : juce::Image();
 }
 } // namespace vorna

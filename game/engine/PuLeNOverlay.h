@@ -3,6 +3,8 @@
 #include "coffee/remote/PuLeNRemote.h"
 #include "game/engine/PresentationCues.h"
 #include "game/graphics/GlyphFont.h"
+#include "game/graphics/SpriteSet.h"
+#include "game/story/SceneScript.h"
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
 #include "game/records/RecordFiles.h"
@@ -220,9 +222,15 @@ public:
     GameRecords records;
     StoryProgress story;
 
-    /** The glyph font's caches and the embedded typeface it rasterises from. */
+    /** Every decoded sprite and picture (and the pixel typeface), loaded at construction. */
+    SpriteSet sprites;
+    /** The glyph font's caches; it rasterises from sprites.gameTypeface. */
     GlyphFontState glyphFont;
-    juce::Typeface::Ptr gameTypeface;
+
+    using Scene = SceneScript::Scene;
+    /** The story scenes in script order, in the game language. */
+    std::vector<Scene> scenes;
+    juce::String sceneScriptText;
 
     /** Game language 0 ja, 1 en, 2 zh, 3 ko, 4 es. */
     int language = 1;
@@ -296,7 +304,6 @@ public:
     int textWidth (const juce::String& text, int size);
     void drawText (juce::Graphics& g, const juce::String& text, int centreX, int top, uint32_t argb, int size);
     void drawTextLeft (juce::Graphics& g, const juce::String& text, int left, int top, uint32_t argb, int size);
-    void loadGameTypeface();
 
     //==============================================================================
     // The frame.
@@ -418,6 +425,7 @@ public:
     int kingTipStage() const;
     void loadSprites();
     void loadScenes();
+    void loadSceneTranslation();
     void loadRankFile();
     void loadVolumeSettings();
 

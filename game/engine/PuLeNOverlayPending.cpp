@@ -57,10 +57,6 @@ void PuLeNOverlay::saveHiScore (bool)
 {
     writeHiScoreFile (records.hiScore);
 }
-int PuLeNOverlay::kingTipStage() const { return 9; }
-void PuLeNOverlay::loadSprites() {}
-void PuLeNOverlay::loadScenes() {}
-void PuLeNOverlay::loadGameTypeface() {}
 void PuLeNOverlay::loadRankFile() {}
 
 void PuLeNOverlay::drawShareCardOver (juce::Graphics&, juce::Rectangle<float>) {}
@@ -71,7 +67,6 @@ void PuLeNOverlay::setFinaleSongSync (double) {}
 void PuLeNOverlay::drawGameSelectMenu (juce::Graphics&) {}
 void PuLeNOverlay::drawSettingsMenu (juce::Graphics&) {}
 
-juce::Image PuLeNOverlay::decodeEmbeddedImage (const char*) const { return {}; }
 
 void PuLeNOverlay::drawTitleScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawStageIntro (juce::Graphics&) {}

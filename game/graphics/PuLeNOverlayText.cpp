@@ -5,7 +5,7 @@ namespace vorna
 {
 GlyphFontContext PuLeNOverlay::fontContext()
 {
-    return { glyphFont, language, gameTypeface.get() };
+    return { glyphFont, language, sprites.gameTypeface.get() };
 }
 
 juce::String PuLeNOverlay::uiString (int row) const

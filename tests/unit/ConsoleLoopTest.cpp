@@ -243,3 +243,25 @@ TEST_F (ConsoleLoop, ConsoleMigratesLoadsAndSavesOnDestruction)
     EXPECT_TRUE (folder.getChildFile ("pulen_rescue.txt").existsAsFile());
     EXPECT_TRUE (folder.getChildFile ("pulen_crown.txt").isDirectory());
 }
+
+TEST_F (ConsoleLoop, ConstructionLoadsSpritesScenesAndTheTypeface)
+{
+    auto c = makeConsole();
+    EXPECT_TRUE (c->sprites.walkFrames[0][0][0].isValid());
+    EXPECT_TRUE (c->sprites.tutorialBubble.isValid());
+    EXPECT_NE (c->sprites.gameTypeface, nullptr);
+    ASSERT_FALSE (c->scenes.empty());
+    EXPECT_GT (c->kingTipStage(), 0);
+    EXPECT_GT (c->textWidth (c->uiString (0), 2), 0);
+
+    // The translation replaces the texts of the base script, scene by scene.
+    c->language = 1;
+    c->loadScenes();
+    const int index = SceneScript::findScene (c->scenes, "story10");
+    ASSERT_GE (index, 0);
+    const auto english = c->scenes[(size_t) index].pages.joinIntoString ("|");
+    c->language = 0;
+    c->loadScenes();
+    const auto japanese = c->scenes[(size_t) index].pages.joinIntoString ("|");
+    EXPECT_NE (english, japanese);
+}

@@ -1,0 +1,29 @@
+#include "game/engine/PuLeNOverlay.h"
+#include "game/graphics/EmbeddedResources.h"
+
+namespace vorna
+{
+void PuLeNOverlay::loadScenes()
+{
+    scenes = SceneScript::parse (sceneScriptText);
+    if (language != 0)
+        loadSceneTranslation();
+}
+
+void PuLeNOverlay::loadSceneTranslation()
+{
+    static constexpr const char* codes[] = { "ja", "en", "zh", "ko", "es" };
+    const auto name = juce::String ("hime_scenes_") + codes[juce::jlimit (0, 4, language)] + "_txt";
+    int size = 0;
+    if (const auto* bytes = getNamedResource (name.toRawUTF8(), size); bytes != nullptr && size > 0)
+        SceneScript::mergeTranslation (scenes, SceneScript::parse (juce::String::fromUTF8 (bytes, size)));
+}
+
+int PuLeNOverlay::kingTipStage() const
+{
+    for (const auto& scene : scenes)
+        if (scene.id == "tip_king" && scene.stage > 0)
+            return scene.stage;
+    return 9;
+}
+} // namespace vorna
