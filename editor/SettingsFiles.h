@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileReplace.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -10,11 +12,6 @@ namespace vorna
 /** The trimmed text of a file in the settings folder, or nothing when the folder is unknown
     or the file is missing or is a folder. */
 std::optional<juce::String> readSettingsText (const juce::String& fileName);
-
-/** Replaces the target with the bytes through a hidden temporary file beside it. The old
-    file is replaced only once the temporary file holds every byte, so a full disk or a
-    file-size limit leaves it as it was. The one writer of settings and preset files. */
-bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 /** Replaces a file in the settings folder with the text (UTF-8, no byte-order mark, no line
     ending added) through replaceFileContents, creating the folder first. Does nothing

@@ -1,5 +1,6 @@
 #include "game/records/GameFiles.h"
 
+#include "platform/FileReplace.h"
 #include "plugin/Folders.h"
 
 namespace vorna
@@ -44,23 +45,8 @@ bool writeGameFile (const juce::File& target, const juce::String& text)
         return false;
     if (! target.getParentDirectory().createDirectory())
         return false;
-
     const auto utf8 = withCrLf (text).toStdString();
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
-            return false;
-        if (! utf8.empty() && ! out.write (utf8.data(), utf8.size()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    // A short write (a full disk, a file-size limit) must never replace a good file.
-    if (temp.getFile().getSize() != (juce::int64) utf8.size())
-        return false;
-    return temp.overwriteTargetFileWithTemporary();
+    return replaceFileContents (target, utf8.data(), utf8.size());
 }
 
 int64_t leadingInteger (const juce::String& text, int64_t lo, int64_t hi)
