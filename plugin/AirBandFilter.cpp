@@ -1,15 +1,12 @@
 #include "plugin/AirBandFilter.h"
 
+#include "plugin/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vorna
 {
-namespace
-{
-    constexpr double pi = 3.14159265358979323846;
-}
-
 SvfSection designSvfHighShelf (double f, double gainDb, double fs) noexcept
 {
     const double a = std::pow (10.0, gainDb / 40.0);

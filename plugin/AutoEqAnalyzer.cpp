@@ -9,7 +9,6 @@ namespace vorna
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr double quietLevelDb = -65.0;
 
 double logOf (double hz) noexcept { return std::log (hz > 1.0 ? hz : 1.0); }

@@ -139,7 +139,6 @@ public:
     int getClassAtLock() const noexcept { return classAtLock; }
     bool isDone() const noexcept { return done; }
     int getPhase() const noexcept { return phase; }
-    double getBandLevelDb (int band) const noexcept { return bands[(size_t) band].levelDb; }
     bool isAirActive() const noexcept { return air.active; }
     bool isAirFinished() const noexcept { return air.finished; }
     int getAirMeasurementCount() const noexcept { return air.count; }

@@ -1,5 +1,7 @@
 #include "plugin/AutoTracking.h"
 
+#include "plugin/DspMath.h"
+
 #include <algorithm>
 
 namespace vorna
@@ -31,8 +33,6 @@ constexpr double amberDb = LimiterStressThresholds::amberReductionDb;
 constexpr double reductionTargetDb = amberDb - 0.5;
 constexpr double maximumGainDb = 30.0;
 constexpr double classThreeLimitDb = 1.0;
-
-double reductionDb (double gain) noexcept { return -20.0 * std::log10 (std::max (gain, 1e-12)); }
 } // namespace
 
 const FizzoTargets& fizzoTargetsForClass (int sourceClass) noexcept

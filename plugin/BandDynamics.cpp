@@ -130,9 +130,7 @@ void BandDynamics::setThresholds (double lowDb, double midDb, double highDb) noe
 
 ThreeBands BandDynamics::split (double x) noexcept
 {
-    const auto bands = crossover.split (std::isfinite (x) ? x : 0.0);
-    magnitudes = { std::abs (bands.low), std::abs (bands.mid), std::abs (bands.high) };
-    return bands;
+    return crossover.split (std::isfinite (x) ? x : 0.0);
 }
 
 std::array<double, 3> BandDynamics::computeGains (const ThreeBands& bands) noexcept

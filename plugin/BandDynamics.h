@@ -109,7 +109,7 @@ public:
     /** Redesigns the splits when the limited frequencies change. */
     bool setCrossovers (double low, double high) noexcept { return crossover.setFrequencies (low, high); }
 
-    /** Splits one sample (non-finite input counts as silence) and keeps the band magnitudes. */
+    /** Splits one sample (non-finite input counts as silence). */
     ThreeBands split (double x) noexcept;
 
     /** Runs the three computers on the bands of one sample. */
@@ -122,14 +122,11 @@ public:
         return mixBands (bands, computeGains (bands), userGains, depth);
     }
 
-    const ThreeBands& getMagnitudes() const noexcept { return magnitudes; }
     const BandGainComputer& getComputer (int band) const noexcept { return computers[(std::size_t) band]; }
-    const Crossover& getCrossover() const noexcept { return crossover; }
     double getSampleRate() const noexcept { return crossover.getSampleRate(); }
 
 private:
     Crossover crossover;
     std::array<BandGainComputer, 3> computers;
-    ThreeBands magnitudes;
 };
 } // namespace vorna

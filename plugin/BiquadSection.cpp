@@ -1,14 +1,11 @@
 #include "plugin/BiquadSection.h"
 
+#include "plugin/DspMath.h"
+
 #include <algorithm>
 
 namespace vorna
 {
-namespace
-{
-    constexpr double pi = 3.14159265358979323846;
-}
-
 void BiquadSection::setCoefficients (double nb0, double nb1, double nb2, double na0, double na1, double na2) noexcept
 {
     const double inv = 1.0 / na0;

@@ -6,11 +6,34 @@
 
 namespace vorna
 {
+inline constexpr double pi = 3.14159265358979323846;
+
 /** One-pole smoothing coefficient 1 - exp(-1 / (t * fs)) for a time t in seconds. */
 inline double onePoleCoefficient (double seconds, double sampleRate) noexcept
 {
     const double n = seconds * sampleRate;
     return n > 0.0 ? 1.0 - std::exp (-1.0 / n) : 1.0;
+}
+
+/** One-pole low-pass coefficient 1 - exp(-2 pi f / fs) for a corner frequency. */
+inline double onePoleAtFrequency (double hz, double sampleRate) noexcept
+{
+    return 1.0 - std::exp (-2.0 * pi * hz / sampleRate);
+}
+
+/** 20·log10 of a gain or magnitude, floored at 1e-12 (-240 dB). */
+inline double gainToDb (double gain) noexcept
+{
+    return 20.0 * std::log10 (gain > 1.0e-12 ? gain : 1.0e-12);
+}
+
+/** How far a gain reduces, in positive dB. */
+inline double reductionDb (double gain) noexcept { return -gainToDb (gain); }
+
+/** 10·log10 of a power with 1e-12 added, so silence reads -120 dB. */
+inline double powerToDb (double power) noexcept
+{
+    return 10.0 * std::log10 (power + 1.0e-12);
 }
 
 /** Nearest integer with halves away from zero. */

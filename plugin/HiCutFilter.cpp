@@ -1,5 +1,7 @@
 #include "plugin/HiCutFilter.h"
 
+#include "plugin/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,7 +60,7 @@ double HiCutFilter::process (double x) noexcept
 
 std::complex<double> HiCutFilter::response (double hz) const noexcept
 {
-    const double omega = 2.0 * 3.14159265358979323846 * std::max (1.0, hz) / sampleRate;
+    const double omega = 2.0 * pi * std::max (1.0, hz) / sampleRate;
     const auto hs = shelf.response (omega);
     if (usesShelfOnly())
         return hs;

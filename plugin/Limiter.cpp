@@ -9,11 +9,7 @@ namespace vorna
 {
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
-
     double sanitise (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
-
-    double reductionDb (double gain) noexcept { return -20.0 * std::log10 (std::max (gain, 1e-6)); }
 
     /** Gain that brings a peak down to the ceiling; 1 when it is already below. */
     double peakGain (double peak, double ceiling) noexcept
@@ -214,7 +210,6 @@ void Limiter::restartBlockStatistics() noexcept
 void Limiter::restartWindowStatistics() noexcept
 {
     overshootSum = 0.0;
-    gainMovementDb = 0.0;
     minimumStatisticGain = 1.0;
 }
 
@@ -384,7 +379,6 @@ void Limiter::process (double& left, double& right, double ceiling) noexcept
 
     const double gain = std::min (gain1[0], gain1[1]) * z;
     blockMinimumGain = std::min (blockMinimumGain, gain);
-    gainMovementDb += std::abs (gain - previousGain) * 8.6859 / std::max (previousGain, 1e-6);
     previousGain = gain;
     statisticGain += (gain - statisticGain) * (gain < statisticGain ? statisticFall : statisticRise);
     blockMinimumSmoothedGain = std::min (blockMinimumSmoothedGain, statisticGain);

@@ -94,7 +94,6 @@ public:
     double getBlockMinimumSmoothedGain() const noexcept { return blockMinimumSmoothedGain; }
     void restartBlockStatistics() noexcept;
     double getOvershootSum() const noexcept { return overshootSum; }
-    double getGainMovementDb() const noexcept { return gainMovementDb; }
     double getMinimumStatisticGain() const noexcept { return minimumStatisticGain; }
     void restartWindowStatistics() noexcept;
 
@@ -151,7 +150,7 @@ private:
     double smoothedGain = 1.0, depthIndicator = 0.0;
 
     double blockMinimumGain = 1.0, blockMinimumSmoothedGain = 1.0;
-    double overshootSum = 0.0, gainMovementDb = 0.0, minimumStatisticGain = 1.0;
+    double overshootSum = 0.0, minimumStatisticGain = 1.0;
     double previousGain = 1.0, statisticGain = 1.0;
 
     // Coefficients (one-pole unless noted).

@@ -1,5 +1,7 @@
 #include "plugin/LoudnessMeter.h"
 
+#include "plugin/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,6 @@ namespace vorna
 {
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
     constexpr double loudnessOffset = -0.691;
 
     double binCentre (int i) noexcept { return 0.1 * i - 70.0 + 0.05; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/DspMath.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -9,18 +11,6 @@ namespace vorna
 {
 inline constexpr int numScopeBins = 91;
 inline constexpr int numMeterBands = 3; // L (low), M (mid), H (high)
-
-/** 20·log10 of a gain or magnitude, floored at 1e-12 (-240 dB). */
-inline double gainToDb (double gain) noexcept
-{
-    return 20.0 * std::log10 (std::max (gain, 1.0e-12));
-}
-
-/** 10·log10 of a power with 1e-12 added, so silence reads -120 dB. */
-inline double powerToDb (double power) noexcept
-{
-    return 10.0 * std::log10 (power + 1.0e-12);
-}
 
 /** The meter and status words the audio thread publishes for the editor and the message
     thread. Every word is a single atomic so a reader sees either the old or the new value;

@@ -9,10 +9,6 @@ namespace vorna
 {
 namespace
 {
-double onePoleAtFrequency (double hz, double sampleRate) noexcept
-{
-    return 1.0 - std::exp (-2.0 * 3.14159265358979323846 * hz / sampleRate);
-}
 } // namespace
 
 PitchDetectorConfig PitchDetectorConfig::forSampleRate (double sampleRate) noexcept

@@ -1,5 +1,7 @@
 #include "plugin/SourceClassifier.h"
 
+#include "plugin/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,10 +9,6 @@ namespace vorna
 {
 namespace
 {
-double onePoleAtFrequency (double hz, double sampleRate) noexcept
-{
-    return 1.0 - std::exp (-2.0 * 3.14159265358979323846 * hz / sampleRate);
-}
 
 constexpr double silenceRms = 1e-5;
 constexpr double levelFloor = 1e-4;

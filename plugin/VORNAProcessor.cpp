@@ -68,7 +68,6 @@ VORNAProcessor::VORNAProcessor()
     block.trimGain = raw (ids::trimGain);
     block.limOn = raw (ids::limOn);
     block.limGain = raw (ids::limGain);
-    block.stMode = raw (ids::stMode);
 
     // Everything that depends on the sample rate starts with 48 kHz designs, so a block
     // that arrives before preparation still runs.
@@ -247,7 +246,19 @@ void VORNAProcessor::setStateInformation (const void* data, int sizeInBytes)
     currentProgram = juce::jlimit (0, 8, (int) tree.getProperty (programId, 0));
     // "program" travels in saved copies only; the live tree never carries it.
     tree.removeProperty (programId, nullptr);
+
+    // JUCE's tree skips a parameter whose stored value equals its current value after rounding,
+    // which would leave a host's in-between normalised value (0.535 on a switch) in place.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> stored;
+    for (const auto& child : tree)
+        if (auto* p = parameters.getParameter (child.getProperty ("id").toString()))
+            stored.emplace_back (p, p->convertTo0to1 ((float) child.getProperty ("value", p->convertFrom0to1 (p->getDefaultValue()))));
+
     parameters.replaceState (tree);
+
+    for (const auto& [p, normalised] : stored)
+        if (! juce::exactlyEqual (p->getValue(), normalised))
+            p->setValueNotifyingHost (normalised);
 
     limAuto = (bool) tree.getProperty (limAutoId, false);
     outAuto = (bool) tree.getProperty (outAutoId, false);

@@ -66,6 +66,10 @@ public:
     /** The raw value pointer of a parameter, or nullptr for an unknown ID. */
     std::atomic<float>* raw (juce::StringRef id) const noexcept;
 
+    /** Tells the host a new latency and keeps the copy the audio thread reads (message thread;
+        the processor's own way to change its latency). */
+    void reportLatency (int samples);
+
     /** The latency-compensated dry path of the bypassed processing. */
     void runDryPath (juce::AudioBuffer<float>& buffer) noexcept;
 
@@ -83,6 +87,8 @@ public:
 
     std::atomic<int> latencyShown { 0 };
     std::atomic<bool> latencyChangePending { false };
+    /** The latency last reported to the host, for the audio thread (the base class keeps a plain int). */
+    std::atomic<int> reportedLatency { 0 };
     std::atomic<int> stateGeneration { 0 };
 
     std::atomic<bool> outAuto { false };
@@ -130,6 +136,25 @@ public:
     };
     SettleRetry settleRetry { *this };
 
+    /** Raised by the audio thread when the assistants or the latency have something for the
+        message thread; JUCE's message queue locks and may allocate, so the audio thread only
+        sets this word and the poll below picks it up. */
+    std::atomic<bool> updateRequest { false };
+
+    /** Runs the asynchronous update on the message thread whenever updateRequest is raised. */
+    struct RequestPoll : public juce::Timer
+    {
+        explicit RequestPoll (VORNAProcessor& p) : owner (p) { startTimer (intervalMs); }
+        void timerCallback() override
+        {
+            if (owner.updateRequest.exchange (false))
+                owner.handleAsyncUpdate();
+        }
+        static constexpr int intervalMs = 20;
+        VORNAProcessor& owner;
+    };
+    RequestPoll requestPoll { *this };
+
     float ceilingDb = -0.1f;
 
     /** The editor's spectrum queues: the same mono input in both. */
@@ -142,6 +167,36 @@ public:
     const vorna::Limiter& getLimiter() const noexcept { return limiter; }
 
 private:
+    /** The per-block values the sample loop needs. */
+    struct BlockContext
+    {
+        const float* inL = nullptr;
+        const float* inR = nullptr;
+        float* outL = nullptr;
+        float* outR = nullptr;
+        int numSamples = 0;
+        bool stereo = false;
+        bool fzAuto = false, compOn = false;
+        double a10 = 1.0, ceilingGain = 1.0, sampleRate = 48000.0;
+    };
+
+    struct BlockPeaks
+    {
+        float input = 0.0f, preLimiter = 0.0f, output = 0.0f;
+    };
+
+    // The steps of processBlock, in their order.
+    bool readPlayHead() noexcept;
+    void updateActivity (const juce::AudioBuffer<float>& buffer, int n, double blockMs, bool positionAvailable) noexcept;
+    void restartAfterGapIfNeeded() noexcept;
+    void sanitiseAndServeRequests (juce::AudioBuffer<float>& buffer, int channels, int n) noexcept;
+    void runAnalysers (const BlockContext& ctx, bool eqAuto, bool limOn) noexcept;
+    void serveLimiterReset() noexcept;
+    void runAutoGainStep (int n, double fs, double blockMs, bool limOn) noexcept;
+    void setBlockTargets (bool fzAuto, bool eqAuto) noexcept;
+    BlockPeaks processSamples (const BlockContext& ctx) noexcept;
+    void publishBlockMeters (int n, bool compOnAtStart, const BlockPeaks& peaks) noexcept;
+
     void resetAfterGap() noexcept;
     void updateDormantEqualiser (bool eqAutoOn) noexcept;
     void runFiftyMillisecondStatistics (float smoothedDepth, bool fzAuto, bool compOn) noexcept;
@@ -153,7 +208,7 @@ private:
         std::atomic<float>*compOn = nullptr, *depth = nullptr, *fzAuto = nullptr, *eqAuto = nullptr,
         *eqAirOn = nullptr, *eqAirFreq = nullptr, *eqAirGain = nullptr, *eqAirSlope = nullptr, *eqFreq = nullptr,
         *eqQ = nullptr, *gain[3] = {}, *thresh[3] = {}, *mute[3] = {}, *xoverLo = nullptr, *xoverHi = nullptr,
-        *trimGain = nullptr, *limOn = nullptr, *limGain = nullptr, *stMode = nullptr;
+        *trimGain = nullptr, *limOn = nullptr, *limGain = nullptr;
     } block;
 
     std::vector<float> bypassDelay[2];
@@ -173,11 +228,10 @@ private:
     double crossoverLow = 88.3, crossoverHigh = 2500.0;
 
     // Transport and activity.
-    bool hostPlaying = false, hasPlayed = false, stopped = false, stopExpired = false;
+    bool hostPlaying = false, hasPlayed = false, stopped = false;
     bool lastTimeValid = false, timeMoved = false;
     juce::int64 lastTimeInSamples = 0;
-    double stoppedMs = 0.0, silenceMs = 0.0;
-    bool signalRecent = false;
+    double silenceMs = 0.0;
     juce::uint32 lastBlockTime = 0;
     bool haveLastBlockTime = false;
     int inputChannels = 2;
@@ -196,7 +250,7 @@ private:
 
     // Dormant equaliser upkeep.
     double appliedAirHz = -1.0, appliedAirDb = 0.0, appliedAirSlope = 0.0;
-    double hiCutBlend = 1.0, hiCutBlendStep = 1.0 / 960.0;
+    double hiCutBlend = 1.0;
     bool hiCutBlendJump = true, hiCutNeedsUpdate = true;
     double sampleRateUsed = 48000.0;
 

@@ -82,6 +82,12 @@ void VORNAProcessor::handleAsyncUpdate()
     {
         const int n = latencyShown;
         if (n != getLatencySamples())
-            setLatencySamples (n);
+            reportLatency (n);
     }
+}
+
+void VORNAProcessor::reportLatency (int samples)
+{
+    reportedLatency = samples;
+    setLatencySamples (samples);
 }

@@ -19,11 +19,6 @@ float load (const std::atomic<float>* p, float fallback = 0.0f) noexcept
     return p != nullptr ? p->load() : fallback;
 }
 
-bool on (const std::atomic<float>* p) noexcept
-{
-    return p != nullptr && p->load() > 0.5f;
-}
-
 float depthTarget (float macro01) noexcept
 {
     return fizzoDepth (juce::jlimit (0.0f, 1.0f, macro01));
@@ -38,7 +33,7 @@ void VORNAProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     fadePosition = 0;
     fadeLength = (int) std::max (64.0, 0.01 * fs);
-    compMix = on (block.compOn) ? 1.0 : 0.0;
+    compMix = isOn (block.compOn) ? 1.0 : 0.0;
 
     trimDetector.prepare (fs);
     classifier.prepare (fs);
@@ -54,7 +49,6 @@ void VORNAProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     for (auto& f : airBand)
         f.prepare (fs);
     hiCutBlendJump = true;
-    hiCutBlendStep = 1.0 / std::max (1.0, 0.02 * fs);
     hiCutNeedsUpdate = true;
 
     const double lowCutHz = load (block.eqFreq, 20.0f);
@@ -83,7 +77,7 @@ void VORNAProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     limiterResetWord = 0;
     latencyShown = limiter.getLatencySamples();
     if (getLatencySamples() != limiter.getLatencySamples())
-        setLatencySamples (limiter.getLatencySamples());
+        reportLatency (limiter.getLatencySamples());
 
     const int rampSteps = (int) std::floor (0.03 * fs);
     depthSmoothed.reset (rampSteps);
@@ -105,7 +99,7 @@ void VORNAProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 //==============================================================================
 void VORNAProcessor::resetAfterGap() noexcept
 {
-    fadePosition = -std::min (std::max (getLatencySamples(), 0), dryRingLength - 1);
+    fadePosition = -std::min (std::max (reportedLatency.load(), 0), dryRingLength - 1);
     for (auto& d : dynamics)
         d.reset();
     for (auto& f : hiCut)
@@ -117,7 +111,6 @@ void VORNAProcessor::resetAfterGap() noexcept
         f.reset();
     trimDetector.rearm();
     dropMetersToRest (meters);
-    stopExpired = true;
 }
 
 void VORNAProcessor::writeDryRing (const float* left, const float* right, int n) noexcept
@@ -207,34 +200,78 @@ void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const double fs = std::max (1.0, getSampleRate() > 0.0 ? getSampleRate() : sampleRateUsed);
     const double blockMs = n * 1000.0 / fs;
 
-    // 1-2. Transport from the play head.
-    bool positionAvailable = false;
-    if (auto* head = getPlayHead())
-    {
-        if (const auto pos = head->getPosition())
-        {
-            positionAvailable = true;
-            const bool wasPlaying = hostPlaying;
-            hostPlaying = pos->getIsPlaying();
-            if (const auto t = pos->getTimeInSamples())
-            {
-                timeMoved = lastTimeValid && *t != lastTimeInSamples;
-                lastTimeInSamples = *t;
-                lastTimeValid = true;
-            }
-            if (hostPlaying && ! wasPlaying)
-            {
-                trimDetector.rearm();
-                loudness.reset();
-            }
-        }
-    }
+    const bool positionAvailable = readPlayHead();
+    updateActivity (buffer, n, blockMs, positionAvailable);
 
+    juce::ScopedNoDenormals noDenormals;
     const int outChannels = std::max (1, std::min (2, getTotalNumOutputChannels()));
     const int channels = std::min (buffer.getNumChannels(), outChannels);
-    const int inCh = std::max (1, std::min (2, getTotalNumInputChannels()));
+    if (channels <= 0 || n <= 0)
+        return;
 
-    // 3. Input peak, silence and the stopped state.
+    restartAfterGapIfNeeded();
+    inputChannels = std::max (1, std::min (2, getTotalNumInputChannels()));
+    sanitiseAndServeRequests (buffer, channels, n);
+
+    BlockContext ctx;
+    ctx.numSamples = n;
+    ctx.sampleRate = fs;
+    ctx.stereo = channels >= 2;
+    ctx.inL = buffer.getReadPointer (0);
+    ctx.inR = (inputChannels >= 2 && ctx.stereo) ? buffer.getReadPointer (1) : ctx.inL;
+    ctx.outL = buffer.getWritePointer (0);
+    ctx.outR = ctx.stereo ? buffer.getWritePointer (1) : nullptr;
+    ctx.fzAuto = isOn (block.fzAuto);
+    ctx.compOn = isOn (block.compOn);
+    ctx.a10 = onePoleCoefficient (0.01, fs);
+    ctx.ceilingGain = ceilingDb > -59.95f ? std::pow (10.0, ceilingDb / 20.0) : 0.0;
+    const bool eqAuto = isOn (block.eqAuto);
+    const bool limOn = isOn (block.limOn);
+
+    runAnalysers (ctx, eqAuto, limOn);
+    trimDetector.setTrimGainDb (load (block.trimGain));
+    serveLimiterReset();
+    runAutoGainStep (n, fs, blockMs, limOn);
+    setBlockTargets (ctx.fzAuto, eqAuto);
+
+    const auto peaks = processSamples (ctx);
+
+    // A mono input on a stereo output: the processed channel feeds the rest.
+    for (int c = channels; c < buffer.getNumChannels(); ++c)
+        buffer.copyFrom (c, 0, buffer, 0, 0, n);
+
+    publishBlockMeters (n, ctx.compOn, peaks);
+}
+
+//==============================================================================
+bool VORNAProcessor::readPlayHead() noexcept
+{
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return false;
+    const auto pos = head->getPosition();
+    if (! pos)
+        return false;
+
+    const bool wasPlaying = hostPlaying;
+    hostPlaying = pos->getIsPlaying();
+    if (const auto t = pos->getTimeInSamples())
+    {
+        timeMoved = lastTimeValid && *t != lastTimeInSamples;
+        lastTimeInSamples = *t;
+        lastTimeValid = true;
+    }
+    if (hostPlaying && ! wasPlaying)
+    {
+        trimDetector.rearm();
+        loudness.reset();
+    }
+    return true;
+}
+
+void VORNAProcessor::updateActivity (const juce::AudioBuffer<float>& buffer, int n, double blockMs,
+                                     bool positionAvailable) noexcept
+{
     float inPeak = 0.0f;
     for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
     {
@@ -244,7 +281,6 @@ void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
                 inPeak = std::max (inPeak, std::abs (x[i]));
     }
     silenceMs = inPeak >= 0.001f ? 0.0 : std::min (10000.0, silenceMs + blockMs);
-    signalRecent = silenceMs < 200.0;
 
     stopped = false;
     if (positionAvailable)
@@ -252,26 +288,16 @@ void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         if (hostPlaying || timeMoved)
         {
             hasPlayed = true;
-            stoppedMs = 0.0;
-            stopExpired = false;
         }
         else if (hasPlayed && ! isNonRealtime())
             stopped = true;
     }
     meters.signalActive.store (! stopped && silenceMs < 200.0);
-    if (stopped)
-    {
-        stoppedMs += blockMs;
-        if (silenceMs >= 1000.0 || stoppedMs >= 8000.0)
-            stopExpired = true;
-    }
+}
 
-    // 4. Denormals off for the block.
-    juce::ScopedNoDenormals noDenormals;
-    if (channels <= 0 || n <= 0)
-        return;
-
-    // 5. A gap in the calls (the host stopped calling us) restarts the path from silence.
+void VORNAProcessor::restartAfterGapIfNeeded() noexcept
+{
+    // A gap in the calls (the host stopped calling us) restarts the path from silence.
     // Offline renders may stall between blocks without any gap in the audio.
     const auto now = platform::millisecondCounter();
     if (haveLastBlockTime && (juce::uint32) (now - lastBlockTime) > 250u && ! isNonRealtime())
@@ -279,9 +305,10 @@ void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     lastBlockTime = now;
     haveLastBlockTime = true;
     ++meterCounter;
-    inputChannels = inCh;
+}
 
-    // 6. Sanitising and requests.
+void VORNAProcessor::sanitiseAndServeRequests (juce::AudioBuffer<float>& buffer, int channels, int n) noexcept
+{
     for (int c = 0; c < channels; ++c)
     {
         float* x = buffer.getWritePointer (c);
@@ -296,85 +323,81 @@ void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
     if (trimResetRequest.exchange (false))
         trimDetector.clear();
+}
 
-    const float* inL = buffer.getReadPointer (0);
-    const float* inR = (inCh >= 2 && channels >= 2) ? buffer.getReadPointer (1) : inL;
+void VORNAProcessor::runAnalysers (const BlockContext& ctx, bool eqAuto, bool limOn) noexcept
+{
+    const int n = ctx.numSamples;
 
-    // 7. Equaliser analyser control.
-    const bool fzAuto = on (block.fzAuto);
-    const bool eqAuto = on (block.eqAuto);
+    // The equaliser analyser's air-band search follows "eq_auto" and restarts on a state load.
     if (eqAutoWasOn && ! eqAuto)
         eqAnalyser.stopAirAnalysis (analysis);
     eqAutoWasOn = eqAuto;
     if (airAnalysisRequest.exchange (false))
     {
-        if (eqAuto && on (block.eqAirOn))
+        if (eqAuto && isOn (block.eqAirOn))
             eqAnalyser.startAirAnalysis (load (block.eqAirFreq, 2000.0f), load (block.eqAirGain),
                                          load (block.eqAirSlope), analysis);
         else
             eqAnalyser.stopAirAnalysis (analysis);
     }
 
-    // 8-9. Classifier and AUTO FIZZO following.
-    const bool limOn = on (block.limOn);
-    if ((fzAuto || eqAuto || (limAuto.load() && limOn)) && ! stopped)
+    if ((ctx.fzAuto || eqAuto || (limAuto.load() && limOn)) && ! stopped)
     {
-        classifier.feed (inL, inR, n);
+        classifier.feed (ctx.inL, ctx.inR, n);
         sourceClass.store (classifier.getStableClass());
     }
-    if (fzAuto && meters.signalActive.load()
-        && runAutoFizzo (*this, sourceClass.load(), fizzActivityHold.load(), n, fs))
-        triggerAsyncUpdate();
+    if (ctx.fzAuto && meters.signalActive.load()
+        && runAutoFizzo (*this, sourceClass.load(), fizzActivityHold.load(), n, ctx.sampleRate))
+        updateRequest.store (true);
 
-    // 10. Analyser feed and the dry ring.
     if (eqAuto)
-        eqAnalyser.analyse (inL, inR, n, sourceClass.load(), meters.signalActive.load(), analysis);
-    writeDryRing (inL, inR, n);
+        eqAnalyser.analyse (ctx.inL, ctx.inR, n, sourceClass.load(), meters.signalActive.load(), analysis);
+    writeDryRing (ctx.inL, ctx.inR, n);
+}
 
-    // 11. Block parameters and a pending limiter reset.
-    const bool compOn = on (block.compOn);
-    const double a10 = 1.0 - std::exp (-1.0 / (0.01 * fs));
-    trimDetector.setTrimGainDb (load (block.trimGain));
-    if (limiterResetWord != 0)
+void VORNAProcessor::serveLimiterReset() noexcept
+{
+    if (limiterResetWord == 0)
+        return;
+    limiter.reset();
+    limiterResetWord = 0;
+    if (limiter.getLatencySamples() != latencyShown.load())
     {
-        limiter.reset();
-        limiterResetWord = 0;
-        if (limiter.getLatencySamples() != latencyShown.load())
+        latencyShown = limiter.getLatencySamples();
+        if (! latencyChangePending.load())
         {
-            latencyShown = limiter.getLatencySamples();
-            if (! latencyChangePending.load())
-            {
-                latencyChangePending = true;
-                triggerAsyncUpdate();
-            }
+            latencyChangePending = true;
+            updateRequest.store (true);
         }
-        autoGainState.cap = 30.0;
     }
+    autoGainState.cap = 30.0;
+}
 
-    // 12-13. AUTO GAIN from the previous block's limiter statistics.
+void VORNAProcessor::runAutoGainStep (int n, double fs, double blockMs, bool limOn) noexcept
+{
+    // AUTO GAIN reads the previous block's limiter statistics.
     preLimiterHoldDb = std::max (preLimiterHoldDb - blockMs * 0.0006, (double) meters.preLimiterPeakDb.load());
-    {
-        AutoGainInputs in;
-        in.pending = limAuto.load();
-        in.limiterOn = limOn;
-        in.limiterGainDb = load (block.limGain);
-        in.minimumRawGain = limiter.getBlockMinimumGain();
-        in.minimumSmoothedGain = limiter.getBlockMinimumSmoothedGain();
-        in.preLimiterPeakDb = meters.preLimiterPeakDb.load();
-        in.preLimiterHoldDb = preLimiterHoldDb;
-        in.signalActive = meters.signalActive.load();
-        in.sourceClass = sourceClass.load();
-        in.numSamples = n;
-        in.sampleRate = fs;
-        autoGainRunning.store (in.pending && in.limiterOn);
-        if (runAutoGain (*this, autoGainState, in))
-            triggerAsyncUpdate();
-    }
 
-    // 14. Ceiling (fixed when the processor was built).
-    const double cg = ceilingDb > -59.95f ? std::pow (10.0, ceilingDb / 20.0) : 0.0;
+    AutoGainInputs in;
+    in.pending = limAuto.load();
+    in.limiterOn = limOn;
+    in.limiterGainDb = load (block.limGain);
+    in.minimumRawGain = limiter.getBlockMinimumGain();
+    in.minimumSmoothedGain = limiter.getBlockMinimumSmoothedGain();
+    in.preLimiterPeakDb = meters.preLimiterPeakDb.load();
+    in.preLimiterHoldDb = preLimiterHoldDb;
+    in.signalActive = meters.signalActive.load();
+    in.sourceClass = sourceClass.load();
+    in.numSamples = n;
+    in.sampleRate = fs;
+    autoGainRunning.store (in.pending && in.limiterOn);
+    if (vorna::runAutoGain (*this, autoGainState, in))
+        updateRequest.store (true);
+}
 
-    // 15-18. Thresholds, depth, crossovers and band gains.
+void VORNAProcessor::setBlockTargets (bool fzAuto, bool eqAuto) noexcept
+{
     for (auto& d : dynamics)
         d.setThresholds (load (block.thresh[0], -28.0f), load (block.thresh[1], -25.0f), load (block.thresh[2], -30.0f));
 
@@ -394,72 +417,67 @@ void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     const float autoGains[3] = { autoGainL.load(), autoGainM.load(), autoGainH.load() };
     for (int k = 0; k < 3; ++k)
-        gainSmoothed[k].setTargetValue (on (block.mute[k]) ? 0.0f
+        gainSmoothed[k].setTargetValue (isOn (block.mute[k]) ? 0.0f
                                                             : decibelsToGainWithMute (fzAuto ? autoGains[k] : load (block.gain[k])));
 
-    // 19. The equaliser is designed and kept up to date though no sample passes it.
+    // The equaliser is designed and kept up to date though no sample passes it.
     updateDormantEqualiser (eqAuto);
+}
 
-    // 20. Per-block starts.
-    const auto& makeup = bandMakeupGains();
+VORNAProcessor::BlockPeaks VORNAProcessor::processSamples (const BlockContext& ctx) noexcept
+{
     stereoScope.beginBlock();
     bandMeters.beginBlock();
     if (stereoResetRequest.exchange (false))
         stereoScope.reset();
     limiter.restartBlockStatistics();
-    const bool compOnAtStart = compOn;
 
-    // 21. The samples. Blocks longer than the scratch space run in chunks so nothing grows here.
-    float* outL = buffer.getWritePointer (0);
-    float* outR = channels >= 2 ? buffer.getWritePointer (1) : nullptr;
-    const bool stereo = channels >= 2;
-    float preLimiterPeak = 0.0f, outPeak = 0.0f, blockInPeak = 0.0f;
-    const int chunkLength = (int) scratch[0].size();
+    BlockPeaks peaks;
+    const int n = ctx.numSamples;
+    const int statisticsPeriod = std::max (1, (int) (0.05 * ctx.sampleRate));
+    const double channelsUsed = ctx.stereo ? 2.0 : 1.0;
+    const double cg = ctx.ceilingGain;
 
-    for (int start = 0; start < n; start += chunkLength)
+    // The block runs in segments that end where the scratch space does and where a 50 ms
+    // statistics window closes, so neither depends on the host's block size.
+    for (int start = 0; start < n;)
     {
-        const int len = std::min (chunkLength, n - start);
+        const int len = std::min ({ n - start, (int) scratch[0].size(), std::max (1, statisticsCountdown) });
         for (int j = 0; j < len; ++j)
         {
             const int i = start + j;
             const float d = depthSmoothed.getNextValue();
-            const double userGains[3] = { gainSmoothed[0].getNextValue(), gainSmoothed[1].getNextValue(),
-                                          gainSmoothed[2].getNextValue() };
-
-            const float xL = inL[i];
-            const float xR = inR[i];
+            const std::array<double, 3> userGains { gainSmoothed[0].getNextValue(), gainSmoothed[1].getNextValue(),
+                                                    gainSmoothed[2].getNextValue() };
+            const float xL = ctx.inL[i];
+            const float xR = ctx.inR[i];
 
             trimDetector.process (xL, xR);
-            blockInPeak = std::max ({ blockInPeak, std::abs (xL), std::abs (xR) });
+            peaks.input = std::max ({ peaks.input, std::abs (xL), std::abs (xR) });
             const float mono = 0.5f * (xL + xR);
             scratch[0][(size_t) j] = mono;
             scratch[1][(size_t) j] = mono;
 
-            compMix += ((compOn ? 1.0 : 0.0) - compMix) * a10;
+            compMix += ((ctx.compOn ? 1.0 : 0.0) - compMix) * ctx.a10;
 
             double y[2] = { xL, xR };
             if (compMix > 0.0001)
             {
                 std::array<double, 3> gainSum {};
-                double firstBand[3] = {};
-                for (int c = 0; c < (stereo ? 2 : 1); ++c)
+                ThreeBands firstBands;
+                for (int c = 0; c < (ctx.stereo ? 2 : 1); ++c)
                 {
+                    auto& dyn = dynamics[(size_t) c];
                     const double x = y[c];
-                    const auto bands = dynamics[(size_t) c].split (x);
-                    const auto g = dynamics[(size_t) c].computeGains (bands);
-                    const double b[3] = { bands.low, bands.mid, bands.high };
-                    double dry = 0.0, wet = 0.0;
+                    const auto bands = dyn.split (x);
+                    const auto g = dyn.computeGains (bands);
                     for (int k = 0; k < 3; ++k)
-                    {
-                        dry += b[k] * userGains[k];
-                        wet += g[(size_t) k] * b[k] * userGains[k] * makeup[(size_t) k];
                         gainSum[(size_t) k] += g[(size_t) k];
-                        if (c == 0)
-                            firstBand[k] = b[k];
-                    }
-                    y[c] = x + compMix * ((dry + d * (wet - dry)) - x);
+                    if (c == 0)
+                        firstBands = bands;
+                    y[c] = x + compMix * (mixBands (bands, g, userGains, d) - x);
                 }
-                const double channelsUsed = stereo ? 2.0 : 1.0;
+                const double firstBand[3] = { firstBands.low, firstBands.mid, firstBands.high };
                 for (int k = 0; k < 3; ++k)
                 {
                     const double averaged = gainSum[(size_t) k] / channelsUsed;
@@ -467,11 +485,11 @@ void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
                     gainMovement[(size_t) k].add (averaged);
                 }
             }
-            if (! stereo)
+            if (! ctx.stereo)
                 y[1] = y[0];
 
             stereoScope.process ((float) y[0], (float) y[1]);
-            preLimiterPeak = std::max ({ preLimiterPeak, (float) std::abs (y[0]), (float) std::abs (y[1]) });
+            peaks.preLimiter = std::max ({ peaks.preLimiter, (float) std::abs (y[0]), (float) std::abs (y[1]) });
 
             limiter.process (y[0], y[1], cg);
 
@@ -483,47 +501,47 @@ void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
             }
             else if (fadePosition < fadeLength)
             {
-                fade = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * fadePosition / fadeLength);
+                fade = 0.5 - 0.5 * std::cos (pi * fadePosition / fadeLength);
                 ++fadePosition;
             }
             const float oL = (float) (y[0] * fade), oR = (float) (y[1] * fade);
 
             if (cg > 0.000001)
-                loudness.process ((float) (oL / cg), stereo ? (float) (oR / cg) : 0.0f);
+                loudness.process ((float) (oL / cg), ctx.stereo ? (float) (oR / cg) : 0.0f);
 
-            outL[i] = oL;
-            if (stereo)
-                outR[i] = oR;
-            outPeak = std::max ({ outPeak, std::abs (oL), stereo ? std::abs (oR) : 0.0f });
+            ctx.outL[i] = oL;
+            if (ctx.stereo)
+                ctx.outR[i] = oR;
+            peaks.output = std::max ({ peaks.output, std::abs (oL), ctx.stereo ? std::abs (oR) : 0.0f });
         }
 
-        // 22 (first part). The editor's spectrum queues get the mono input.
+        // The editor's spectrum queues get the mono input.
         analysisFifo1.write (scratch[0].data(), len);
         analysisFifo2.write (scratch[1].data(), len);
+
+        start += len;
+        statisticsCountdown -= len;
+        if (statisticsCountdown <= 0)
+        {
+            runFiftyMillisecondStatistics (depthSmoothed.getCurrentValue(), ctx.fzAuto, ctx.compOn);
+            statisticsCountdown = statisticsPeriod;
+        }
     }
+    return peaks;
+}
 
-    // A mono input on a stereo output: the processed channel feeds the rest.
-    for (int c = channels; c < buffer.getNumChannels(); ++c)
-        buffer.copyFrom (c, 0, buffer, 0, 0, n);
-
-    // 22. Meters and the 50 ms statistics.
+void VORNAProcessor::publishBlockMeters (int n, bool compOnAtStart, const BlockPeaks& peaks) noexcept
+{
     stereoScope.finishBlock (n, meters);
     bandMeters.publish (n, compOnAtStart, depthSmoothed.getCurrentValue(), meters);
     loudness.publish (meters);
     meters.trimOffsetDb.store ((float) trimDetector.getOffsetDb());
 
-    statisticsCountdown -= n;
-    while (statisticsCountdown <= 0)
-    {
-        runFiftyMillisecondStatistics (depthSmoothed.getCurrentValue(), fzAuto, compOn);
-        statisticsCountdown += std::max (1, (int) (0.05 * fs));
-    }
-
-    meters.inputPeakDb.store ((float) gainToDb (blockInPeak));
+    meters.inputPeakDb.store ((float) gainToDb (peaks.input));
     meters.outputGainDb.store (0.0f);
-    meters.preLimiterPeakDb.store ((float) gainToDb (preLimiterPeak));
+    meters.preLimiterPeakDb.store ((float) gainToDb (peaks.preLimiter));
     meters.outputPeakAux.store (0);
-    meters.outputPeakDb.store ((float) gainToDb (outPeak));
+    meters.outputPeakDb.store ((float) gainToDb (peaks.output));
 }
 
 //==============================================================================
@@ -533,7 +551,7 @@ void VORNAProcessor::runDryPath (juce::AudioBuffer<float>& buffer) noexcept
     const int chans = buffer.getNumChannels();
     const auto* inBus = getBus (true, 0);
     const int inCh = std::max (1, inBus != nullptr ? inBus->getNumberOfChannels() : 0);
-    const int d = juce::jlimit (0, dryRingLength - 1, getLatencySamples());
+    const int d = juce::jlimit (0, dryRingLength - 1, reportedLatency.load());
     const int L = (int) bypassDelay[0].size();
 
     if (chans == 0)

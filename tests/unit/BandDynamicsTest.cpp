@@ -140,7 +140,7 @@ TEST (BandDynamics, PreparedChannelSplitsComputesAndSurvivesNaN)
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE (std::isfinite (d.getComputer (k).getLastGain()));
     EXPECT_LT (d.getComputer (0).getLastGain(), 0.5); // a loud 350 Hz tone sits in the low band
-    EXPECT_GT (d.getMagnitudes().low, 0.0);
+    EXPECT_GT (std::abs (d.split (0.5).low), 0.0);
 
     d.reset();
     for (int k = 0; k < 3; ++k)

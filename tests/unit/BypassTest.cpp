@@ -31,7 +31,7 @@ TEST (Bypass, DelaysBothChannelsByExactlyTheLatency)
     {
         VORNAProcessor p;
         p.prepareToPlay (48000.0, 64);
-        p.setLatencySamples (latency);
+        p.reportLatency (latency);
 
         const auto input = ramp (2, 1000, 0.0f);
         auto buffer = input;

@@ -1,3 +1,4 @@
+#include "plugin/DspMath.h"
 #include "plugin/Crossover.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ using namespace vorna;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 struct BandResponses
 {

@@ -1,3 +1,4 @@
+#include "plugin/DspMath.h"
 #include "plugin/AirBandFilter.h"
 #include "plugin/BiquadSection.h"
 #include "plugin/HiCutFilter.h"
@@ -14,7 +15,6 @@ using namespace vorna;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 double gainAt (const BiquadSection& s, double hz, double fs) { return std::abs (s.response (2.0 * pi * hz / fs)); }
 

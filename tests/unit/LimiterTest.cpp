@@ -1,3 +1,4 @@
+#include "plugin/DspMath.h"
 #include "plugin/BiquadSection.h"
 #include "plugin/Limiter.h"
 
@@ -19,7 +20,6 @@ using namespace vorna;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
 double toDb (double g) { return 20.0 * std::log10 (g); }
@@ -397,7 +397,7 @@ TEST (Limiter, ZeroCeilingMutesWithoutPoisoningTheClipper)
         ASSERT_EQ (out.r[i], 0.0) << i;
     }
     EXPECT_TRUE (std::isfinite (lim.getOvershootSum()));
-    EXPECT_TRUE (std::isfinite (lim.getGainMovementDb()));
+    EXPECT_TRUE (std::isfinite (lim.getMinimumStatisticGain()));
 
     out = runLimiter (lim, noise, 1.0);
     for (size_t i = 0; i < out.size(); ++i)

@@ -16,6 +16,9 @@ juce::String usage()
            "  --set-text <name|index>=<text>     set a parameter from its text\n"
            "  --load-state <file>     restore state before anything else\n"
            "  --save-state <file>     save state at the end\n"
+           "  --restore <file>        restore a saved state after the settings\n"
+           "  --load-chunk <file>     hand the plug-in this raw state chunk after the settings (repeatable)\n"
+           "  --save-chunk <file>     write the plug-in's own raw state chunk at the end\n"
            "  --in <file.wav>         render this file (default: a generated signal)\n"
            "  --signal <spec>         demo | silence | impulse[:pos] | sine:<hz>[:<dBFS>] | noise[:<dBFS>]\n"
            "  --seconds <s>           length of a generated signal (4)\n"
@@ -55,6 +58,9 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         else if (a == "--set-text") { if (! pair (o.setText)) return "--set-text needs name=text"; }
         else if (a == "--load-state") o.loadState = file();
         else if (a == "--save-state") o.saveState = file();
+        else if (a == "--restore") o.restoreState = file();
+        else if (a == "--load-chunk") o.loadChunks.add (file());
+        else if (a == "--save-chunk") o.saveChunk = file();
         else if (a == "--in") o.input = file();
         else if (a == "--out") o.output = file();
         else if (a == "--signal") o.signal = next();
@@ -256,6 +262,53 @@ namespace
         return juce::var (root);
     }
 
+    // A host state wraps the plug-in's own chunk: an XML "VST3PluginState" whose "IComponent"
+    // element holds it in base64, as JUCE's VST3 hosting writes it.
+    juce::MemoryBlock wrapChunk (const juce::MemoryBlock& chunk)
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+        juce::MemoryBlock wrapped;
+        juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+        return wrapped;
+    }
+
+    juce::MemoryBlock unwrapChunk (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock chunk;
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (auto* component = xml->getChildByName ("IComponent"))
+                chunk.fromBase64Encoding (component->getAllSubText());
+        return chunk;
+    }
+
+    bool restoreAfterSettings (juce::AudioPluginInstance& p, const Options& o)
+    {
+        if (o.restoreState != juce::File())
+        {
+            juce::MemoryBlock block;
+            if (! o.restoreState.loadFileAsData (block))
+            {
+                std::cerr << "cannot read " << o.restoreState.getFullPathName() << std::endl;
+                return false;
+            }
+            p.setStateInformation (block.getData(), (int) block.getSize());
+        }
+        for (const auto& f : o.loadChunks)
+        {
+            juce::MemoryBlock chunk;
+            if (! f.loadFileAsData (chunk))
+            {
+                std::cerr << "cannot read " << f.getFullPathName() << std::endl;
+                return false;
+            }
+            const auto wrapped = wrapChunk (chunk);
+            p.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+            std::cerr << "restored chunk " << f.getFileName() << std::endl;
+        }
+        return true;
+    }
+
     void printHuman (const juce::var& info)
     {
         std::cout << "plug-in   " << info["name"].toString() << " by " << info["vendor"].toString()
@@ -327,6 +380,8 @@ int run (const Options& o)
     if (o.program >= 0)
         instance->setCurrentProgram (o.program);
     if (! applySettings (*instance, o))
+        return 1;
+    if (! restoreAfterSettings (*instance, o))
         return 1;
 
     instance->setRateAndBufferSizeDetails (o.sampleRate, o.blockSize);
@@ -428,6 +483,18 @@ int run (const Options& o)
         if (! o.saveState.replaceWithData (block.getData(), block.getSize()))
         {
             std::cerr << "cannot write " << o.saveState.getFullPathName() << std::endl;
+            exitCode = 1;
+        }
+    }
+
+    if (o.saveChunk != juce::File())
+    {
+        juce::MemoryBlock block;
+        instance->getStateInformation (block);
+        const auto chunk = unwrapChunk (block);
+        if (chunk.isEmpty() || ! o.saveChunk.replaceWithData (chunk.getData(), chunk.getSize()))
+        {
+            std::cerr << "cannot write " << o.saveChunk.getFullPathName() << std::endl;
             exitCode = 1;
         }
     }

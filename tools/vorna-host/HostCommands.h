@@ -16,6 +16,9 @@ struct Options
     int program = -1;
     juce::StringPairArray setNormalised, setText;
     juce::File input, output, loadState, saveState;
+    juce::File restoreState;   // a host state restored after the settings
+    juce::Array<juce::File> loadChunks; // raw plug-in chunks restored after the settings, in order
+    juce::File saveChunk;
     juce::String signal = "demo";
     double seconds = 4.0;
     int waitMs = 1500;
