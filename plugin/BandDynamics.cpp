@@ -89,15 +89,23 @@ double BandGainComputer::process (double x) noexcept
         lowerEnvelope += (p - lowerEnvelope) * (p > lowerEnvelope ? attack : release);
         lowerEnvelope = std::min (lowerEnvelope, lowerThresholdPower);
 
-        const double above = upperEnvelope > thresholdPower ? 10.0 * std::log10 (upperEnvelope / thresholdPower) : 0.0;
-        const double below = lowerEnvelope < lowerThresholdPower ? 10.0 * std::log10 (lowerThresholdPower / lowerEnvelope) : 0.0;
-
-        const double target = gateTargetWeight (10.0 * std::log10 (gateEnvelope + 1e-30), gateThresholdDb);
+        // The gate's level in dB is only needed below its threshold (10^(-58/10) in power).
+        const double gateLevel = gateEnvelope + 1e-30;
+        const double target = gateLevel >= 1.584893192461114e-06 ? 1.0 : gateTargetWeight (10.0 * std::log10 (gateLevel), gateThresholdDb);
         if (target >= gateWeight)
             gateWeight = target;
         else
             gateWeight += (target - gateWeight) * weightRelease;
 
+        // Between the thresholds the gain is 1; above only, it is a power of the envelope ratio.
+        const bool isAbove = upperEnvelope > thresholdPower, isBelow = lowerEnvelope < lowerThresholdPower;
+        if (! isBelow)
+        {
+            lastGain = isAbove ? std::pow (upperEnvelope / thresholdPower, -0.5 * downward) : 1.0;
+            return lastGain;
+        }
+        const double above = isAbove ? 10.0 * std::log10 (upperEnvelope / thresholdPower) : 0.0;
+        const double below = 10.0 * std::log10 (lowerThresholdPower / lowerEnvelope);
         gainDb = bandGainDb (above, below, downward, upward, gateWeight);
     }
 

@@ -275,7 +275,7 @@ void Limiter::process (double& left, double& right, double ceiling) noexcept
     }
     const double gmin = std::min (g[0], g[1]);
 
-    const double need = std::max (reductionDb (smoothedGain), reductionDb (gmin));
+    const double need = reductionDb (std::min (smoothedGain, gmin));
     const double heavy = clampUnit ((need - 3.0) / 2.5);
 
     // How much of the reduction the soft clip takes over (bright, heavily limited material).
@@ -290,7 +290,7 @@ void Limiter::process (double& left, double& right, double ceiling) noexcept
     {
         auto& c = channels[(std::size_t) ch];
         const double base = (1.0 - stereoLink) * g[ch] + stereoLink * gmin;
-        const double w = std::pow (base, exponent);
+        const double w = sameValue (exponent, 1.0) ? base : std::pow (base, exponent);
         c.window.push (counter1, w, counter1 - (sizes.nc + 2) - 1);
         f[ch] = stageOneGain (c);
     }
@@ -310,7 +310,7 @@ void Limiter::process (double& left, double& right, double ceiling) noexcept
     longWindow.push (counter1, gmin, counter1 - span - 1);
     const double longMinimum = longWindow.minimum();
     const double longExponent = 1.0 - std::min (1.0, crest * crestWeight * a);
-    const double target = std::pow (longMinimum, longExponent);
+    const double target = sameValue (longExponent, 1.0) ? longMinimum : std::pow (longMinimum, longExponent);
 
     double coefficient;
     if (target < smoothedGain)
