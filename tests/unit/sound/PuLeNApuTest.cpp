@@ -2,6 +2,9 @@
 #include "unit/sound/SoundTestSupport.h"
 
 #include "support/RealtimeChecks.h"
+#include "support/TestSupport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <set>
@@ -323,4 +326,23 @@ TEST (PuLeNApu, RenderAllocatesNothingAndTakesOnlyItsOwnLock)
     for (int block = 0; block < 200; ++block)
         rig.apu.audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 512, context);
     EXPECT_EQ (scope.allocations(), 0u);
+}
+
+TEST (OfflineDevice, RendersBlocksIntoAWavFileThatReadsBack)
+{
+    ChipRig rig (2, 300);
+    rig.apu.queueHeldTone (2, 220.0, 0.0, 0.05, 0.3f, 0.5f);
+    rig.device.run (1000); // not a whole number of blocks
+    EXPECT_EQ (rig.device.output().getNumSamples(), 1000);
+    EXPECT_EQ (rig.apu.renderCount.load(), 4);
+
+    const auto file = vorna::test::makeTempFolder ("wav").getChildFile ("chip.wav");
+    ASSERT_TRUE (writeWavFile (file, rig.device.output(), 44100.0));
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->lengthInSamples, 1000);
+    EXPECT_DOUBLE_EQ (reader->sampleRate, 44100.0);
 }
