@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coffee/remote/PuLeNRemote.h"
+#include "game/engine/BoardState.h"
 #include "game/engine/PresentationCues.h"
 #include "game/graphics/GlyphFont.h"
 #include "game/graphics/SpriteSet.h"
@@ -221,6 +222,8 @@ public:
     ScreensState screens;
     GameRecords records;
     StoryProgress story;
+    BoardState board;
+    PlayRulesState rules;
 
     /** Every decoded sprite and picture (and the pixel typeface), loaded at construction. */
     SpriteSet sprites;
@@ -428,6 +431,91 @@ public:
     void loadSceneTranslation();
     void loadRankFile();
     void loadVolumeSettings();
+
+    //==============================================================================
+    // Board rules: cells, pieces, groups, kings, wandering, play update, deliveries, oni.
+    KingCover kingCover() const;
+    bool isCellUnderKing (int col, int row) const;
+    bool isCellFree (int col, int row) const;
+    void clearPieceCells (Piece& p);
+    bool randomFreeCell (int& col, int& row);
+    bool findFreeCell (float x, float y, int& col, int& row, bool preferOpen) const;
+    bool respawnPiece (Piece& p);
+    void grabPiece (int index);
+    void dropHeldPiece();
+    void grabGroup (int index);
+    void releaseGroup();
+    void scatterPieces (float x, float y);
+    Piece* findSparePiece (const Piece& p);
+    int kingSpriteSize() const;
+    void advanceOrderCursor();
+    void tickOrderSlot (int i);
+    int64_t totalRescued() const;
+    int orderSlotIconSize() const;
+    float orderSlotX (int i) const;
+    float orderSlotY (int i) const;
+    void pairPieces (int a, int b);
+    void updateGroups (float dt, bool inPlay);
+    void addSpray (float x, float y);
+    void addStarItem (float x, float y);
+    void catchOni (int oniIndex);
+    /** Removes group g; heldGroup and pressedGroup keep naming the same groups. */
+    void removeGroup (int g);
+    bool kingMayChange() const;
+    void promoteKing();
+    void checkKingChange (bool repeat);
+    void crownGroup (int g, bool toKing);
+    void swapKingOut();
+    void nextQueuedKing();
+    int insertQueuedKing (const KingQueueEntry& entry);
+    void placeQueuedKings();
+    void layoutKingQueue();
+    int queuedKingX (int i) const;
+    int queuedKingWidth (int i) const;
+    void resetKingAnimations();
+    int magnetCapacity() const;
+    float pieceSpeedFactor (const Piece& p) const;
+    void wanderStep (Piece& p, float dt, float speed);
+    void boardMotion (float dt);
+    void updateOnis (float dt);
+    void returnPendingPieces (float dt);
+    void deliverPiece (int pieceIndex);
+    /** Places a new oni (a test or a later spawner): chaser, on a free cell. */
+    bool placeOni (Piece oni, int col, int row);
+
+    // Later concerns the rules call (magnet, cut-in, stage end, lessons, chip, graphics).
+    void playGrabSound();
+    void playReleaseSound();
+    void playPosSound();
+    void playStarSound();
+    void playChainSound (int chain);
+    void playReachSound();
+    void playTimeGainSound();
+    void playTapSound();
+    void playLowCue();
+    void playSuperKingSound();
+    void chipQueueTone (int voice, double hz, double delay, double duration, float volume, float duty, float pan);
+    void chipQueueNoise (double delay, double duration, float volume, float rate);
+    void chipReserveVoices (double seconds);
+    void chipSetTempo (double tempo);
+    void chipSetSongSecondPart (bool on);
+    void chipSetBeatLayers (int n);
+    void chipSetSongLayers (int n);
+    void chipSetFever (bool on);
+    void chipSetMusicRunning (bool on);
+    void chipSetSongVoiceLevels (int level);
+    void addFloatingText (const juce::String& text, float x, float y, uint32_t colour, float life);
+    void advanceCutIn (float dt, float elapsed);
+    void magnetChargeStep (float dt);
+    void endMagnetPull();
+    void resetMagnet();
+    void resetBoardSceneState();
+    void rebuildGreySprites();
+    void stageTimedOut();
+    void stageCleared();
+    void finishLessonRound();
+    float lessonSpeedFactor() const;
+    bool placeLessonPiece (Piece& p);
 
 private:
     void presentationStep (float dt);

@@ -6,8 +6,6 @@
 
 namespace vorna
 {
-void PuLeNOverlay::playUpdate (float) {}
-void PuLeNOverlay::setupStage() {}
 void PuLeNOverlay::startStage (int stage, bool)
 {
     play.stage = stage;
@@ -15,13 +13,10 @@ void PuLeNOverlay::startStage (int stage, bool)
 }
 void PuLeNOverlay::endTimeAttack (bool) {}
 void PuLeNOverlay::advanceTimeAttack() {}
-void PuLeNOverlay::tickOrderSlotClocks (float) {}
 float PuLeNOverlay::tallySpeed (float dt) const { return dt; }
 bool PuLeNOverlay::isResultsTallyDone() const { return false; }
 void PuLeNOverlay::prepareResults() {}
 void PuLeNOverlay::updateResultsTally (float) {}
-void PuLeNOverlay::advancePiecesAppearing (float) {}
-int PuLeNOverlay::pieceCount() const { return 0; }
 bool PuLeNOverlay::boardSceneRunning() const { return false; }
 void PuLeNOverlay::startBoardScene (int) {}
 void PuLeNOverlay::updateBoardScene (float) {}
@@ -37,7 +32,6 @@ void PuLeNOverlay::resetLessonState() {}
 void PuLeNOverlay::updateShareCard (float) {}
 void PuLeNOverlay::updateCodeEntry (float) {}
 void PuLeNOverlay::updateKingLeave (float) {}
-void PuLeNOverlay::updateGroupsAfterTimeOut (float) {}
 void PuLeNOverlay::ageEffects (float) {}
 void PuLeNOverlay::resetPlayExtras() {}
 void PuLeNOverlay::stopMagnetCharge() { shell.magnetCharging = false; }
@@ -77,4 +71,42 @@ void PuLeNOverlay::drawEnding (juce::Graphics&) {}
 void PuLeNOverlay::drawFinale (juce::Graphics&) {}
 void PuLeNOverlay::drawFinaleControls (juce::Graphics&) {}
 void PuLeNOverlay::drawOverlayScreens (juce::Graphics&) {}
+// Called by the board rules; owned by the sound chip wiring, the magnet, the stage end, the
+// lessons, the board scenes and the graphics.
+void PuLeNOverlay::playGrabSound() {}
+void PuLeNOverlay::playReleaseSound() {}
+void PuLeNOverlay::playPosSound() {}
+void PuLeNOverlay::playStarSound() {}
+void PuLeNOverlay::playChainSound (int) {}
+void PuLeNOverlay::playReachSound() {}
+void PuLeNOverlay::playTimeGainSound() {}
+void PuLeNOverlay::playTapSound() {}
+void PuLeNOverlay::playLowCue() {}
+void PuLeNOverlay::playSuperKingSound() {}
+void PuLeNOverlay::chipQueueTone (int, double, double, double, float, float, float) {}
+void PuLeNOverlay::chipQueueNoise (double, double, float, float) {}
+void PuLeNOverlay::chipReserveVoices (double) {}
+void PuLeNOverlay::chipSetTempo (double) {}
+void PuLeNOverlay::chipSetSongSecondPart (bool) {}
+void PuLeNOverlay::chipSetBeatLayers (int) {}
+void PuLeNOverlay::chipSetSongLayers (int) {}
+void PuLeNOverlay::chipSetFever (bool) {}
+void PuLeNOverlay::chipSetMusicRunning (bool) {}
+void PuLeNOverlay::chipSetSongVoiceLevels (int) {}
+void PuLeNOverlay::addFloatingText (const juce::String&, float, float, uint32_t, float) {}
+void PuLeNOverlay::advanceCutIn (float, float) {}
+void PuLeNOverlay::magnetChargeStep (float) {}
+void PuLeNOverlay::endMagnetPull() {}
+void PuLeNOverlay::resetMagnet() {}
+void PuLeNOverlay::resetBoardSceneState() {}
+void PuLeNOverlay::rebuildGreySprites() {}
+void PuLeNOverlay::stageTimedOut()
+{
+    play.timedOut = true;
+    enterPhase (6);
+}
+void PuLeNOverlay::stageCleared() { enterPhase (5); }
+void PuLeNOverlay::finishLessonRound() {}
+float PuLeNOverlay::lessonSpeedFactor() const { return 1.0f; }
+bool PuLeNOverlay::placeLessonPiece (Piece&) { return false; }
 } // namespace vorna

@@ -135,12 +135,15 @@ TEST_F (ConsoleLoop, PhasesFollowTheirCueTimes)
     EXPECT_EQ (c->play.score, 1200);
     EXPECT_FALSE (c->play.pendingStart);
 
-    // No orders yet: the presentation is its lead-in and the closing pause.
+    // Stage 7 asks for 22 orders; the presentation shows them, then 22 pieces come in.
+    ASSERT_EQ (c->play.orderKinds.size(), 22u);
     const float presentation = c->play.presentation.end;
-    EXPECT_NEAR (presentation, 0.2f + 0.3f + 1.7f, 1e-5);
+    EXPECT_NEAR (presentation, buildPresentationCues (c->play.orderKinds, false, -1).end, 1e-5);
     tickFor (*c, presentation + 0.05);
     EXPECT_EQ (c->play.phase, 3);
-    tickFor (*c, 0.6);
+    tickFor (*c, 0.05 * 22 + 0.4);   // phase 3 lasts 0.05 s per piece + 0.55 s
+    EXPECT_EQ (c->play.phase, 3);
+    tickFor (*c, 0.25);
     EXPECT_EQ (c->play.phase, 4);
 
     c->enterPhase (5);
