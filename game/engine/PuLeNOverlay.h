@@ -507,7 +507,7 @@ public:
     void addFloatingText (const juce::String& text, float x, float y, uint32_t colour, float life);
     void advanceCutIn (float dt, float elapsed);
     void magnetChargeStep (float dt);
-    void endMagnetPull();
+    void updateMagnetPull (float dt);
     void resetMagnet();
     void resetBoardSceneState();
     void rebuildGreySprites();

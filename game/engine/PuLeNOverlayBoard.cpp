@@ -782,7 +782,7 @@ void PuLeNOverlay::placeQueuedKings()
     {
         auto& k = board.kingQueue[(size_t) i];
         const float target = (float) queuedKingX (i);
-        if (k.animClock < 0.0f && std::abs (k.x - target) <= 0.5f && k.y == 414.0f)
+        if (k.animClock < 0.0f && std::abs (k.x - target) <= 0.5f && std::abs (k.y - 414.0f) < 0.001f)
             continue;
         float bx = 0.0f, by = 0.0f;
         displayedKingPosition (k, bx, by);

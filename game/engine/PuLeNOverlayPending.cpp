@@ -96,7 +96,7 @@ void PuLeNOverlay::chipSetSongVoiceLevels (int) {}
 void PuLeNOverlay::addFloatingText (const juce::String&, float, float, uint32_t, float) {}
 void PuLeNOverlay::advanceCutIn (float, float) {}
 void PuLeNOverlay::magnetChargeStep (float) {}
-void PuLeNOverlay::endMagnetPull() {}
+void PuLeNOverlay::updateMagnetPull (float) {}
 void PuLeNOverlay::resetMagnet() {}
 void PuLeNOverlay::resetBoardSceneState() {}
 void PuLeNOverlay::rebuildGreySprites() {}

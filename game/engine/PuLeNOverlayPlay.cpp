@@ -226,8 +226,7 @@ void PuLeNOverlay::playUpdate (float dt)
 
     if (shell.magnetCharging)
         magnetChargeStep (dt);
-    if (r.pullTimer > 0.0f)
-        endMagnetPull();
+    updateMagnetPull (dt);
 
     if (play.feverTimer > 0.0f)
     {
