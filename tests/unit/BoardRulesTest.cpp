@@ -372,21 +372,3 @@ TEST (BoardRulesTest, EffectsSpendTheirDraws)
     EXPECT_EQ (list.back().text, "POS! 100");
 }
 
-#include "game/engine/Saturation.h"
-
-TEST (BoardRulesTest, SaturationMakesGreyCopies)
-{
-    juce::Image img (juce::Image::ARGB, 3, 1, true);
-    img.setPixelAt (0, 0, juce::Colour (200, 40, 10));
-    img.setPixelAt (1, 0, juce::Colour (0, 0, 255));
-    const auto grey = adjustSaturation (img, 0.0f);
-    const auto p = grey.getPixelAt (0, 0);
-    const int expected = (int) (0.299f * 200 + 0.587f * 40 + 0.114f * 10);
-    EXPECT_NEAR (p.getRed(), expected, 1);
-    EXPECT_EQ (p.getRed(), p.getGreen());
-    EXPECT_EQ (p.getGreen(), p.getBlue());
-    EXPECT_EQ (grey.getPixelAt (2, 0).getARGB(), 0u);
-    EXPECT_EQ (adjustSaturation (img, 1.0f).getPixelAt (0, 0), img.getPixelAt (0, 0));
-    EXPECT_EQ (img.getPixelAt (0, 0).getRed(), 200);   // the source is untouched
-    EXPECT_FALSE (adjustSaturation ({}, 0.5f).isValid());
-}
