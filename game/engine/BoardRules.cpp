@@ -233,42 +233,6 @@ std::vector<int> buildOrderKinds (int stage, juce::Random& rng)
     return list;
 }
 
-namespace
-{
-    struct StripRow
-    {
-        int perRow;
-        float spacing;
-    };
-    StripRow stripRow (int n)
-    {
-        if (n <= 16)
-            return { 8, 36.0f };
-        if (n <= 36)
-            return { 12, 25.0f };
-        return { 16, 19.0f };
-    }
-}
-
-int orderStripIconSize (int n)
-{
-    return n <= 16 ? 24 : (n <= 36 ? 16 : 12);
-}
-
-float orderStripX (int n, int i)
-{
-    const auto s = stripRow (n);
-    const int col = i % s.perRow;
-    const int inRow = std::min (s.perRow, n - (i - col));
-    return ((float) col - (float) (inRow - 1) / 2.0f) * s.spacing + 160.0f;
-}
-
-float orderStripY (int n, int i)
-{
-    const auto s = stripRow (n);
-    return (float) (i / s.perRow) * (s.spacing * 0.92f) + 52.0f;
-}
-
 int firstOpenSlot (const std::vector<OrderSlot>& slots)
 {
     int i = 0;

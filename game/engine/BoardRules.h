@@ -77,9 +77,6 @@ int queuedKingWidthFor (const std::vector<int>& waitingUnits, int activeKingUnit
 int worldStage (int stage);
 /** The order kinds of a stage; draws passes x (g - 1) numbers from rng. */
 std::vector<int> buildOrderKinds (int stage, juce::Random& rng);
-int orderStripIconSize (int n);
-float orderStripX (int n, int i);
-float orderStripY (int n, int i);
 /** Index of the first open slot (the slot count when none is open). */
 int firstOpenSlot (const std::vector<OrderSlot>& slots);
 /** Whether one of the open slots from `from` asks for `type` before four open slots of other kinds. */

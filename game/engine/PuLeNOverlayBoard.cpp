@@ -4,6 +4,7 @@
 #include "game/engine/PuLeNOverlay.h"
 
 #include "game/engine/Orderings.h"
+#include "game/graphics/OrderQueueLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,8 +239,8 @@ int64_t PuLeNOverlay::totalRescued() const
 }
 
 int PuLeNOverlay::orderSlotIconSize() const { return orderStripIconSize ((int) play.orderKinds.size()); }
-float PuLeNOverlay::orderSlotX (int i) const { return orderStripX ((int) play.orderKinds.size(), i); }
-float PuLeNOverlay::orderSlotY (int i) const { return orderStripY ((int) play.orderKinds.size(), i); }
+float PuLeNOverlay::orderSlotX (int i) const { return orderStripX (i, (int) play.orderKinds.size()); }
+float PuLeNOverlay::orderSlotY (int i) const { return orderStripY (i, (int) play.orderKinds.size()); }
 
 void PuLeNOverlay::setupStage()
 {

@@ -1,4 +1,5 @@
 #include "game/engine/BoardRules.h"
+#include "game/graphics/OrderQueueLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -195,13 +196,13 @@ TEST (BoardRulesTest, OrderStripLayout)
 {
     for (int i = 0; i < 8; ++i)
     {
-        EXPECT_FLOAT_EQ (orderStripX (16, i), 34.0f + 36.0f * (float) i);
-        EXPECT_FLOAT_EQ (orderStripY (16, i), 52.0f);
-        EXPECT_FLOAT_EQ (orderStripY (16, i + 8), 52.0f + 36.0f * 0.92f);
+        EXPECT_FLOAT_EQ (orderStripX (i, 16), 34.0f + 36.0f * (float) i);
+        EXPECT_FLOAT_EQ (orderStripY (i, 16), 52.0f);
+        EXPECT_FLOAT_EQ (orderStripY (i + 8, 16), 52.0f + 36.0f * 0.92f);
     }
     // 17 orders: the second row holds 5 slots centred on 160.
-    EXPECT_FLOAT_EQ (orderStripX (17, 12) + orderStripX (17, 16), 320.0f);
-    EXPECT_FLOAT_EQ (orderStripX (17, 14), 160.0f);
+    EXPECT_FLOAT_EQ (orderStripX (12, 17) + orderStripX (16, 17), 320.0f);
+    EXPECT_FLOAT_EQ (orderStripX (14, 17), 160.0f);
     EXPECT_EQ (orderStripIconSize (16), 24);
     EXPECT_EQ (orderStripIconSize (17), 16);
     EXPECT_EQ (orderStripIconSize (37), 12);
