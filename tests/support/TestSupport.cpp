@@ -24,6 +24,26 @@ void pumpMessages (int milliseconds)
     } while (juce::Time::getMillisecondCounterHiRes() < end);
 }
 
+bool focusDesktopWindow (juce::Component& window, int limitMs)
+{
+    window.toFront (true);
+    window.grabKeyboardFocus();   // asks the X server for the focus: there is no window manager to give it
+    for (int waited = 0; waited < limitMs; waited += 20)
+    {
+        auto* peer = window.getPeer();
+        if (peer != nullptr && peer->isFocused())
+        {
+            // The focus-in event is queued by now; let it be handled, then settle on the window.
+            pumpMessages (50);
+            window.grabKeyboardFocus();
+            pumpMessages (20);
+            return window.hasKeyboardFocus (true);
+        }
+        pumpMessages (20);
+    }
+    return false;
+}
+
 juce::File testHome()
 {
     return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));

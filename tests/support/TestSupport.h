@@ -8,6 +8,12 @@ namespace vorna::test
 /** Delivers posted messages (async calls, timers) for about the given time. */
 void pumpMessages (int milliseconds = 20);
 
+/** Brings a desktop window to the front and waits until the X server has given it the input
+    focus and the focus-in event has been handled, so a late focus-in cannot move the keyboard
+    focus back to the window itself after a test has focused one of its children. Returns
+    false if the window did not get the focus within the limit. */
+bool focusDesktopWindow (juce::Component& window, int limitMs = 3000);
+
 /** The fresh HOME folder this test process runs in. */
 juce::File testHome();
 

@@ -19,8 +19,7 @@ struct KeyCountingEditor : public juce::Component
         setBounds (50, 50, 980, 400);
         addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         setVisible (true);
-        toFront (true);
-        test::pumpMessages (100);
+        focused = test::focusDesktopWindow (*this);
     }
     ~KeyCountingEditor() override { removeFromDesktop(); }
 
@@ -30,6 +29,7 @@ struct KeyCountingEditor : public juce::Component
         return true;
     }
 
+    bool focused = false;
     int keys = 0;
     std::unique_ptr<ShortcutOverlay> shortcutSheet;
 };
@@ -49,6 +49,7 @@ bool pumpUntil (const std::function<bool()>& done, int limitMs = 2000)
 TEST (ShortcutSheetWindow, SwallowsKeysAndClosesOnEscape)
 {
     KeyCountingEditor editor;
+    ASSERT_TRUE (editor.focused);
     openShortcutSheet (editor, editor.shortcutSheet, 1);
     auto* sheet = editor.shortcutSheet.get();
     ASSERT_NE (sheet, nullptr);

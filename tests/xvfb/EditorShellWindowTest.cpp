@@ -30,6 +30,23 @@ std::unique_ptr<VORNAEditorShell> openShell (VORNAProcessor& p)
     vorna::test::pumpMessages (100);
     return shell;
 }
+
+// Opens the box's menu and waits for it to settle. JUCE's X11 layer closes a menu whenever the
+// title-barred window under it reports a configure event, which a bare X server sometimes sends
+// a moment after the window appeared; a menu closed that way before any input is opened again.
+// Returns how many times the menu was opened, or 0 if it never stayed open.
+int openSettledMenu (VORNAEditor::RescanComboBox& box)
+{
+    for (int attempt = 1; attempt <= 4; ++attempt)
+    {
+        box.showPopup();
+        vorna::test::pumpMessages (300);
+        if (modalCount() > 0)
+            return attempt;
+        vorna::test::pumpMessages (200);
+    }
+    return 0;
+}
 } // namespace
 
 TEST (EditorShellWindow, ClosingWithThePresetMenuOpenDismissesItFirst)
@@ -41,9 +58,8 @@ TEST (EditorShellWindow, ClosingWithThePresetMenuOpenDismissesItFirst)
 
     int chosen = -1;
     editor->presetBox.onItemChosen = [&chosen] (int id) { chosen = id; };
-    editor->presetBox.showPopup();
-    vorna::test::pumpMessages (300);
-    if (! menuTimingReliable && modalCount() == 0)
+    const int opened = openSettledMenu (editor->presetBox);
+    if (! menuTimingReliable && opened == 0)
         GTEST_SKIP() << "the menu closed before it settled (bare X server under the sanitizer)";
     ASSERT_GT (modalCount(), 0) << "the preset menu is open";
 
@@ -62,8 +78,7 @@ TEST (EditorShellWindow, ClosingWithTheComboBoxesOwnMenuOpen)
     auto* editor = shell->getEditor();
     editor->presetBox.onItemChosen = nullptr;
     editor->presetBox.onBeforePopup = nullptr;
-    editor->presetBox.showPopup();
-    vorna::test::pumpMessages (300);
+    ASSERT_GT (openSettledMenu (editor->presetBox), 0);
     ASSERT_GT (modalCount(), 0);
     shell.reset();
     vorna::test::pumpMessages (300);
@@ -83,9 +98,9 @@ TEST (EditorShellWindow, ChosenMenuItemReachesTheOwnerEvenWhenAlreadySelected)
     const int selected = editor->presetBox.getSelectedId();
     ASSERT_GT (selected, 0);
 
-    editor->presetBox.showPopup();
-    vorna::test::pumpMessages (300);
-    EXPECT_EQ (rescans, 1);
+    const int opened = openSettledMenu (editor->presetBox);
+    ASSERT_GT (opened, 0);
+    EXPECT_EQ (rescans, opened) << "each opening rescans the preset folder once";
     ASSERT_GT (modalCount(), 0);
     // Return picks the highlighted item; with nothing highlighted it closes without a choice.
     if (auto* menu = juce::Component::getCurrentlyModalComponent())
