@@ -113,6 +113,8 @@ struct PlayRulesState
     bool cutInActive = false;
     float cutInLength = 0.0f;
     double cutInStartMs = 0.0;
+    bool cutInSeen = false;         // since the title: a repeated cut-in starts late
+    bool cutInSeenBefore = false;
     int magnetClearBonus = 0;
     bool magnetClearBonusPaid = true;
 };

@@ -3,6 +3,7 @@
 #include "coffee/remote/PuLeNRemote.h"
 #include "game/engine/BoardState.h"
 #include "game/engine/PresentationCues.h"
+#include "game/engine/StageEndState.h"
 #include "game/graphics/GlyphFont.h"
 #include "game/graphics/SpriteSet.h"
 #include "game/story/SceneScript.h"
@@ -199,21 +200,11 @@ public:
     /** Touches kept for one tick at most; a flood drops the oldest moves first. */
     static constexpr size_t maxQueuedTouches = 256;
 
-    /** The MAX MAGNET cut-in's clocks, which the sound gate reads. */
-    struct CutInState
-    {
-        bool active = false;
-        bool seenBefore = false;
-        float timer = 0.0f;
-        float length = 0.0f;
-    };
-
     // The chip comes before its device state, so the device closes before the chip goes.
     PuLeNApu apu;
     SoundState sound;
 
     LoopState loop;
-    CutInState cutIn;
     RemoteState remote;
     PaintCaches paintCaches;
     PhaseState play;
@@ -224,6 +215,11 @@ public:
     StoryProgress story;
     BoardState board;
     PlayRulesState rules;
+    /** The magnet's charge and pulls (game/engine/PuLeNOverlayMagnet.cpp). */
+    MagnetState magnet;
+    /** The stage's outcome and the results tally (game/engine/PuLeNOverlayStageEnd.cpp,
+        game/engine/PuLeNOverlayResults.cpp; pure steps in game/engine/ResultsTally). */
+    ResultsState results;
 
     /** Every decoded sprite and picture (and the pixel typeface), loaded at construction. */
     SpriteSet sprites;
@@ -348,7 +344,12 @@ public:
     void endTimeAttack (bool finished);
     void advanceTimeAttack();
     void tickOrderSlotClocks (float dt);
-    float tallySpeed (float dt) const;
+    float tallySpeed (float dt);
+    double silentBonusPoints() const;
+    std::vector<ResultButton> resultButtons() const;
+    int resultButtonAt (float x, float y) const;
+    void retryStage();
+    void startTimeAttack();
     bool isResultsTallyDone() const;
     void prepareResults();
     void updateResultsTally (float dt);
@@ -507,6 +508,16 @@ public:
     void addFloatingText (const juce::String& text, float x, float y, uint32_t colour, float life);
     void advanceCutIn (float dt, float elapsed);
     void magnetChargeStep (float dt);
+    void releaseMagnet();
+    /** Whether a press on the king may start charging (fever off, a settled king that is not
+        magnetised, no pull, banner or cut-in); the pointer routing tests the press area. */
+    bool magnetChargeAllowed() const;
+    void startMagnetCharge();
+    /** The pointer let go of the magnet: the drums and count tone stop, then the release. */
+    void finishMagnetCharge();
+    void playMagnetClearSound (double delay, double span);
+    /** Empties the cut-in's particles when a banner or cut-in starts or ends. */
+    void resetCutInParticles();
     void updateMagnetPull (float dt);
     void resetMagnet();
     void resetBoardSceneState();

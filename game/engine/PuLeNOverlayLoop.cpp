@@ -266,6 +266,7 @@ void PuLeNOverlay::enterPhase (int newPhase)
             if (oldPhase != 0)
                 play.titleVariant = play.titleVariant >= 6 ? 4 : play.titleVariant + 1;
             play.boardScenePending = false;
+            rules.cutInSeen = false;   // the next MAX MAGNET cut-in plays in full
             resetPlayExtras();
             resetSongLayerLevels();
             play.feverTimer = 0.0f;

@@ -13,10 +13,6 @@ void PuLeNOverlay::startStage (int stage, bool)
 }
 void PuLeNOverlay::endTimeAttack (bool) {}
 void PuLeNOverlay::advanceTimeAttack() {}
-float PuLeNOverlay::tallySpeed (float dt) const { return dt; }
-bool PuLeNOverlay::isResultsTallyDone() const { return false; }
-void PuLeNOverlay::prepareResults() {}
-void PuLeNOverlay::updateResultsTally (float) {}
 bool PuLeNOverlay::boardSceneRunning() const { return false; }
 void PuLeNOverlay::startBoardScene (int) {}
 void PuLeNOverlay::updateBoardScene (float) {}
@@ -31,10 +27,8 @@ void PuLeNOverlay::startLesson (int) { play.transitionClock = -1.0f; }
 void PuLeNOverlay::resetLessonState() {}
 void PuLeNOverlay::updateShareCard (float) {}
 void PuLeNOverlay::updateCodeEntry (float) {}
-void PuLeNOverlay::updateKingLeave (float) {}
 void PuLeNOverlay::ageEffects (float) {}
 void PuLeNOverlay::resetPlayExtras() {}
-void PuLeNOverlay::stopMagnetCharge() { shell.magnetCharging = false; }
 void PuLeNOverlay::openSettingsMenu() {}
 void PuLeNOverlay::closeSettingsMenu (bool) { shell.menuOpen = false; }
 void PuLeNOverlay::releaseHolds() { play.pointerHeld = false; }
@@ -95,17 +89,10 @@ void PuLeNOverlay::chipSetMusicRunning (bool) {}
 void PuLeNOverlay::chipSetSongVoiceLevels (int) {}
 void PuLeNOverlay::addFloatingText (const juce::String&, float, float, uint32_t, float) {}
 void PuLeNOverlay::advanceCutIn (float, float) {}
-void PuLeNOverlay::magnetChargeStep (float) {}
-void PuLeNOverlay::updateMagnetPull (float) {}
-void PuLeNOverlay::resetMagnet() {}
+void PuLeNOverlay::playMagnetClearSound (double, double) {}
+void PuLeNOverlay::resetCutInParticles() {}
 void PuLeNOverlay::resetBoardSceneState() {}
 void PuLeNOverlay::rebuildGreySprites() {}
-void PuLeNOverlay::stageTimedOut()
-{
-    play.timedOut = true;
-    enterPhase (6);
-}
-void PuLeNOverlay::stageCleared() { enterPhase (5); }
 void PuLeNOverlay::finishLessonRound() {}
 float PuLeNOverlay::lessonSpeedFactor() const { return 1.0f; }
 bool PuLeNOverlay::placeLessonPiece (Piece&) { return false; }

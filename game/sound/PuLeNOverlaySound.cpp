@@ -12,12 +12,12 @@ SoundGameFacts PuLeNOverlay::soundFacts() const
     f.silent = silent;
     f.guestMode = shell.guestMode;
     f.gameSelectOpen = shell.gameSelectOpen;
-    f.cutInActive = cutIn.active;
-    f.cutInSeenBefore = cutIn.seenBefore;
+    f.cutInActive = rules.cutInActive;
+    f.cutInSeenBefore = rules.cutInSeenBefore;
     f.paused = play.paused;
     f.countToneOn = play.countToneOn;
-    f.cutInTimer = cutIn.timer;
-    f.cutInLength = cutIn.length;
+    f.cutInTimer = rules.cutInTimer;
+    f.cutInLength = rules.cutInLength;
     f.feverTimer = play.feverTimer;
     f.gameClock = play.gameClock;
     return f;

@@ -66,8 +66,8 @@ TEST_F (ConsoleSound, SwitchingMusicOnOpensTheDeviceAndTheClearFanfarePlays)
     }
 
     // A cut-in closes the gate for everything but its own score.
-    c.cutIn.active = true;
-    c.cutIn.timer = 1.0f;
+    c.rules.cutInActive = true;
+    c.rules.cutInTimer = 1.0f;
     EXPECT_FALSE (c.canPlaySound());
 }
 
