@@ -100,7 +100,7 @@ void PuLeNOverlay::magnetChargeStep (float dt)
     m.magnetStepTimer += dt;
     m.magnetHoldTime += dt;
     const int cap = magnetCapacity();
-    const bool sound = canPlaySound();
+    const bool soundOn = canPlaySound();
 
     if (m.magnetHoldTime < magnetrules::rampStart)
     {
@@ -120,7 +120,7 @@ void PuLeNOverlay::magnetChargeStep (float dt)
             m.magnetRamp = true;
             m.magnetRampBase = m.magnetCharge;
             m.magnetRampStep = magnetrules::rampStep (cap, m.magnetCharge);
-            if (sound && m.magnetCharge < cap)
+            if (soundOn && m.magnetCharge < cap)
                 for (int i = 0; i < 14; ++i)
                     apu.queueTone (1, 220.0 * std::pow (1.19, i), 0.035 * i, 0.07, 0.06f, 0.25f);
         }
@@ -130,7 +130,7 @@ void PuLeNOverlay::magnetChargeStep (float dt)
             m.magnetGain = target - m.magnetCharge;
             m.magnetCharge = target;
         }
-        apu.setCountTone (sound && m.magnetCharge < cap ? std::min (3200.0, 300.0 + 45.0 * m.magnetCharge) : 0.0);
+        apu.setCountTone (soundOn && m.magnetCharge < cap ? std::min (3200.0, 300.0 + 45.0 * m.magnetCharge) : 0.0);
     }
 
     if (shell.hapticsOn && onHaptic && ! silent && cap > 0)
@@ -334,7 +334,7 @@ void PuLeNOverlay::updateMagnetPull (float dt)
         r.cutInTimer = r.cutInLength = 3.0f;
         r.cutInActive = false;
         r.effects.erase (std::remove_if (r.effects.begin(), r.effects.end(),
-                                         [] (const FloatingEffect& e) { return e.kind == 4 && e.y != 132.0f; }),
+                                         [] (const FloatingEffect& e) { return e.kind == 4 && std::abs (e.y - 132.0f) > 0.5f; }),
                          r.effects.end());
         r.magnetClearBonus = 400 * n;
         r.magnetClearBonusPaid = false;

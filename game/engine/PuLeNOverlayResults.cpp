@@ -132,8 +132,6 @@ void PuLeNOverlay::updateResultsTally (float tdt)
     auto w = tallyWorld (*this);
     ConsoleTallySink sink (*this);
     stepResultsTally (results, w, dt, tdt, sink);
-    if (w.hiScore != records.hiScore && results.newHiScore)
-        records.hiScore = w.hiScore;
 }
 
 void PuLeNOverlay::updateKingLeave (float tdt)
@@ -141,7 +139,7 @@ void PuLeNOverlay::updateKingLeave (float tdt)
     auto& r = rules;
     if (r.kingLeaveTimer < 0.0f)
         return;
-    if (r.kingLeaveTimer == 0.0f && canPlaySound())
+    if (r.kingLeaveTimer <= 0.0f && canPlaySound())   // the show's first frame
     {
         const double notes[] = { 784.0, 659.0, 523.0 };
         for (int i = 0; i < 3; ++i)

@@ -313,6 +313,21 @@ TEST_F (StageEnd, ClearRunsThroughTheResultsAndSavesANewHiScore)
     EXPECT_EQ (c->results.starsShown, c->results.starsEarned);
 }
 
+TEST_F (StageEnd, SilentConsoleTakesTheHiScoreWithoutWritingIt)
+{
+    makeConsole (true, 4);
+    c->play.score = 20000;
+    c->rules.stagePoints = 6000;
+    c->records.hiScore = 100;
+    c->stageCleared();
+    runUntilPhase (7, 3.0f);
+    for (int i = 0; i < 60 * 30 && ! c->isResultsTallyDone(); ++i)
+        c->update (1.0f / 60.0f);
+    EXPECT_TRUE (c->isResultsTallyDone());
+    EXPECT_TRUE (c->results.newHiScore);
+    EXPECT_TRUE (filesWritten().isEmpty());
+}
+
 TEST_F (StageEnd, RetryRestartsTheStageFromItsStartingScore)
 {
     makeConsole (true, 9);
