@@ -313,6 +313,44 @@ TEST_F (StageEnd, ClearRunsThroughTheResultsAndSavesANewHiScore)
     EXPECT_EQ (c->results.starsShown, c->results.starsEarned);
 }
 
+TEST_F (StageEnd, HoldingRunsTheCountEightTimesAsFastButNotTheStarReveal)
+{
+    struct Timing
+    {
+        float total = 0.0f, reveal = 0.0f;
+    };
+    auto measure = [this] (bool hold)
+    {
+        makeConsole (true, 12);
+        addGroups (6);
+        c->rules.maxChain = 9;
+        c->play.score = 20000;
+        c->rules.stagePoints = 6000;
+        c->stageCleared();
+        runUntilPhase (7, 3.0f);
+        Timing t;
+        float revealStart = -1.0f;
+        for (int i = 0; i < 60 * 60 && ! c->isResultsTallyDone(); ++i)
+        {
+            c->play.pointerHeld = hold;
+            c->results.tallyFastHold = hold;
+            c->update (1.0f / 60.0f);
+            t.total += 1.0f / 60.0f;
+            if (revealStart < 0.0f && c->results.starGaugeDone)
+                revealStart = t.total;
+        }
+        t.reveal = t.total - revealStart;
+        EXPECT_TRUE (c->isResultsTallyDone());
+        EXPECT_DOUBLE_EQ (c->results.tallyScore, (double) c->play.score);
+        return t;
+    };
+    const auto normal = measure (false);
+    const auto held = measure (true);
+    EXPECT_LT (held.total, normal.total / 3.0f);
+    EXPECT_NEAR (held.reveal, normal.reveal, 0.02f);
+    EXPECT_FALSE (c->play.countToneOn);   // the tone stops once the stars are revealed
+}
+
 TEST_F (StageEnd, SilentConsoleTakesTheHiScoreWithoutWritingIt)
 {
     makeConsole (true, 4);
