@@ -1,5 +1,7 @@
 #include "plugin/BandDynamics.h"
 
+#include "plugin/DspMath.h"
+
 #include <algorithm>
 
 namespace vorna
@@ -78,8 +80,8 @@ double BandGainComputer::process (double x) noexcept
         gateEnvelope = q;
         upperEnvelope = std::max (q, thresholdPower);
         lowerEnvelope = std::min (q, lowerThresholdPower);
-        gainDb = bandGainDb (10.0 * std::log10 (upperEnvelope / thresholdPower),
-                             10.0 * std::log10 (lowerThresholdPower / lowerEnvelope), downward, upward, gateWeight);
+        gainDb = bandGainDb (powerRatioToDb (upperEnvelope / thresholdPower),
+                             powerRatioToDb (lowerThresholdPower / lowerEnvelope), downward, upward, gateWeight);
     }
     else
     {
@@ -91,7 +93,7 @@ double BandGainComputer::process (double x) noexcept
 
         // The gate's level in dB is only needed below its threshold (10^(-58/10) in power).
         const double gateLevel = gateEnvelope + 1e-30;
-        const double target = gateLevel >= 1.584893192461114e-06 ? 1.0 : gateTargetWeight (10.0 * std::log10 (gateLevel), gateThresholdDb);
+        const double target = gateLevel >= 1.584893192461114e-06 ? 1.0 : gateTargetWeight (powerRatioToDb (gateLevel), gateThresholdDb);
         if (target >= gateWeight)
             gateWeight = target;
         else
@@ -101,15 +103,15 @@ double BandGainComputer::process (double x) noexcept
         const bool isAbove = upperEnvelope > thresholdPower, isBelow = lowerEnvelope < lowerThresholdPower;
         if (! isBelow)
         {
-            lastGain = isAbove ? std::pow (upperEnvelope / thresholdPower, -0.5 * downward) : 1.0;
+            lastGain = isAbove ? positivePow (upperEnvelope / thresholdPower, -0.5 * downward) : 1.0;
             return lastGain;
         }
-        const double above = isAbove ? 10.0 * std::log10 (upperEnvelope / thresholdPower) : 0.0;
-        const double below = 10.0 * std::log10 (lowerThresholdPower / lowerEnvelope);
+        const double above = isAbove ? powerRatioToDb (upperEnvelope / thresholdPower) : 0.0;
+        const double below = powerRatioToDb (lowerThresholdPower / lowerEnvelope);
         gainDb = bandGainDb (above, below, downward, upward, gateWeight);
     }
 
-    lastGain = std::pow (10.0, std::min (maximumGainDb, gainDb) / 20.0);
+    lastGain = decibelsToGain (std::min (maximumGainDb, gainDb));
     return lastGain;
 }
 

@@ -21,10 +21,35 @@ inline double onePoleAtFrequency (double hz, double sampleRate) noexcept
     return 1.0 - std::exp (-2.0 * pi * hz / sampleRate);
 }
 
+// The per-sample paths take their powers and logarithms in base 2: the library's log2 and exp2
+// are a fraction of the cost of its log10 and general pow, and the results differ from those by
+// a few units in the last place.
+inline constexpr double decibelsPerOctaveOfGain = 6.020599913279624;  // 20 log10 2
+inline constexpr double decibelsPerOctaveOfPower = 3.010299956639812; // 10 log10 2
+inline constexpr double octavesPerDecibelOfGain = 0.16609640474436813; // log2 10 / 20
+
+/** base^exponent for a positive base. */
+inline double positivePow (double base, double exponent) noexcept
+{
+    return std::exp2 (exponent * std::log2 (base));
+}
+
+/** Linear gain of a level in dB. */
+inline double decibelsToGain (double decibels) noexcept
+{
+    return std::exp2 (decibels * octavesPerDecibelOfGain);
+}
+
+/** 10·log10 of a positive power ratio. */
+inline double powerRatioToDb (double ratio) noexcept
+{
+    return decibelsPerOctaveOfPower * std::log2 (ratio);
+}
+
 /** 20·log10 of a gain or magnitude, floored at 1e-12 (-240 dB). */
 inline double gainToDb (double gain) noexcept
 {
-    return 20.0 * std::log10 (gain > 1.0e-12 ? gain : 1.0e-12);
+    return decibelsPerOctaveOfGain * std::log2 (gain > 1.0e-12 ? gain : 1.0e-12);
 }
 
 /** How far a gain reduces, in positive dB. */
@@ -33,7 +58,7 @@ inline double reductionDb (double gain) noexcept { return -gainToDb (gain); }
 /** 10·log10 of a power with 1e-12 added, so silence reads -120 dB. */
 inline double powerToDb (double power) noexcept
 {
-    return 10.0 * std::log10 (power + 1.0e-12);
+    return powerRatioToDb (power + 1.0e-12);
 }
 
 /** Nearest integer with halves away from zero. */

@@ -290,7 +290,7 @@ void Limiter::process (double& left, double& right, double ceiling) noexcept
     {
         auto& c = channels[(std::size_t) ch];
         const double base = (1.0 - stereoLink) * g[ch] + stereoLink * gmin;
-        const double w = sameValue (exponent, 1.0) ? base : std::pow (base, exponent);
+        const double w = sameValue (exponent, 1.0) || base <= 0.0 ? base : positivePow (base, exponent);
         c.window.push (counter1, w, counter1 - (sizes.nc + 2) - 1);
         f[ch] = stageOneGain (c);
     }
@@ -310,7 +310,7 @@ void Limiter::process (double& left, double& right, double ceiling) noexcept
     longWindow.push (counter1, gmin, counter1 - span - 1);
     const double longMinimum = longWindow.minimum();
     const double longExponent = 1.0 - std::min (1.0, crest * crestWeight * a);
-    const double target = sameValue (longExponent, 1.0) ? longMinimum : std::pow (longMinimum, longExponent);
+    const double target = sameValue (longExponent, 1.0) || longMinimum <= 0.0 ? longMinimum : positivePow (longMinimum, longExponent);
 
     double coefficient;
     if (target < smoothedGain)

@@ -98,4 +98,10 @@ juce::Colour capBrightness (juce::Colour colour, juce::Colour background)
     const float r = juce::jlimit (0.0f, 3.0f, p / std::max (t, 0.05f) - 1.0f);
     return scaledBytes (colour, 1.0f / (1.0f + r));
 }
+juce::Colour alphaTimes (juce::Colour colour, float factor, AlphaRounding rounding)
+{
+    const float a = (float) colour.getAlpha() * factor;
+    const int byte = rounding == AlphaRounding::nearest ? juce::roundToInt (a) : (int) a;
+    return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, byte));
+}
 } // namespace vorna

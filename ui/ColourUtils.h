@@ -23,4 +23,14 @@ float perceivedBrightness (juce::Colour colour);
 /** Tones an accent down so it does not glare on a light background; unchanged on dark ones.
     The method follows ThemePalette::hsbDarkening. */
 juce::Colour capBrightness (juce::Colour colour, juce::Colour background);
+
+/** How a scaled alpha byte is rounded: the rack's controls truncate, the scope rounds. */
+enum class AlphaRounding
+{
+    truncate,
+    nearest
+};
+
+/** The colour with its own alpha multiplied by a factor, kept within 0..255. */
+juce::Colour alphaTimes (juce::Colour colour, float factor, AlphaRounding rounding = AlphaRounding::truncate);
 } // namespace vorna

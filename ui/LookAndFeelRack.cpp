@@ -15,12 +15,6 @@ namespace
         return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) (a * 255.0f)));
     }
 
-    // Factor multiplied into the colour's own alpha, truncated.
-    juce::Colour alphaTimes (juce::Colour c, float factor)
-    {
-        return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) ((float) c.getAlpha() * factor)));
-    }
-
     juce::Font boldFont (float height) { return juce::Font (juce::FontOptions (height, juce::Font::bold)); }
     juce::Font plainFont (float height) { return juce::Font (juce::FontOptions (height, juce::Font::plain)); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "plugin/VORNAProcessor.h"
+#include "ui/ColourUtils.h"
 #include "ui/ScopeGeometry.h"
 #include "ui/ThemePalette.h"
 
@@ -14,11 +15,6 @@ namespace
     using P = ThemePalette;
 
     float radians (float degrees) { return juce::degreesToRadians (degrees); }
-
-    juce::Colour alphaTimes (juce::Colour c, float factor)
-    {
-        return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) c.getAlpha() * factor)));
-    }
 
     void line (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, float thickness)
     {
@@ -132,9 +128,9 @@ void ScopeDisplay::paint (juce::Graphics& g)
         wedge.lineTo (at (s * 60.0f, radius));
         wedge.addCentredArc (o.x, o.y, radius, radius, 0.0f, radians (s * 60.0f), radians (s * 90.0f), false);
         wedge.closeSubPath();
-        g.setColour (alphaTimes (P::scopeGlow, 2.5f * t + 1.0f));
+        g.setColour (alphaTimes (P::scopeGlow, 2.5f * t + 1.0f, AlphaRounding::nearest));
         g.fillPath (wedge);
-        g.setColour (alphaTimes (P::scopeGlowEdge, 2.0f * t + 1.0f));
+        g.setColour (alphaTimes (P::scopeGlowEdge, 2.0f * t + 1.0f, AlphaRounding::nearest));
         line (g, o, at (s * 60.0f, radius), 0.8f);
     }
 

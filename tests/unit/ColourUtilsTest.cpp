@@ -166,3 +166,24 @@ TEST (ShortcutText, MacSymbolsBecomeWindowsNames)
     for (const auto& c : cases)
         EXPECT_EQ (shortcutTextForWindows (c.in), c.out) << c.in;
 }
+
+TEST (ColourUtils, AlphaTimesTruncatesOrRoundsAndClamps)
+{
+    struct Case { juce::uint8 alpha; float factor; AlphaRounding rounding; juce::uint8 expected; };
+    const Case cases[] = {
+        { 200, 0.5f, AlphaRounding::truncate, 100 },
+        { 101, 0.5f, AlphaRounding::truncate, 50 },   // 50.5 cut
+        { 101, 0.51f, AlphaRounding::nearest, 52 },   // 51.51
+        { 99, 0.333f, AlphaRounding::truncate, 32 },  // 32.97
+        { 99, 0.333f, AlphaRounding::nearest, 33 },
+        { 120, 3.0f, AlphaRounding::nearest, 255 },   // a glow factor above 1 saturates
+        { 120, -1.0f, AlphaRounding::truncate, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto in = juce::Colour (10, 20, 30).withAlpha (c.alpha);
+        const auto out = alphaTimes (in, c.factor, c.rounding);
+        EXPECT_EQ (out.getAlpha(), c.expected) << (int) c.alpha << " x " << c.factor;
+        EXPECT_EQ (out.withAlpha ((juce::uint8) 255), in.withAlpha ((juce::uint8) 255)) << "colour unchanged";
+    }
+}
