@@ -15,6 +15,7 @@
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vorna
@@ -186,6 +187,56 @@ public:
         int stageWindowIndex = -1;
     };
 
+    /** The MENU page: what the pointer is over, the window it asked for and the thumbnails. */
+    struct MenuState
+    {
+        int menuHover = -1;               // item row under the pointer
+        int skinHover = -1;               // skin choice under the pointer, 64 the bare entry
+        bool setupButtonHover = false;
+        bool menuWindowEnlarged = false;
+        double menuGuardUntilMs = 0.0;    // presses ignored until then (a window placement sets it)
+        juce::Image thumbnails[7];        // each skin scaled once to 14 px wide
+    };
+
+    /** Guest mode (another game laid over the screen) and the game-select menu. */
+    class GuestWatch : public juce::ComponentListener
+    {
+    public:
+        explicit GuestWatch (PuLeNOverlay& ownerConsole) : owner (ownerConsole) {}
+        ~GuestWatch() override;
+        void componentMovedOrResized (juce::Component&, bool, bool) override;
+        void componentVisibilityChanged (juce::Component&) override;
+        void componentParentHierarchyChanged (juce::Component&) override;
+        void componentBeingDeleted (juce::Component&) override;
+        /** Listens to the owner and every parent up to the top-level component. */
+        void watchAncestors();
+
+    private:
+        void stopWatching();
+        PuLeNOverlay& owner;
+        std::vector<juce::Component::SafePointer<juce::Component>> watched;
+    };
+    struct GuestState
+    {
+        bool silentBeforeGuest = false;
+        std::unique_ptr<GuestWatch> guestWatch;
+        bool guestRectSent = false;
+        juce::Rectangle<int> lastGuestRect;
+        bool lastGuestVisible = false;
+        bool silentBeforeGameSelect = false;
+        int gameSelectHover = -1;
+        float gameSelectHoverClock = 0.0f;
+    };
+
+    /** The memory-code page: the digits typed so far and the shake after a wrong code. */
+    struct CodeEntryState
+    {
+        int codeDigits[5] = { -1, -1, -1, -1, -1 };
+        int codeDigitCount = 0;
+        float codeShake = 0.0f;
+        float codeEntryClock = 0.0f;   // since the page opened; drives the typewriter and its ticks
+    };
+
     /** The phone remote this console started, its address, the QR of it and the touches its
         connection threads queue for the next tick. */
     struct RemoteState
@@ -211,6 +262,9 @@ public:
     YesNoPrompt yesNo;
     ShellState shell;
     ScreensState screens;
+    MenuState menu;
+    GuestState guest;
+    CodeEntryState codeEntry;
     GameRecords records;
     StoryProgress story;
     BoardState board;
@@ -335,6 +389,39 @@ public:
     void drawFinale (juce::Graphics& g);
     void drawFinaleControls (juce::Graphics& g);
     void drawOverlayScreens (juce::Graphics& g);
+
+    //==============================================================================
+    // The MENU page (settings and the first-run skin setup).
+    std::vector<int> menuItems() const;
+    int menuItemCount() const;
+    /** The item kind of a row, -1 for a row that does not exist. */
+    int menuItemAt (int row) const;
+    std::vector<int> skinChoices() const;
+    juce::Rectangle<int> skinThumbRect (int choice) const;
+    /** Whether the device picture is drawn around the screen (skin-shell drawing). */
+    bool skinPictureShown() const;
+    void menuPointerDown (float x, float y);
+    void performMenuItem (int kind);
+    void chooseSkin (int choice);
+    void playMenuTick();
+    void toggleMusic();
+    void toggleEffects();
+
+    // Guest mode and the game-select menu; dormant while their host hooks stay empty.
+    void setGuestMode (bool on);
+    void closeGameSelectMenu();
+    int gameSelectItemAt (juce::Point<int> screenPixel) const;
+    void chooseGameSelectItem (int item);
+    juce::Rectangle<int> screenRectOnDesktop() const;
+    void broughtToFront() override;
+
+    // The memory-code keypad.
+    void pressCodeKey (float x, float y);
+
+    // The screens laid over every frame.
+    void drawPauseScreen (juce::Graphics& g);
+    void drawPhonePrompt (juce::Graphics& g);
+    void drawPhoneScreen (juce::Graphics& g);
 
     //==============================================================================
     // Members filled by the game's other concerns; until then they do nothing.
@@ -527,6 +614,42 @@ public:
     void finishLessonRound();
     float lessonSpeedFactor() const;
     bool placeLessonPiece (Piece& p);
+
+    // Members the menus and overlay screens call whose concerns are still to come (pause,
+    // drawing kit, own-window placement, and the screens of the map, album, ranking, practice,
+    // memory code and scenes).
+    struct PauseButton
+    {
+        int id = 0, x = 0, y = 0;
+    };
+    std::vector<PauseButton> pauseButtons() const;
+    int pressedPauseButton = -1;
+    double titleInputGuardMs = 0.0;
+    void pauseGame();
+    void resumeGame();
+    void drawPanel (juce::Graphics& g, int x, int y, int width, int height, bool fillWithColour);
+    void drawMiniPos (juce::Graphics& g, int x, int y, uint32_t light, uint32_t dark, float time, int phase);
+    void drawRoundButton (juce::Graphics& g, int kind, int x, int y, bool pressed, bool light, int radius);
+    void drawVibrationRow (juce::Graphics& g, bool pressed);
+    bool setZoomPercent (int percent, std::optional<juce::Point<int>> anchor = std::nullopt);
+    const juce::Displays::Display* displayOfScreen() const;
+    void placeShellWindow (juce::Point<int> screenPos, juce::Point<int> screenOffset, juce::Point<int> windowSize, bool keepInsideWorkArea);
+    void fitShellWindowToSkin();
+    void layoutAtShellPosition();
+    juce::Point<int> largestScreenOffset() const;
+    juce::Point<int> largestShellWindowSize() const;
+    void playDeniedSound();
+    void drawMap (juce::Graphics& g);
+    void drawStageWindow (juce::Graphics& g, bool full);
+    void drawStageWindowZoom (juce::Graphics& g, float t);
+    void drawShareCard (juce::Graphics& g);
+    void drawMemories (juce::Graphics& g);
+    void drawRankingScreens (juce::Graphics& g);
+    void drawPracticeScreen (juce::Graphics& g);
+    void drawSceneScreen (juce::Graphics& g);
+    void drawCodeEntry (juce::Graphics& g);
+    void drawBlurredFrame (juce::Graphics& g);
+    void drawLessonOverlay (juce::Graphics& g, bool paused);
 
 private:
     void presentationStep (float dt);

@@ -26,13 +26,9 @@ void PuLeNOverlay::lessonEvent (int, int) {}
 void PuLeNOverlay::startLesson (int) { play.transitionClock = -1.0f; }
 void PuLeNOverlay::resetLessonState() {}
 void PuLeNOverlay::updateShareCard (float) {}
-void PuLeNOverlay::updateCodeEntry (float) {}
 void PuLeNOverlay::ageEffects (float) {}
 void PuLeNOverlay::resetPlayExtras() {}
-void PuLeNOverlay::openSettingsMenu() {}
-void PuLeNOverlay::closeSettingsMenu (bool) { shell.menuOpen = false; }
 void PuLeNOverlay::releaseHolds() { play.pointerHeld = false; }
-void PuLeNOverlay::notifyGuestRect (bool) {}
 bool PuLeNOverlay::pauseMenuOpen() const { return play.paused; }
 void PuLeNOverlay::pausePointerDown (float, float) {}
 void PuLeNOverlay::pausePointerUp (float, float) {}
@@ -52,8 +48,6 @@ void PuLeNOverlay::drawVolumePopup (juce::Graphics&) {}
 StoryMusicFacts PuLeNOverlay::storyMusicFacts() const { return {}; }
 void PuLeNOverlay::queueSceneSong (double, double) {}
 void PuLeNOverlay::setFinaleSongSync (double) {}
-void PuLeNOverlay::drawGameSelectMenu (juce::Graphics&) {}
-void PuLeNOverlay::drawSettingsMenu (juce::Graphics&) {}
 
 
 void PuLeNOverlay::drawTitleScreen (juce::Graphics&) {}
@@ -64,7 +58,6 @@ void PuLeNOverlay::drawEndScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawEnding (juce::Graphics&) {}
 void PuLeNOverlay::drawFinale (juce::Graphics&) {}
 void PuLeNOverlay::drawFinaleControls (juce::Graphics&) {}
-void PuLeNOverlay::drawOverlayScreens (juce::Graphics&) {}
 // Called by the board rules; owned by the sound chip wiring, the magnet, the stage end, the
 // lessons, the board scenes and the graphics.
 void PuLeNOverlay::playGrabSound() {}
@@ -96,4 +89,37 @@ void PuLeNOverlay::rebuildGreySprites() {}
 void PuLeNOverlay::finishLessonRound() {}
 float PuLeNOverlay::lessonSpeedFactor() const { return 1.0f; }
 bool PuLeNOverlay::placeLessonPiece (Piece&) { return false; }
+
+// Called by the menus and overlay screens; owned by the pause menu, the drawing kit, the own
+// window's placement and the screens of the map, album, ranking, practice, memory code and scenes.
+std::vector<PuLeNOverlay::PauseButton> PuLeNOverlay::pauseButtons() const
+{
+    if ((play.phase == 3 || play.phase == 4) && ! screens.sceneActive)
+        return { { 0, 80, 330 }, { 1, 160, 330 }, { 4, 240, 330 } };
+    return { { 4, 160, 330 } };
+}
+void PuLeNOverlay::pauseGame() { play.paused = true; }
+void PuLeNOverlay::resumeGame() { play.paused = false; }
+void PuLeNOverlay::drawPanel (juce::Graphics&, int, int, int, int, bool) {}
+void PuLeNOverlay::drawMiniPos (juce::Graphics&, int, int, uint32_t, uint32_t, float, int) {}
+void PuLeNOverlay::drawRoundButton (juce::Graphics&, int, int, int, bool, bool, int) {}
+void PuLeNOverlay::drawVibrationRow (juce::Graphics&, bool) {}
+bool PuLeNOverlay::setZoomPercent (int, std::optional<juce::Point<int>>) { return false; }
+const juce::Displays::Display* PuLeNOverlay::displayOfScreen() const { return nullptr; }
+void PuLeNOverlay::placeShellWindow (juce::Point<int>, juce::Point<int>, juce::Point<int>, bool) {}
+void PuLeNOverlay::fitShellWindowToSkin() {}
+void PuLeNOverlay::layoutAtShellPosition() {}
+juce::Point<int> PuLeNOverlay::largestScreenOffset() const { return {}; }
+juce::Point<int> PuLeNOverlay::largestShellWindowSize() const { return {}; }
+void PuLeNOverlay::drawMap (juce::Graphics&) {}
+void PuLeNOverlay::drawStageWindow (juce::Graphics&, bool) {}
+void PuLeNOverlay::drawStageWindowZoom (juce::Graphics&, float) {}
+void PuLeNOverlay::drawShareCard (juce::Graphics&) {}
+void PuLeNOverlay::drawMemories (juce::Graphics&) {}
+void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
+void PuLeNOverlay::drawPracticeScreen (juce::Graphics&) {}
+void PuLeNOverlay::drawSceneScreen (juce::Graphics&) {}
+void PuLeNOverlay::drawCodeEntry (juce::Graphics&) {}
+void PuLeNOverlay::drawBlurredFrame (juce::Graphics&) {}
+void PuLeNOverlay::drawLessonOverlay (juce::Graphics&, bool) {}
 } // namespace vorna

@@ -34,6 +34,7 @@ void PuLeNOverlay::playOpenSound() { sound::playOpenSound (*this); }
 void PuLeNOverlay::playMenuClick() { sound::playMenuClick (*this); }
 void PuLeNOverlay::playButtonBlip() { sound::playButtonBlip (*this); }
 void PuLeNOverlay::playDecideSound() { sound::playDecideSound (*this); }
+void PuLeNOverlay::playDeniedSound() { sound::playDeniedSound (*this); }
 
 bool PuLeNOverlay::anySoundAudible() const
 {
