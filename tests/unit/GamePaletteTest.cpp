@@ -136,9 +136,9 @@ TEST (GameFrame, RenderFrameFillsTheFrameAndFadesIntoALesson)
         console.play.transitionClock = 0.35f;
         console.renderFrame();
         EXPECT_EQ (console.currentFrame().getPixelAt (160, 240).getARGB(), 0xFF000000u);
-        console.play.paused = true;   // the pause screen shows the frame undarkened
+        console.play.paused = true;   // the pause screen dims the frame itself, without the fade
         console.renderFrame();
-        EXPECT_EQ (console.currentFrame().getPixelAt (160, 240).getARGB(), 0xFFFFFFFFu);
+        EXPECT_NEAR (console.currentFrame().getPixelAt (5, 5).getRed(), 0xFF - 0x8C, 2);
     }
     gameSettingsFolderOverride() = juce::File();
     folder.deleteRecursively();
