@@ -69,24 +69,44 @@ const RegisterGalleryPage menuPages ("game-menu-languages", [] {
                          [] (auto& c) { menuIn (c, 3); }, [] (auto& c) { menuIn (c, 4); } });
 });
 
+// The console inside a device skin, laid out for a component of the skins' gallery size.
+juce::Image paintShell (const std::function<void (PuLeNOverlay&)>& setup)
+{
+    PuLeNOverlay console (true);
+    console.shell.shellWindowMode = true;
+    console.shell.skinShellActive = true;
+    console.shell.skinIndex = console.shell.chosenSkin = 2;
+    console.setSize (620, 1130);
+    console.updateLayout();
+    console.shell.zoom = 1.25f;
+    setup (console);
+    juce::Image image (juce::Image::ARGB, 620, 1130, true);
+    juce::Graphics g (image);
+    g.fillCheckerBoard (image.getBounds().toFloat(), 16.0f, 16.0f, juce::Colour (0xff404040), juce::Colour (0xff505050));
+    console.paint (g);
+    return image;
+}
+
 const RegisterGalleryPage menuShell ("game-menu-skin-shell", [] {
-    return sideBySide ({ [] (auto& c) {
-                            menuIn (c, 1);
-                            c.shell.shellWindowMode = true;   // the Size row and the framed current skin
-                            c.shell.skinShellActive = true;
-                            c.shell.shellLayoutValid = true;
-                            c.shell.zoom = 1.0f;
-                            c.shell.filterBannerClock = 0.5f;
-                            c.shell.screenFilter = 1;
-                            c.menu.skinHover = -1;
-                        },
-                         [] (auto& c) {
-                             playing (c);
-                             c.shell.setupPending = c.shell.setupMenuShown = true;
-                             c.openSettingsMenu();
-                             c.menu.setupButtonHover = true;
-                             c.menu.skinHover = 4;
-                         } });
+    juce::Image sheet (juce::Image::ARGB, 1240, 1130, true);
+    juce::Graphics g (sheet);
+    g.drawImageAt (paintShell ([] (auto& c) {
+                       menuIn (c, 1);
+                       c.shell.filterBannerClock = 0.5f;   // just after the filter changed
+                       c.shell.screenFilter = 1;
+                       c.menu.skinHover = -1;              // the current skin is framed
+                       c.menu.menuHover = 2;
+                   }),
+                   0, 0);
+    g.drawImageAt (paintShell ([] (auto& c) {
+                       playing (c);
+                       c.shell.setupPending = c.shell.setupMenuShown = true;
+                       c.openSettingsMenu();
+                       c.menu.setupButtonHover = true;
+                       c.menu.skinHover = 4;
+                   }),
+                   620, 0);
+    return sheet;
 });
 
 const RegisterGalleryPage pausePages ("game-pause", [] {
