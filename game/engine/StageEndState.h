@@ -51,7 +51,15 @@ struct ResultButton
 
 /** How the stage ended and the results tally that counts it up. The clear computes the
     bonuses, stars and times; the tally (phase 7) animates `tallyScore` from the score
-    without the bonuses up to the score and drives the gauge and the star reveal. */
+    without the bonuses up to the score and drives the gauge and the star reveal.
+
+    For the results painter: the groups being flipped are `groupTallyOrder`[`groupTallyCursor`]
+    with `groupTallyTimer` against `groupTallyInterval` (step 3, from 0.35 s of
+    `tallyStepClock`), the flipped ones `groupsTallied`; the POS line shows `groupsBonusShown`
+    once `groupsLineShown`; the bonus line is `resultsBanner`, its points `chainBonusLeft`,
+    `magnetBonusLeft` or `timeBonus`; the stage total is `starGaugeValue` from `starGaugeClock`
+    >= 0, landed at `starGaugeDone`, the medals `starsShown` timed by `starRevealClock`; the
+    record line `newHiScore`; a magnet finish `ordersByMagnet` (in the magnet group). */
 struct ResultsState
 {
     // The stage's outcome, written by the clear (and the time-out).
