@@ -2,6 +2,8 @@
 
 #include "coffee/remote/PuLeNRemote.h"
 #include "game/engine/BoardState.h"
+#include "game/engine/CutInPicture.h"
+#include "game/engine/CutInTimeline.h"
 #include "game/engine/PresentationCues.h"
 #include "game/engine/StageEndState.h"
 #include "game/graphics/GlyphFont.h"
@@ -13,6 +15,7 @@
 #include "game/story/StoryProgress.h"
 
 #include <functional>
+#include <map>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <optional>
@@ -251,6 +254,19 @@ public:
     /** Touches kept for one tick at most; a flood drops the oldest moves first. */
     static constexpr size_t maxQueuedTouches = 256;
 
+    /** What the MAX MAGNET cut-in shows besides its clocks (game/engine/PuLeNOverlayCutIn.cpp,
+        game/graphics/PuLeNOverlayCutInPicture.cpp): its particles, the line laid out once in
+        glyph pixels and every rotated sprite copy it has drawn. */
+    struct CutInShow
+    {
+        std::vector<CutInParticle> cutInParticles;
+        std::vector<CutInTextPixel> cutInTextPixels;
+        bool cutInTextLaidOut = false;
+        int cutInTextMinCol = 0x100000;
+        int cutInTextMaxCol = -1;
+        std::map<uint64_t, juce::Image> rotatedSprites;
+    };
+
     // The chip comes before its device state, so the device closes before the chip goes.
     PuLeNApu apu;
     SoundState sound;
@@ -274,6 +290,7 @@ public:
     /** The stage's outcome and the results tally (game/engine/PuLeNOverlayStageEnd.cpp,
         game/engine/PuLeNOverlayResults.cpp; pure steps in game/engine/ResultsTally). */
     ResultsState results;
+    CutInShow cutInShow;
 
     /** Every decoded sprite and picture (and the pixel typeface), loaded at construction. */
     SpriteSet sprites;
@@ -389,6 +406,20 @@ public:
     void drawFinale (juce::Graphics& g);
     void drawFinaleControls (juce::Graphics& g);
     void drawOverlayScreens (juce::Graphics& g);
+
+    // The MAX MAGNET cut-in picture and the count-up title of the magnet-clear banner
+    // (game/graphics/PuLeNOverlayCutInPicture.cpp).
+    void drawCutIn (juce::Graphics& g, float elapsed);
+    void drawMagnetClearBanner (juce::Graphics& g, const juce::String& label, int points, float elapsed,
+                                float showFrom, float countFrom, float countTo, int y, int scale, uint32_t colour);
+    bool cutInActorPose (int actor, float t, CutInPose& pose) const;
+    void drawCutInActor (juce::Graphics& g, int actor, const CutInPose& pose, float clipBottom);
+    void drawRotatedSprite (juce::Graphics& g, const juce::Image& sprite, int key, float x, float y, int scale, int angle);
+    const juce::Image& rotatedSprite (const juce::Image& sprite, int key, int scale, int angle);
+    void drawLandingDust (juce::Graphics& g, float x, float y, float age);
+    void drawCutInKing (juce::Graphics& g, float t);
+    void drawCutInTime (juce::Graphics& g);
+    void drawCutInText (juce::Graphics& g, int top, int pixelW, int pixelH, int mode, float shine, float t);
 
     //==============================================================================
     // The MENU page (settings and the first-run skin setup).
@@ -594,6 +625,7 @@ public:
     void chipSetSongVoiceLevels (int level);
     void addFloatingText (const juce::String& text, float x, float y, uint32_t colour, float life);
     void advanceCutIn (float dt, float elapsed);
+    const std::vector<CutInTextPixel>& layoutCutInText();
     void magnetChargeStep (float dt);
     void releaseMagnet();
     /** Whether a press on the king may start charging (fever off, a settled king that is not

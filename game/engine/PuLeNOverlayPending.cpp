@@ -69,7 +69,6 @@ void PuLeNOverlay::playReachSound() {}
 void PuLeNOverlay::playTimeGainSound() {}
 void PuLeNOverlay::playTapSound() {}
 void PuLeNOverlay::playLowCue() {}
-void PuLeNOverlay::playSuperKingSound() {}
 void PuLeNOverlay::chipQueueTone (int, double, double, double, float, float, float) {}
 void PuLeNOverlay::chipQueueNoise (double, double, float, float) {}
 void PuLeNOverlay::chipReserveVoices (double) {}
@@ -81,9 +80,6 @@ void PuLeNOverlay::chipSetFever (bool) {}
 void PuLeNOverlay::chipSetMusicRunning (bool) {}
 void PuLeNOverlay::chipSetSongVoiceLevels (int) {}
 void PuLeNOverlay::addFloatingText (const juce::String&, float, float, uint32_t, float) {}
-void PuLeNOverlay::advanceCutIn (float, float) {}
-void PuLeNOverlay::playMagnetClearSound (double, double) {}
-void PuLeNOverlay::resetCutInParticles() {}
 void PuLeNOverlay::resetBoardSceneState() {}
 void PuLeNOverlay::rebuildGreySprites() {}
 void PuLeNOverlay::finishLessonRound() {}

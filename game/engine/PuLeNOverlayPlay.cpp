@@ -80,6 +80,7 @@ void PuLeNOverlay::playUpdate (float dt)
             }
             r.cutInTimer = 0.0f;
             r.cutInActive = false;
+            resetCutInParticles();
             if (play.phase == 4)
                 chipSetMusicRunning (true);
             const bool ordersRemain = board.orderCursor < (int) board.orderSlots.size();
