@@ -1,9 +1,11 @@
 // One harness for every test binary: a fresh HOME per process, no diagnostics switch,
 // and JUCE initialised on the thread that runs the tests (the message thread).
+#include "coffee/web/WebViewProbe.h"
 #include "plugin/Folders.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <unistd.h>
 
@@ -14,6 +16,10 @@ void installTolerantXErrorHandler();
 
 int main (int argc, char** argv)
 {
+    // Started as the web-view probe's child: answer and end before anything else starts.
+    if (argc >= 2 && std::string_view (argv[1]) == vorna::webViewProbeArgument)
+        vorna::runWebViewProbe (argc - 2, argv + 2);
+
     vorna::test::installTolerantXErrorHandler();
     ::testing::InitGoogleTest (&argc, argv);
 
