@@ -14,11 +14,16 @@ namespace vorna::test
 void installTolerantXErrorHandler();
 }
 
+extern "C" int juce_gtkWebkitMain (int argc, const char* const* argv);
+
 int main (int argc, char** argv)
 {
     // Started as the web-view probe's child: answer and end before anything else starts.
     if (argc >= 2 && std::string_view (argv[1]) == vorna::webViewProbeArgument)
         vorna::runWebViewProbe (argc - 2, argv + 2);
+    // Started as a web view's page process (see support/WebViewSupport.h).
+    if (argc >= 2 && std::string_view (argv[1]) == "--juce-gtkwebkitfork-child")
+        return juce_gtkWebkitMain (argc, const_cast<const char* const*> (argv));
 
     vorna::test::installTolerantXErrorHandler();
     ::testing::InitGoogleTest (&argc, argv);

@@ -453,8 +453,9 @@
     g.fillStyle = 'rgba(0,0,0,0.6)'; g.fillRect(0, 0, W, H);
     panel(g, 12, 80, 171, 236);
     button(g, BUTTONS.qrClose, '\u2715', false);
-    g.fillStyle = '#f3d48b'; g.font = 'bold 12px sans-serif'; g.textAlign = 'center'; g.textBaseline = 'middle';
-    g.fillText('Play on your phone', W / 2, 96);
+    g.fillStyle = '#f3d48b'; g.font = 'bold 11px sans-serif'; g.textAlign = 'left'; g.textBaseline = 'middle';
+    g.fillText('Play on your phone', 22, 96);
+    g.textAlign = 'center';
     var m = phone.matrix;
     if (m) {
       var n = m.length, quiet = 4, box = 150, unit = Math.floor(box / (n + quiet * 2)) || 1;
@@ -505,6 +506,14 @@
       return c.toDataURL('image/png');
     }
   };
+
+  // The "qa" mode lets a test read what the screen shows.
+  if (C.modes.qa) {
+    C.qa = {
+      position: function () { return JSON.stringify(game.pos); },
+      phone: function () { return { panel: phone.panel, mark: phone.mark, url: phone.url, qr: !!phone.matrix }; }
+    };
+  }
 
   // ---------------------------------------------------------------------------------------
   // Start.

@@ -1,0 +1,206 @@
+#include "coffee/web/CoffeeShogi.h"
+
+#include "coffee/web/CoffeeDiagnostics.h"
+#include "coffee/web/WebBridge.h"
+#include "coffee/web/WebResources.h"
+#include "coffee/web/WebViewProbe.h"
+#include "platform/Clock.h"
+#include "plugin/Folders.h"
+
+namespace vorna
+{
+namespace
+{
+// The page's events that the host acts on, in the order their listeners are registered.
+constexpr const char* pageEvents[] = { "cbeReady", "coffeeClose", "cbePhone", "cbeRestart", "cbePhoneQrClosed", "cbeClose" };
+
+// JUCE's Linux web view pairs results with scripts in order, so a script sent without a
+// callback would hand its result to the next caller: every script gets one.
+void evaluateDroppingResult (juce::WebBrowserComponent& browser, const juce::String& script)
+{
+    browser.evaluateJavascript (script, [] (juce::WebBrowserComponent::EvaluationResult) {});
+}
+} // namespace
+
+juce::WebBrowserComponent::Options makeBaseBrowserOptions()
+{
+    // Linux has one backend (WebKitGTK in its own process); the settings folder's "WebView2"
+    // child has no use there, and the page's black background comes from its user script.
+    return juce::WebBrowserComponent::Options()
+        .withBackend (juce::WebBrowserComponent::Options::Backend::defaultBackend)
+        .withNativeIntegrationEnabled();
+}
+
+juce::WebBrowserComponent::Options makeBrowserOptions (CoffeeShogi& host)
+{
+    auto options = makeBaseBrowserOptions();
+
+    if (isWebLogOn())
+    {
+        startWebLog();
+        options = options.withUserScript (webLogHookScript())
+                      .withEventListener ("cbLog", [] (juce::var payload)
+                                          {
+                                              appendWebLogLine (pageConsoleLine (payload.getProperty ("lv", {}).toString(),
+                                                                                 payload.getProperty ("msg", {}).toString(),
+                                                                                 platform::nowMilliseconds(), pagePickTime()));
+                                          });
+    }
+
+    options = options.withUserScript (webbridge::backgroundUserScript())
+                  .withResourceProvider ([] (const juce::String& path) { return serveResource (path); });
+
+    for (const auto* name : pageEvents)
+    {
+        juce::Component::SafePointer<CoffeeShogi> weak (&host);
+        const juce::String event (name);
+        options = options.withEventListener (name, [weak, event] (juce::var)
+                                             {
+                                                 // Never act inside the web view's callback.
+                                                 juce::MessageManager::callAsync ([weak, event]
+                                                                                  {
+                                                                                      if (auto* h = weak.getComponent())
+                                                                                          h->handlePageEvent (event);
+                                                                                  });
+                                             });
+    }
+    return options;
+}
+
+
+CoffeeShogi::CoffeeShogi (float pageZoom)
+    : browser (makeBrowserOptions (*this))
+{
+    setOpaque (true);
+    addAndMakeVisible (browser);
+
+    startUrl = webbridge::startUrl (juce::WebBrowserComponent::getResourceProviderRoot(), pageZoom, shogiDebugValue());
+    browser.goToURL (startUrl);
+    loadStartTime = platform::nowMilliseconds();
+    startTimer (probeIntervalMs);
+}
+
+CoffeeShogi::~CoffeeShogi() { stopTimer(); }
+
+void CoffeeShogi::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black); }
+
+void CoffeeShogi::resized() { browser.setBounds (getLocalBounds()); }
+
+void CoffeeShogi::timerCallback()
+{
+    if (ready)
+    {
+        stopTimer();
+        return;
+    }
+    if (platform::nowMilliseconds() - loadStartTime > readyTimeoutMs)
+    {
+        markReady ("timeout");
+        return;
+    }
+    juce::Component::SafePointer<CoffeeShogi> weak (this);
+    evaluateScript (webbridge::probeScript(), [weak] (const juce::var* result)
+                    {
+                        auto* host = weak.getComponent();
+                        if (host == nullptr || host->ready)
+                            return;
+                        const auto text = result != nullptr ? result->toString() : juce::String();
+                        if (webbridge::probeSaysReady (text))
+                            host->markReady (text);
+                    });
+}
+
+void CoffeeShogi::evaluateScript (const juce::String& script, std::function<void (const juce::var*)> callback)
+{
+    if (callback == nullptr)
+    {
+        evaluateDroppingResult (browser, script);
+        return;
+    }
+    browser.evaluateJavascript (script, [callback = std::move (callback)] (juce::WebBrowserComponent::EvaluationResult r)
+                                { callback (r.getResult()); });
+}
+
+void CoffeeShogi::runScriptWithoutResult (const juce::String& script) { evaluateDroppingResult (browser, script); }
+
+void CoffeeShogi::sendPageHide (std::function<void()> continuation)
+{
+    runScriptWithoutResult (webbridge::pageHideScript());
+    if (continuation != nullptr)
+        juce::Timer::callAfterDelay (250, std::move (continuation));
+}
+
+void CoffeeShogi::markReady (const juce::String& reason)
+{
+    ready = true;
+    stopTimer();
+
+    if (isWebLogOn())
+    {
+        const auto now = platform::nowMilliseconds();
+        appendWebLogLine (readyLine (now - loadStartTime, reason, now, pagePickTime()));
+    }
+
+    if (onReady != nullptr)
+        onReady();
+
+    if (const auto action = debugActionForSwitch (shogiDebugValue(), debugRestartDone))
+    {
+        if (action->isRestart)
+            debugRestartDone = true;
+        juce::Component::SafePointer<CoffeeShogi> weak (this);
+        juce::Timer::callAfterDelay (3000, [weak, script = action->script]
+                                     {
+                                         if (auto* host = weak.getComponent())
+                                             host->runScriptWithoutResult (script);
+                                     });
+    }
+}
+
+void CoffeeShogi::reloadPage()
+{
+    ready = false;
+    restarting = false;
+    loadStartTime = platform::nowMilliseconds();
+    runScriptWithoutResult (webbridge::reloadScript());
+    startTimer (probeIntervalMs);
+    if (onRestart != nullptr)
+        onRestart();
+}
+
+void CoffeeShogi::handlePageEvent (const juce::String& name)
+{
+    if (name == "cbeReady")
+    {
+        if (! ready)
+            markReady ("cbeReady");
+    }
+    else if (name == "coffeeClose" || name == "cbeClose")
+    {
+        if (onClose != nullptr)
+            onClose();
+    }
+    else if (name == "cbePhone")
+    {
+        if (onPhone != nullptr)
+            onPhone();
+    }
+    else if (name == "cbePhoneQrClosed")
+    {
+        if (onPhoneQrClosed != nullptr)
+            onPhoneQrClosed();
+    }
+    else if (name == "cbeRestart")
+    {
+        if (restarting)
+            return;
+        restarting = true;
+        juce::Component::SafePointer<CoffeeShogi> weak (this);
+        sendPageHide ([weak]
+                      {
+                          if (auto* host = weak.getComponent())
+                              host->reloadPage();
+                      });
+    }
+}
+} // namespace vorna

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <functional>
+
+namespace vorna
+{
+class CoffeeShogi;
+
+/** Whether the coffee-break page can be shown: the web view's libraries load (asked once per
+    process, in a child process). */
+bool isWebViewAvailable();
+
+/** The web view settings every page host starts from. */
+juce::WebBrowserComponent::Options makeBaseBrowserOptions();
+
+/** The full settings for one host: diagnostics log, background script, resource provider and the
+    page's event listeners, each of which posts its action to the message thread. */
+juce::WebBrowserComponent::Options makeBrowserOptions (CoffeeShogi& host);
+
+/** Shows the coffee-break page from the embedded archive, watches it until it is ready, turns its
+    events into hooks, tells it when it is hidden and reloads it on request. */
+class CoffeeShogi : public juce::Component, public juce::Timer
+{
+public:
+    explicit CoffeeShogi (float pageZoom);
+    ~CoffeeShogi() override;
+
+    std::function<void()> onClose;
+    std::function<void()> onReady;
+    std::function<void()> onPhone;
+    std::function<void()> onRestart;
+    std::function<void()> onPhoneQrClosed;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** The readiness probe, every 250 ms while loading. */
+    void timerCallback() override;
+
+    /** Runs a script in the page; the callback (if any) gets the result, or null on failure. */
+    void evaluateScript (const juce::String& script, std::function<void (const juce::var*)> callback);
+
+    /** Tells the page it is hidden (it saves), then runs the continuation 250 ms later. */
+    void sendPageHide (std::function<void()> continuation);
+
+    void markReady (const juce::String& reason);
+
+    /** The second half of a restart: loads the page again from its start. */
+    void reloadPage();
+
+    /** What a page event does once its posted message arrives (the listeners call this). */
+    void handlePageEvent (const juce::String& name);
+
+    bool isReady() const noexcept { return ready; }
+    bool isRestarting() const noexcept { return restarting; }
+    const juce::String& getStartUrl() const noexcept { return startUrl; }
+    juce::WebBrowserComponent& getBrowser() noexcept { return browser; }
+
+    /** Running scripts directly (touch, page hide, reload), as the window's timer does. */
+    void runScriptWithoutResult (const juce::String& script);
+
+private:
+    double loadStartTime = 0.0;
+    bool ready = false;
+    bool restarting = false;
+    bool debugRestartDone = false;
+    juce::String startUrl;
+    juce::WebBrowserComponent browser;
+
+    static constexpr int probeIntervalMs = 250;
+    static constexpr double readyTimeoutMs = 20000.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CoffeeShogi)
+};
+} // namespace vorna
