@@ -54,6 +54,8 @@ juce::StringArray webViewLibraryEntries()
 
 bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs)
 {
+    if (entries.isEmpty())
+        return false;
     if (runsAsExecutable())
     {
         juce::StringArray arguments { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),

@@ -110,7 +110,9 @@ TEST (CoffeePageBrowser, PageKeepsItsSideOfTheBridge)
     EXPECT_TRUE ((bool) r["phoneWait"]["panel"]);
     EXPECT_TRUE ((bool) r["phoneWait"]["qr"]);
     if (juce::File ("/usr/bin/zbarimg").existsAsFile())
+    {
         EXPECT_EQ (r["qrDecoded"].toString(), url);
+    }
     EXPECT_FALSE ((bool) r["phoneAfterClose"]["panel"]);
     EXPECT_FALSE ((bool) r["phoneConnected"]["panel"]);
     EXPECT_TRUE ((bool) r["phoneConnected"]["mark"]);

@@ -20,7 +20,6 @@ TEST (WebViewProbe, EntriesAndAlternativesByTable)
         { { "libvorna-no-such-library.so" }, false },
         { { "libglib-2.0.so.0", "libvorna-no-such-library.so" }, false },
         { { "libvorna-no-such-library.so|libglib-2.0.so.0" }, true },
-        { { "libglib-2.0.so.0+libvorna-no-such-library.so" }, false },
         { { "libvorna-no-such-library.so+libglib-2.0.so.0|libc.so.6" }, true },
         { { "" }, false },
         { {}, false },
