@@ -3,6 +3,7 @@
 #include "coffee/web/CoffeeDiagnostics.h"
 #include "coffee/web/WebBridge.h"
 #include "coffee/web/WebResources.h"
+#include "coffee/web/WebViewFolders.h"
 #include "coffee/web/WebViewProbe.h"
 #include "platform/Clock.h"
 #include "plugin/Folders.h"
@@ -33,6 +34,9 @@ juce::WebBrowserComponent::Options makeBaseBrowserOptions()
 
 juce::WebBrowserComponent::Options makeBrowserOptions (CoffeeShogi& host)
 {
+    // Before this host's web view starts: what earlier, ended web views left behind goes.
+    sweepStaleWebViewFolders();
+
     auto options = makeBaseBrowserOptions();
 
     if (isWebLogOn())
