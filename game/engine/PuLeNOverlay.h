@@ -6,6 +6,8 @@
 #include "game/engine/CutInTimeline.h"
 #include "game/engine/PresentationCues.h"
 #include "game/engine/StageEndState.h"
+#include "game/engine/WindowPlacement.h"
+#include "game/graphics/DrawingKitPanels.h"
 #include "game/graphics/GlyphFont.h"
 #include "game/graphics/SpriteSet.h"
 #include "game/story/SceneScript.h"
@@ -151,6 +153,10 @@ public:
         float menuClock = 0.0f;
         int menuHoverIndex = -1;
         juce::Rectangle<int> savedDesktopScreenRect;
+        bool menuWindowEnlarged = false;   // the own window holds every skin (MENU page open)
+        double menuGuardUntilMs = 0.0;     // the MENU page ignores presses until then
+        /** The displays the own window is placed on; empty means the desktop's. */
+        std::function<std::vector<DisplayArea>()> displaySource;
 
         // Side bar clock.
         bool clockAvailable = false;
@@ -345,6 +351,27 @@ public:
     void drawCloseButton (juce::Graphics& g);
     juce::Rectangle<float> closeButtonSquare() const;
 
+    // The own shell window: zoom steps and placement on the desktop.
+    bool setZoomPercent (int percent, std::optional<juce::Point<int>> anchor = std::nullopt);
+    const juce::Displays::Display* displayOfScreen() const;
+    void placeShellWindow (juce::Point<int> screenPos, juce::Point<int> screenOffset, juce::Point<int> windowSize,
+                           bool keepInsideWorkArea);
+    void fitShellWindowToSkin();
+    void layoutAtShellPosition();
+    void refreshShellGeometry();
+
+    /** The bare hosting window's size rule: the screen keeps 2 : 3 with the side bar beside it. */
+    class BareConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        int top = 0, left = 0, bottom = 0, right = 0;   // the window frame's border
+        int minimumScreenHeight = 240;
+
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                          const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft,
+                          bool stretchingBottom, bool stretchingRight) override;
+    };
+
     juce::Rectangle<int> sideButtonRect (int row) const;
     juce::Rectangle<int> speakerButtonRect() const;
     juce::Rectangle<int> pauseButtonRect() const;
@@ -374,6 +401,21 @@ public:
     int textWidth (const juce::String& text, int size);
     void drawText (juce::Graphics& g, const juce::String& text, int centreX, int top, uint32_t argb, int size);
     void drawTextLeft (juce::Graphics& g, const juce::String& text, int left, int top, uint32_t argb, int size);
+
+    //==============================================================================
+    // The drawing kit's parts that need the sprites, the texts or the game clock.
+    /** The mini POS icon, sampled from the white POS picture at its first drawing. */
+    MiniPosGrid miniPosGrid {};
+    bool miniPosGridReady = false;
+    void drawPanel (juce::Graphics& g, int x, int y, int width, int height, bool fillWithColour);
+    int dialogueBoxY() const;
+    void drawRoundButton (juce::Graphics& g, const RoundButton& button, bool pressed, bool light, int radius);
+    /** The pause menu's vibration switch row. */
+    void drawVibrationRow (juce::Graphics& g, bool pressed);
+    /** With a time below 0 the icon has no rainbow. */
+    void drawMiniPos (juce::Graphics& g, int x, int y, uint32_t light, uint32_t dark, float time, int phase);
+    /** The frame drawn so far, blurred, over the whole screen (the backdrop of panels). */
+    void drawBlurredFrame (juce::Graphics& g);
 
     //==============================================================================
     // The frame.

@@ -1,6 +1,7 @@
 #include "game/engine/PuLeNOverlay.h"
 
 #include "game/engine/DeviceSkins.h"
+#include "game/engine/ShellWindow.h"
 #include "game/engine/SideBar.h"
 #include "game/engine/SkinSettings.h"
 #include "game/engine/WindowPlacement.h"
@@ -35,7 +36,21 @@ float pixelExactFit (juce::Point<float> unit, float w, float h, float d, float c
         return 0.0f;
     return q;
 }
+void applySkinLayout (PuLeNOverlay::ShellState& shell, const SkinLayout& l)
+{
+    shell.pixelScale = l.pixelScale;
+    shell.skinOrigin = l.origin;
+    shell.skinSize = l.size;
+    shell.screenBounds = l.screen;
+    shell.glassBounds = l.glass;
+    shell.shellLayoutValid = true;
+}
 } // namespace
+
+void PuLeNOverlay::layoutAtShellPosition()
+{
+    applySkinLayout (shell, skinLayoutAround (shell.skinIndex, shell.shellScale, shell.shellScreenOffset.toFloat()));
+}
 
 float PuLeNOverlay::currentDeviceScale() const
 {
@@ -64,22 +79,15 @@ void PuLeNOverlay::updateLayout()
     const auto& skin = skinAt (shell.skinIndex);
     const bool hasPicture = loadSkinImage (shell.skinIndex).isValid();
 
-    auto layoutAround = [this, &skin] (juce::Point<float> screenTopLeft)
+    auto layoutAround = [this] (juce::Point<float> screenTopLeft)
     {
-        shell.pixelScale = shell.shellScale * 320.0f / skin.screenRect.getWidth();
-        const float p = shell.pixelScale;
-        shell.skinOrigin = screenTopLeft - skin.screenRect.getPosition() * p;
-        shell.skinSize = { (float) skin.width * p, (float) skin.height * p };
-        shell.screenBounds = { screenTopLeft.x, screenTopLeft.y, 320.0f * shell.shellScale, 480.0f * shell.shellScale };
-        shell.glassBounds = { shell.skinOrigin.x + p * skin.glassRect.getX(), shell.skinOrigin.y + p * skin.glassRect.getY(),
-                              p * skin.glassRect.getWidth(), p * skin.glassRect.getHeight() };
-        shell.shellLayoutValid = true;
+        applySkinLayout (shell, skinLayoutAround (shell.skinIndex, shell.shellScale, screenTopLeft));
     };
 
     if (shell.skinShellActive && shell.shellWindowMode && shell.zoom > 0.0f && hasPicture)
     {
         shell.shellScale = shell.zoom;
-        layoutAround (shell.shellScreenOffset.toFloat());
+        layoutAtShellPosition();
     }
     else if (shell.shellWindowMode && getWidth() >= 1 && getHeight() >= 1 && hasPicture)
     {

@@ -44,7 +44,6 @@ void PuLeNOverlay::saveHiScore (bool)
 void PuLeNOverlay::loadRankFile() {}
 
 void PuLeNOverlay::drawShareCardOver (juce::Graphics&, juce::Rectangle<float>) {}
-void PuLeNOverlay::drawVolumePopup (juce::Graphics&) {}
 StoryMusicFacts PuLeNOverlay::storyMusicFacts() const { return {}; }
 void PuLeNOverlay::queueSceneSong (double, double) {}
 void PuLeNOverlay::setFinaleSongSync (double) {}
@@ -60,25 +59,6 @@ void PuLeNOverlay::drawFinale (juce::Graphics&) {}
 void PuLeNOverlay::drawFinaleControls (juce::Graphics&) {}
 // Called by the board rules; owned by the sound chip wiring, the magnet, the stage end, the
 // lessons, the board scenes and the graphics.
-void PuLeNOverlay::playGrabSound() {}
-void PuLeNOverlay::playReleaseSound() {}
-void PuLeNOverlay::playPosSound() {}
-void PuLeNOverlay::playStarSound() {}
-void PuLeNOverlay::playChainSound (int) {}
-void PuLeNOverlay::playReachSound() {}
-void PuLeNOverlay::playTimeGainSound() {}
-void PuLeNOverlay::playTapSound() {}
-void PuLeNOverlay::playLowCue() {}
-void PuLeNOverlay::chipQueueTone (int, double, double, double, float, float, float) {}
-void PuLeNOverlay::chipQueueNoise (double, double, float, float) {}
-void PuLeNOverlay::chipReserveVoices (double) {}
-void PuLeNOverlay::chipSetTempo (double) {}
-void PuLeNOverlay::chipSetSongSecondPart (bool) {}
-void PuLeNOverlay::chipSetBeatLayers (int) {}
-void PuLeNOverlay::chipSetSongLayers (int) {}
-void PuLeNOverlay::chipSetFever (bool) {}
-void PuLeNOverlay::chipSetMusicRunning (bool) {}
-void PuLeNOverlay::chipSetSongVoiceLevels (int) {}
 void PuLeNOverlay::addFloatingText (const juce::String&, float, float, uint32_t, float) {}
 void PuLeNOverlay::resetBoardSceneState() {}
 void PuLeNOverlay::rebuildGreySprites() {}

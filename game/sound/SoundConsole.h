@@ -16,6 +16,7 @@
 
 #include "game/sound/SoundRecipes.h"
 #include "game/sound/SoundState.h"
+#include "game/sound/VolumePopupPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,11 +286,17 @@ namespace sound
         return stage;
     }
 
-    /** Drawing the popup belongs to the console's side-bar painting (it uses its icon
-        drawing); it starts from volumePopupStage. Nothing is drawn here yet. */
+    /** Draws the popup at its origin while it is visible (s is the side bar's pixel scale,
+        nowMs the millisecond clock); its closing animation ends its visibility. */
     template <class C>
-    void paintVolumePopup (C&, juce::Graphics&)
+    void paintVolumePopup (C& c, juce::Graphics& g, double nowMs, float s)
     {
+        const int stage = volumePopupStage (c, nowMs);
+        if (stage <= 0)
+            return;
+        const auto& st = c.sound;
+        volume::drawPopup (g, { st.volumePopupX, st.volumePopupY }, s,
+                           { stage, st.bgmOn, st.bgmLevel, st.seOn, st.seLevel });
     }
 
     //==============================================================================
