@@ -434,6 +434,8 @@ public:
     /** Paints the whole current frame, then the fade-out steps of the ending and the lesson fade. */
     void renderFrame();
     void drawPlayScreen();
+    /** A copy of the current frame stepped `level` palette rows darker. */
+    juce::Image makeDarkenedFrame (int level);
     void drawDarkenedFrame (juce::Graphics& g, int level);
     /** The fade level of a fade clock: 1 from 0 s, one more each 0.1 s, 4 (black) from 0.3 s. */
     static int fadeLevel (float clock);

@@ -57,7 +57,12 @@ void PuLeNOverlay::drawDarkenedFrame (juce::Graphics& g, int level)
 {
     if (level <= 0 || g.isClipEmpty())
         return;
-    g.drawImageAt (makeDarkenedCopy (currentFrame(), level), 0, 0);
+    g.drawImageAt (makeDarkenedFrame (level), 0, 0);
+}
+
+juce::Image PuLeNOverlay::makeDarkenedFrame (int level)
+{
+    return makeDarkenedCopy (currentFrame(), level);
 }
 
 void PuLeNOverlay::renderFrame()
