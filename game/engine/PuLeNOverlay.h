@@ -153,8 +153,6 @@ public:
         float menuClock = 0.0f;
         int menuHoverIndex = -1;
         juce::Rectangle<int> savedDesktopScreenRect;
-        bool menuWindowEnlarged = false;   // the own window holds every skin (MENU page open)
-        double menuGuardUntilMs = 0.0;     // the MENU page ignores presses until then
         /** The displays the own window is placed on; empty means the desktop's. */
         std::function<std::vector<DisplayArea>()> displaySource;
 
@@ -703,15 +701,6 @@ public:
     double titleInputGuardMs = 0.0;
     void pauseGame();
     void resumeGame();
-    void drawPanel (juce::Graphics& g, int x, int y, int width, int height, bool fillWithColour);
-    void drawMiniPos (juce::Graphics& g, int x, int y, uint32_t light, uint32_t dark, float time, int phase);
-    void drawRoundButton (juce::Graphics& g, int kind, int x, int y, bool pressed, bool light, int radius);
-    void drawVibrationRow (juce::Graphics& g, bool pressed);
-    bool setZoomPercent (int percent, std::optional<juce::Point<int>> anchor = std::nullopt);
-    const juce::Displays::Display* displayOfScreen() const;
-    void placeShellWindow (juce::Point<int> screenPos, juce::Point<int> screenOffset, juce::Point<int> windowSize, bool keepInsideWorkArea);
-    void fitShellWindowToSkin();
-    void layoutAtShellPosition();
     juce::Point<int> largestScreenOffset() const;
     juce::Point<int> largestShellWindowSize() const;
     void playDeniedSound();
@@ -724,7 +713,6 @@ public:
     void drawPracticeScreen (juce::Graphics& g);
     void drawSceneScreen (juce::Graphics& g);
     void drawCodeEntry (juce::Graphics& g);
-    void drawBlurredFrame (juce::Graphics& g);
     void drawLessonOverlay (juce::Graphics& g, bool paused);
 
 private:

@@ -76,17 +76,6 @@ std::vector<PuLeNOverlay::PauseButton> PuLeNOverlay::pauseButtons() const
 }
 void PuLeNOverlay::pauseGame() { play.paused = true; }
 void PuLeNOverlay::resumeGame() { play.paused = false; }
-void PuLeNOverlay::drawPanel (juce::Graphics&, int, int, int, int, bool) {}
-void PuLeNOverlay::drawMiniPos (juce::Graphics&, int, int, uint32_t, uint32_t, float, int) {}
-void PuLeNOverlay::drawRoundButton (juce::Graphics&, int, int, int, bool, bool, int) {}
-void PuLeNOverlay::drawVibrationRow (juce::Graphics&, bool) {}
-bool PuLeNOverlay::setZoomPercent (int, std::optional<juce::Point<int>>) { return false; }
-const juce::Displays::Display* PuLeNOverlay::displayOfScreen() const { return nullptr; }
-void PuLeNOverlay::placeShellWindow (juce::Point<int>, juce::Point<int>, juce::Point<int>, bool) {}
-void PuLeNOverlay::fitShellWindowToSkin() {}
-void PuLeNOverlay::layoutAtShellPosition() {}
-juce::Point<int> PuLeNOverlay::largestScreenOffset() const { return {}; }
-juce::Point<int> PuLeNOverlay::largestShellWindowSize() const { return {}; }
 void PuLeNOverlay::drawMap (juce::Graphics&) {}
 void PuLeNOverlay::drawStageWindow (juce::Graphics&, bool) {}
 void PuLeNOverlay::drawStageWindowZoom (juce::Graphics&, float) {}
@@ -96,6 +85,5 @@ void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawPracticeScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawSceneScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawCodeEntry (juce::Graphics&) {}
-void PuLeNOverlay::drawBlurredFrame (juce::Graphics&) {}
 void PuLeNOverlay::drawLessonOverlay (juce::Graphics&, bool) {}
 } // namespace vorna

@@ -58,8 +58,8 @@ bool PuLeNOverlay::setZoomPercent (int percent, std::optional<juce::Point<int>> 
 
     const auto to = zoomedScreenPosition (from, shell.zoom, newZoom, anchor.value_or (juce::Point<int> (160, 240)), work);
     shell.zoom = newZoom;
-    if (shell.menuWindowEnlarged)
-        placeShellWindow (to, largestScreenOffset (newZoom), largestShellWindowSize (newZoom), false);
+    if (menu.menuWindowEnlarged)
+        placeShellWindow (to, vorna::largestScreenOffset (newZoom), vorna::largestShellWindowSize (newZoom), false);
     else
         placeShellWindow (to, screenOffsetInSkin (shell.skinIndex, newZoom), shellWindowSizeForSkin (shell.skinIndex, newZoom), true);
     return true;
@@ -78,9 +78,19 @@ void PuLeNOverlay::placeShellWindow (juce::Point<int> screenPos, juce::Point<int
     window->setBounds (bounds);
 
     updateLayout();
-    shell.menuGuardUntilMs = platform::nowMilliseconds() + 120.0;
+    menu.menuGuardUntilMs = platform::nowMilliseconds() + 120.0;
     notifyGuestRect (false);
     repaint();
+}
+
+juce::Point<int> PuLeNOverlay::largestScreenOffset() const
+{
+    return vorna::largestScreenOffset (shell.zoom);
+}
+
+juce::Point<int> PuLeNOverlay::largestShellWindowSize() const
+{
+    return vorna::largestShellWindowSize (shell.zoom);
 }
 
 void PuLeNOverlay::fitShellWindowToSkin()
@@ -95,7 +105,7 @@ void PuLeNOverlay::refreshShellGeometry()
 {
     if (ownWindow (*this))
     {
-        if (shell.menuWindowEnlarged)
+        if (menu.menuWindowEnlarged)
         {
             layoutAtShellPosition();
             repaint();

@@ -84,7 +84,7 @@ void PuLeNOverlay::drawPauseScreen (juce::Graphics& g)
     const bool raised = ((juce::int64) std::floor (platform::nowMilliseconds() / 500.0)) % 2 == 0;
     for (const auto& b : pauseButtons())
     {
-        drawRoundButton (g, b.id, b.x, b.y, pressedPauseButton == b.id, true, 14);
+        drawRoundButton (g, { b.id, b.x, b.y }, pressedPauseButton == b.id, true, 14);
         if (b.id == 4)
             drawDownMarker (g, b.x, b.y - 44, raised ? 1 : 0);
     }

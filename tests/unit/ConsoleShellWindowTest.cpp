@@ -175,7 +175,7 @@ TEST_F (OwnShellWindow, ZoomStepKeepsTheScreenCentreAndResizesTheWindow)
     EXPECT_EQ (console->getHeight(), shellWindowSizeForSkin (0, 1.5f).y);
     EXPECT_EQ (console->shell.shellScreenOffset, screenOffsetInSkin (0, 1.5f));
     EXPECT_EQ (console->screenRect().getWidth(), 480);
-    EXPECT_GT (console->shell.menuGuardUntilMs, 0.0);
+    EXPECT_GT (console->menu.menuGuardUntilMs, 0.0);
 
     // A zoom step that does not fit the display is refused and changes nothing.
     displays = { display ({ 0, 0, 1280, 800 }, { 0, 0, 1280, 800 }, 1.0f, true) };
@@ -186,7 +186,7 @@ TEST_F (OwnShellWindow, ZoomStepKeepsTheScreenCentreAndResizesTheWindow)
 TEST_F (OwnShellWindow, MenuSizedWindowHoldsEverySkinAndRefitsOnClose)
 {
     const auto screen = screenOnDesktop();
-    console->shell.menuWindowEnlarged = true;
+    console->menu.menuWindowEnlarged = true;
     console->placeShellWindow (screen, largestScreenOffset (1.0f), largestShellWindowSize (1.0f), false);
     EXPECT_EQ (console->getWidth(), largestShellWindowSize (1.0f).x);
     EXPECT_EQ (screenOnDesktop(), screen);
@@ -196,7 +196,7 @@ TEST_F (OwnShellWindow, MenuSizedWindowHoldsEverySkinAndRefitsOnClose)
     EXPECT_EQ (console->getWidth(), largestShellWindowSize (1.0f).x);
     EXPECT_EQ (screenOnDesktop(), screen);
 
-    console->shell.menuWindowEnlarged = false;   // the page closed: fit the chosen skin
+    console->menu.menuWindowEnlarged = false;   // the page closed: fit the chosen skin
     console->refreshShellGeometry();
     EXPECT_EQ (console->getWidth(), shellWindowSizeForSkin (3, 1.0f).x);
     EXPECT_EQ (console->getHeight(), shellWindowSizeForSkin (3, 1.0f).y);
