@@ -271,6 +271,27 @@ public:
         std::map<uint64_t, juce::Image> rotatedSprites;
     };
 
+    /** What the play screen's painters keep between frames: the queue's cursor memory, the
+        opaque-row cache of the order picture, where the magnet charge number goes this frame,
+        the reused piece order, and the faded walk frames rebuilt by each stage setup. */
+    struct PaintScratch
+    {
+        int queueCursorSeen = -1;
+        float queueSlideStart = -10.0f;
+        int firstOpaqueRow[8] {};
+        bool firstOpaqueRowKnown[8] {};
+        struct GaugeLabel
+        {
+            float x = -1000.0f, y = 0.0f;   // x -1000: nothing to draw
+            int size = 0, segments = 0;
+        } gaugeLabel;
+        std::vector<int> pieceOrder;
+        std::vector<bool> drawable;
+        std::vector<float> footY;
+        juce::Image fadedWalkFrames[8][4][2];
+    };
+    static constexpr float feverDuration = 10.0f;
+
     // The chip comes before its device state, so the device closes before the chip goes.
     PuLeNApu apu;
     SoundState sound;
@@ -278,6 +299,7 @@ public:
     LoopState loop;
     RemoteState remote;
     PaintCaches paintCaches;
+    PaintScratch paintScratch;
     PhaseState play;
     YesNoPrompt yesNo;
     ShellState shell;
@@ -462,6 +484,20 @@ public:
     void drawCutInKing (juce::Graphics& g, float t);
     void drawCutInTime (juce::Graphics& g);
     void drawCutInText (juce::Graphics& g, int top, int pixelW, int pixelH, int mode, float shine, float t);
+
+    // The play screen's painters over the console's state (game/graphics/PuLeNOverlayPlayField.cpp).
+    void drawPiece (juce::Graphics& g, const Piece& piece);
+    void drawOrderQueue (juce::Graphics& g, bool finished);
+    int orderListClearance (int size);
+    void drawHud (juce::Graphics& g);
+    void drawFloatingEffects (juce::Graphics& g, const std::vector<FloatingEffect>& list, bool clipLayout);
+    void drawKing (juce::Graphics& g, float x, float y, int size);
+    void drawKingShimmer (juce::Graphics& g, float cx, float cy, int size, bool band);
+    void drawKingQueue (juce::Graphics& g);
+    void drawActiveKing (juce::Graphics& g);
+    // Drawn over the play field by other concerns.
+    void drawBoardScene (juce::Graphics& g);
+    bool lessonShowsOrderStrip() const;
 
     //==============================================================================
     // The MENU page (settings and the first-run skin setup).

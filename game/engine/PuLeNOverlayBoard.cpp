@@ -316,6 +316,8 @@ void PuLeNOverlay::setupStage()
     board.heldPiece = -1;
     board.heldGroup = -1;
     board.pressPending = false;
+    paintScratch.queueCursorSeen = -1;
+    paintScratch.queueSlideStart = -10.0f;
 
     chipSetFever (false);
     chipSetBeatLayers (0);

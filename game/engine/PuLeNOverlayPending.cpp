@@ -26,7 +26,6 @@ void PuLeNOverlay::lessonEvent (int, int) {}
 void PuLeNOverlay::startLesson (int) { play.transitionClock = -1.0f; }
 void PuLeNOverlay::resetLessonState() {}
 void PuLeNOverlay::updateShareCard (float) {}
-void PuLeNOverlay::ageEffects (float) {}
 void PuLeNOverlay::resetPlayExtras() {}
 void PuLeNOverlay::releaseHolds() { play.pointerHeld = false; }
 bool PuLeNOverlay::pauseMenuOpen() const { return play.paused; }
@@ -52,16 +51,15 @@ void PuLeNOverlay::setFinaleSongSync (double) {}
 void PuLeNOverlay::drawTitleScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawStageIntro (juce::Graphics&) {}
 void PuLeNOverlay::drawOrderPresentation (juce::Graphics&) {}
-void PuLeNOverlay::drawPlayField (juce::Graphics&) {}
 void PuLeNOverlay::drawEndScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawEnding (juce::Graphics&) {}
 void PuLeNOverlay::drawFinale (juce::Graphics&) {}
 void PuLeNOverlay::drawFinaleControls (juce::Graphics&) {}
+void PuLeNOverlay::drawBoardScene (juce::Graphics&) {}
+bool PuLeNOverlay::lessonShowsOrderStrip() const { return false; }
 // Called by the board rules; owned by the sound chip wiring, the magnet, the stage end, the
 // lessons, the board scenes and the graphics.
-void PuLeNOverlay::addFloatingText (const juce::String&, float, float, uint32_t, float) {}
 void PuLeNOverlay::resetBoardSceneState() {}
-void PuLeNOverlay::rebuildGreySprites() {}
 void PuLeNOverlay::finishLessonRound() {}
 float PuLeNOverlay::lessonSpeedFactor() const { return 1.0f; }
 bool PuLeNOverlay::placeLessonPiece (Piece&) { return false; }

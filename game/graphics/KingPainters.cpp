@@ -187,16 +187,16 @@ std::vector<int> kingQueueScales (const std::vector<int>& members, int activeKin
 
 namespace vorna
 {
-juce::Point<float> kingHopPosition (const KingView& k)
+juce::Point<float> kingHopPosition (const KingQueueEntry& k)
 {
-    const float b = k.slideClock;
+    const float b = k.animClock;
     if (b < 0.0f)
         return { k.x, k.y };
     const float e = b * b;
     return { k.fromX + e * (k.x - k.fromX), k.fromY + e * (k.y - k.fromY) - 160.0f * b * (1.0f - b) };
 }
 
-bool isFullKing (const KingView& k)
+bool isFullKing (const KingQueueEntry& k)
 {
     return k.active && ! k.magnetised && k.sizeValue >= 256.0f;
 }
@@ -209,7 +209,7 @@ const juce::Image& KingPictures::at() const
     return kingFrameAt (*ground, *air, clock);
 }
 
-void drawKingQueueViews (juce::Graphics& g, const KingPictures& pictures, const std::vector<KingView>& queue,
+void drawKingQueueViews (juce::Graphics& g, const KingPictures& pictures, const std::vector<KingQueueEntry>& queue,
                          int activeScale, bool band)
 {
     std::vector<int> members;
@@ -225,15 +225,15 @@ void drawKingQueueViews (juce::Graphics& g, const KingPictures& pictures, const 
         g.setColour (juce::Colour (0x24000000));
         g.fillRect ((int) std::lround (p.x - 3.5f * (float) a), (int) std::lround (k.y + 2.0f), 7 * a, 4);
         drawKingPicture (g, picture, p.x, p.y, 16 * a);
-        if (k.active && ! k.magnetised && k.sizeValue >= 256.0f && k.slideClock < 0.0f)
+        if (k.active && ! k.magnetised && k.sizeValue >= 256.0f && k.animClock < 0.0f)
             drawKingShimmerOver (g, picture, p.x, p.y, 16 * a, band, pictures.clock);
     }
 }
 
-void drawActiveKingView (juce::Graphics& g, const KingPictures& pictures, const KingView& king, int spriteSize,
+void drawActiveKingView (juce::Graphics& g, const KingPictures& pictures, const KingQueueEntry& king, int spriteSize,
                          float flashClock)
 {
-    if (! king.active || king.slideClock >= 0.0f)
+    if (! king.active || king.animClock >= 0.0f)
         return;
     const auto& picture = pictures.at();
     g.setColour (juce::Colour (0x24000000));

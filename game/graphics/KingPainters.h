@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/engine/KingQueueEntry.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -56,22 +58,10 @@ std::vector<int> kingQueueScales (const std::vector<int>& members, int activeKin
 
 namespace vorna
 {
-/** A king as the queue and active-king painters read it. */
-struct KingView
-{
-    bool active = false;
-    bool magnetised = false;
-    int members = 0;
-    float sizeValue = 0.0f;
-    float x = 0.0f, y = 0.0f;      // foot point at rest
-    float slideClock = -1.0f;      // -1 idle, else 0..1 of the hop in
-    float fromX = 0.0f, fromY = 0.0f;
-};
-
 /** Where a hopping king is drawn: eased from its start to its rest point along a 160 px arc. */
-juce::Point<float> kingHopPosition (const KingView& king);
+juce::Point<float> kingHopPosition (const KingQueueEntry& king);
 /** Whether a king shows its full-size shimmer: active, not magnetised, size value 256 or more. */
-bool isFullKing (const KingView& king);
+bool isFullKing (const KingQueueEntry& king);
 
 /** The king pictures of a moment. */
 struct KingPictures
@@ -85,10 +75,10 @@ struct KingPictures
 /** The waiting kings, last to first, at their queue scales with their shadows at the rest
     point; activeScale is the active king's scale (12 without one); band: the shimmer band may
     show (not while the magnet charges or holds a charge). */
-void drawKingQueueViews (juce::Graphics& g, const KingPictures& pictures, const std::vector<KingView>& queue,
+void drawKingQueueViews (juce::Graphics& g, const KingPictures& pictures, const std::vector<KingQueueEntry>& queue,
                          int activeScale, bool band);
 /** The active king standing (nothing while it hops in): shadow, flash or picture, shimmer
     when full. */
-void drawActiveKingView (juce::Graphics& g, const KingPictures& pictures, const KingView& king, int spriteSize,
+void drawActiveKingView (juce::Graphics& g, const KingPictures& pictures, const KingQueueEntry& king, int spriteSize,
                          float flashClock);
 } // namespace vorna

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/engine/OrderSlot.h"
 #include "game/graphics/SpriteSet.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -8,19 +9,10 @@
 
 namespace vorna
 {
-/** One order slot as the order painter reads it. */
-struct OrderSlotView
-{
-    int kind = 0;
-    bool done = false;
-    float tickTime = 0.0f;
-    bool claimed = false;
-};
-
 /** Everything the order list and queue read of the play state. */
 struct OrderQueueFacts
 {
-    std::vector<OrderSlotView> slots;
+    std::vector<OrderSlot> slots;
     int kindCount = 0;           // number of order kinds: the presentation strip's layout
     int cursor = 0;              // first undone slot
     int phase = 4;

@@ -49,6 +49,9 @@ void PuLeNOverlay::drawPlayScreen()
             case 4: drawPlayField (g); break;
             default: drawEndScreens (g); break;
         }
+        // The play effects lie over the field and the end screens, but never over the cut-in.
+        if (play.phase >= 3 && ! (rules.cutInActive && rules.cutInTimer > 0.0f))
+            drawFloatingEffects (g, rules.effects, false);
     }
     drawOverlayScreens (g);
 }

@@ -200,15 +200,15 @@ TEST (GameKingPainters, FlipFrameSitsOnTheBaseline)
 
 TEST (GameKingPainters, HopArcAndFullKing)
 {
-    KingView k;
+    KingQueueEntry k;
     k.x = 200.0f;
     k.y = 400.0f;
     k.fromX = 100.0f;
     k.fromY = 400.0f;
     EXPECT_EQ (kingHopPosition (k), juce::Point<float> (200.0f, 400.0f));
-    k.slideClock = 0.5f;
+    k.animClock = 0.5f;
     EXPECT_EQ (kingHopPosition (k), juce::Point<float> (125.0f, 360.0f));
-    k.slideClock = 1.0f;
+    k.animClock = 1.0f;
     EXPECT_EQ (kingHopPosition (k), juce::Point<float> (200.0f, 400.0f));
 
     k.active = true;
@@ -225,7 +225,7 @@ TEST (GameKingPainters, QueueDrawsEachKingAtItsScale)
 {
     const auto king = testKing();
     KingPictures pictures { &king, &king, 0.0f };
-    std::vector<KingView> queue (3);
+    std::vector<KingQueueEntry> queue (3);
     const int members[3] { 30, 5, 20 };
     for (int i = 0; i < 3; ++i)
     {
@@ -254,7 +254,7 @@ TEST (GameKingPainters, ActiveKingFlashesThenStands)
 {
     const auto king = testKing();
     KingPictures pictures { &king, &king, 0.0f };
-    KingView k;
+    KingQueueEntry k;
     k.active = true;
     k.members = 9;
     k.x = 160.0f;
@@ -271,6 +271,6 @@ TEST (GameKingPainters, ActiveKingFlashesThenStands)
     EXPECT_EQ (colourAtTop (0.0f), 0xFFC09838u);     // flash step 0, "other" column
     EXPECT_EQ (colourAtTop (0.7f), 0xFFFFFFFFu);     // the flash is over
     EXPECT_EQ (colourAtTop (-1.0f), 0xFFFFFFFFu);
-    k.slideClock = 0.2f;                             // hopping in: drawn by the queue's arrival instead
+    k.animClock = 0.2f;                             // hopping in: drawn by the queue's arrival instead
     EXPECT_EQ (colourAtTop (-1.0f), 0u);
 }

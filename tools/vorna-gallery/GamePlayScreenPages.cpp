@@ -92,10 +92,10 @@ juce::Image paintPlayScreen (const Scenario& sc)
 
     // Waiting kings at the right of the board, the nearest first.
     KingPictures pictures { &sprites.kingGround, &sprites.kingAir, clock };
-    std::vector<KingView> waiting;
+    std::vector<KingQueueEntry> waiting;
     for (size_t i = 0; i < sc.waiting.size(); ++i)
     {
-        KingView k;
+        KingQueueEntry k;
         k.members = sc.waiting[i];
         k.sizeValue = std::clamp ((float) k.members * 10.0f, 8.0f, 256.0f);
         k.x = 292.0f - 66.0f * (float) i;
