@@ -542,3 +542,75 @@ TEST_F (ConsolePlayField, EffectsAgeAndLeaveInOrder)
     EXPECT_EQ (c->rules.effects[1].text, "b");
     EXPECT_FLOAT_EQ (c->rules.effects[1].age, 0.5f);
 }
+
+TEST_F (ConsolePlayField, OniShowsItsAppearingWalkingAndAttackPictures)
+{
+    struct Case { float appear, pose; int walkFrame; const juce::Image* picture; };
+    const auto& s = c->sprites;
+    const Case cases[] = { { 0.20f, -1.0f, 0, &s.oniStandFrames[1] }, { 0.40f, -1.0f, 0, &s.oniStandFrames[2] },
+                           { 0.55f, -1.0f, 1, &s.oniWalkFrames[1] }, { 1.00f, 0.1f, 0, &s.oniAttackFrame },
+                           { 1.00f, 0.0f, 0, &s.oniAttackFrame } };
+    for (const auto& cs : cases)
+    {
+        script (2, { 0 });
+        c->play.gameClock = 10.0f;
+        Piece oni;
+        oni.chaser = true;
+        oni.visible = true;
+        oni.onBoard = true;
+        oni.x = 160.0f;
+        oni.y = 300.0f;
+        oni.chaserAppear = cs.appear;
+        oni.chaserPose = cs.pose;
+        oni.walkFrame = cs.walkFrame;
+        c->board.onis = { oni };
+        const auto& frame = render();
+        int differ = 0;
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 16; ++col)
+            {
+                const auto want = cs.picture->getPixelAt (col, row);
+                if (want.getAlpha() == 255)
+                    differ += frame.getPixelAt (144 + 2 * col, 276 + 2 * row) != want ? 1 : 0;
+            }
+        EXPECT_EQ (differ, 0) << cs.appear << " " << cs.pose;
+    }
+}
+
+TEST_F (ConsolePlayField, BigGroupsStandAsKingsAndTheHeldGroupFacesTheMiddle)
+{
+    script (2, { 0 });
+    PieceGroup big;
+    big.members.assign (17, 0);
+    big.x = 160.0f;
+    big.y = 350.0f;
+    c->board.groups = { big };
+    c->play.gameClock = 10.2f;   // trunc(51) mod 3 = 0: the highlight's gold dots rest this frame
+    const auto& frame = render();
+    // Size 97 draws at scale 6: 96 x 120 with its bottom at 350 + 24.
+    const juce::Rectangle<int> box { 160 - 48, 374 - 120, 96, 120 };
+    EXPECT_GT (countNot (frame, box, white), 4000);
+    EXPECT_EQ (countNot (frame, { box.getX(), box.getY() - 20, 96, 20 }, white), 0);
+    EXPECT_EQ (countNot (frame, { box.getRight(), box.getY(), 20, 100 }, white), 0);
+
+    // A held group of 2 shows "pos_held", mirrored on the left half of the board.
+    for (const float x : { 100.0f, 220.0f })
+    {
+        PieceGroup held;
+        held.members = { 0, 1 };
+        held.x = x;
+        held.y = 300.0f;
+        held.hop = 14.0f;
+        held.held = true;
+        c->board.groups = { held };
+        c->board.heldGroup = 0;
+        const auto& f = render();
+        const auto& picture = x < 160.0f ? c->sprites.posHeldMirrored : c->sprites.posHeld;
+        int differ = 0;
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 16; ++col)
+                if (picture.getPixelAt (col, row).getAlpha() == 255)
+                    differ += f.getPixelAt ((int) x - 16 + 2 * col, 300 - 14 - 24 + 2 * row) != picture.getPixelAt (col, row) ? 1 : 0;
+        EXPECT_EQ (differ, 0) << x;
+    }
+}
