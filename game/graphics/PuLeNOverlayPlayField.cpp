@@ -247,14 +247,14 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
 
     // 2. The big picture of the wanted character behind the board.
     {
-        const int cursor = board.orderCursor;
-        const bool cursorInList = cursor >= 0 && cursor < (int) board.orderSlots.size();
+        const int wanted = board.orderCursor;
+        const bool cursorInList = wanted >= 0 && wanted < (int) board.orderSlots.size();
         const bool lessonStrip = lessonShowsOrderStrip();
         if (orderPictureShown (play.stage, lessonStrip, cursorInList, cutInRunning))
         {
             const int clearance = orderListClearance (288);
             g.setOpacity (orderPictureOpacity (play.stage, fever, lessonStrip));
-            drawSpriteSquare (g, walkPicture (*this, board.orderSlots[(size_t) cursor].kind, 0, 0), 16.0f,
+            drawSpriteSquare (g, walkPicture (*this, board.orderSlots[(size_t) wanted].kind, 0, 0), 16.0f,
                               84.0f + (float) clearance, 288);
             g.setOpacity (1.0f);
         }
