@@ -526,6 +526,8 @@ public:
 
     // The memory-code keypad.
     void pressCodeKey (float x, float y);
+    /** The digit button 0..7 under a game-screen point, -1 none. */
+    static int codeKeyAt (float x, float y);
 
     // The screens laid over every frame.
     void drawPauseScreen (juce::Graphics& g);
