@@ -69,7 +69,8 @@ const RegisterGalleryPage menuPages ("game-menu-languages", [] {
                          [] (auto& c) { menuIn (c, 3); }, [] (auto& c) { menuIn (c, 4); } });
 });
 
-// The console inside a device skin, laid out for a component of the skins' gallery size.
+// The game screen of a console laid out inside a device skin (the frame alone, at twice its
+// pixels, so the page shows the MENU's own content in that mode).
 juce::Image paintShell (const std::function<void (PuLeNOverlay&)>& setup)
 {
     PuLeNOverlay console (true);
@@ -80,15 +81,12 @@ juce::Image paintShell (const std::function<void (PuLeNOverlay&)>& setup)
     console.updateLayout();
     console.shell.zoom = 1.25f;
     setup (console);
-    juce::Image image (juce::Image::ARGB, 620, 1130, true);
-    juce::Graphics g (image);
-    g.fillCheckerBoard (image.getBounds().toFloat(), 16.0f, 16.0f, juce::Colour (0xff404040), juce::Colour (0xff505050));
-    console.paint (g);
-    return image;
+    console.renderFrame();
+    return console.currentFrame().rescaled (640, 960, juce::Graphics::lowResamplingQuality);
 }
 
 const RegisterGalleryPage menuShell ("game-menu-skin-shell", [] {
-    juce::Image sheet (juce::Image::ARGB, 1240, 1130, true);
+    juce::Image sheet (juce::Image::ARGB, 1280, 960, true);
     juce::Graphics g (sheet);
     g.drawImageAt (paintShell ([] (auto& c) {
                        menuIn (c, 1);
@@ -105,7 +103,7 @@ const RegisterGalleryPage menuShell ("game-menu-skin-shell", [] {
                        c.menu.setupButtonHover = true;
                        c.menu.skinHover = 4;
                    }),
-                   620, 0);
+                   640, 0);
     return sheet;
 });
 
