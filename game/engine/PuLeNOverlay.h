@@ -14,6 +14,7 @@
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
 #include "game/records/RecordFiles.h"
+#include "game/records/WorldRanking.h"
 #include "game/story/StoryProgress.h"
 
 #include <functional>
@@ -308,6 +309,9 @@ public:
     GuestState guest;
     CodeEntryState codeEntry;
     GameRecords records;
+    /** The player's ranking name and tag, the service state and both boards
+        (game/records/PuLeNOverlayRanking.cpp; pure steps in game/records/WorldRanking, RankFile). */
+    WorldRankingState ranking;
     StoryProgress story;
     BoardState board;
     PlayRulesState rules;
@@ -629,6 +633,15 @@ public:
     void loadScenes();
     void loadSceneTranslation();
     void loadRankFile();
+    /** Writes the rank file; never in a silent console. */
+    void saveRankFile();
+    int favouriteCharacter() const;
+    int64_t packPlayerTag() const;
+    /** Online only while the connect and fetch hooks are both set and the console is not silent. */
+    bool isRankingOnline() const;
+    bool isBoardFetched (int mode) const;
+    std::vector<RankingRow> buildRankingRows (int mode, int64_t ownValue, int& ownIndex) const;
+    int32_t rankForValue (int mode, int64_t value, bool& fromBoard) const;
     void loadVolumeSettings();
 
     //==============================================================================

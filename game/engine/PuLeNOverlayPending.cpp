@@ -40,7 +40,6 @@ void PuLeNOverlay::saveHiScore (bool)
 {
     writeHiScoreFile (records.hiScore);
 }
-void PuLeNOverlay::loadRankFile() {}
 
 void PuLeNOverlay::drawShareCardOver (juce::Graphics&, juce::Rectangle<float>) {}
 StoryMusicFacts PuLeNOverlay::storyMusicFacts() const { return {}; }

@@ -1,0 +1,147 @@
+#include "game/records/RankFile.h"
+
+#include "game/engine/ScreenButtons.h"
+#include "game/records/GameFiles.h"
+
+#include <limits>
+
+namespace vorna
+{
+namespace
+{
+constexpr int64_t int32Max = std::numeric_limits<int32_t>::max();
+// Scores and times are never negative, and far below this; the cap keeps later arithmetic safe.
+constexpr int64_t valueMax = (int64_t) 1 << 62;
+
+// Numbers are read over the whole signed 64-bit range, saturated at its ends, so a huge field
+// can neither wrap nor change its value below the clamp (a tag uses all 64 bits).
+int64_t int64Field (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = p.getAndAdvance() == '-';
+    const uint64_t limit = negative ? (uint64_t) std::numeric_limits<int64_t>::max() + 1
+                                    : (uint64_t) std::numeric_limits<int64_t>::max();
+    uint64_t value = 0;
+    while (*p >= '0' && *p <= '9')
+    {
+        const auto digit = (uint64_t) (*p - '0');
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+        ++p;
+    }
+    if (! negative)
+        return (int64_t) value;
+    return value == limit ? std::numeric_limits<int64_t>::min() : -(int64_t) value;
+}
+
+int64_t clampedField (const juce::String& text, int64_t lo, int64_t hi)
+{
+    return juce::jlimit (lo, hi, int64Field (text));
+}
+
+int modeField (const juce::String& text)
+{
+    return (int) clampedField (text, -1, 2);
+}
+
+uint32_t rankField (const juce::String& text)
+{
+    // Ranks are shown as signed 32-bit numbers: a huge rank saturates instead of wrapping.
+    return (uint32_t) clampedField (text, 0, int32Max);
+}
+
+int64_t valueField (const juce::String& text)
+{
+    return clampedField (text, 0, valueMax);
+}
+} // namespace
+
+juce::File rankFilePath() { return gameRecordFile ("pulen_rank.txt"); }
+
+juce::String rankFileText (const WorldRankingState& ranking)
+{
+    juce::String text;
+    text << "name " << (ranking.playerName.isEmpty() ? juce::String ("-") : ranking.playerName) << "\n";
+    text << "ta " << juce::String ((juce::int64) ranking.bestTimeAttack) << "\n";
+    text << "opened " << (ranking.rankingOpened ? "1" : "0") << "\n";
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        const auto& b = ranking.boards[(size_t) mode];
+        if (! b.boardFetched)
+            continue;
+        text << "wrtotal " << mode << " " << b.boardTotal << " " << b.boardListed << " "
+             << (b.boardOwnValid ? "1" : "0") << " " << juce::String ((juce::int64) b.boardOwn.rank) << " "
+             << juce::String ((juce::int64) b.boardOwn.value) << "\n";
+        for (const auto& e : b.boardEntries)
+            text << "wr " << mode << " " << juce::String ((juce::int64) e.rank) << " "
+                 << juce::String ((juce::int64) e.value) << " " << juce::String ((juce::int64) e.tag) << "\n";
+    }
+    return text;
+}
+
+void readRankFileText (const juce::String& text, WorldRankingState& ranking)
+{
+    juce::StringArray lines;
+    lines.addLines (text);
+    for (const auto& line : lines)
+    {
+        juce::StringArray f;
+        f.addTokens (line.trim(), " \t", "");
+        f.removeEmptyStrings();
+        if (f.size() < 2)
+            continue;
+        const auto& key = f[0];
+
+        if (key == "name")
+        {
+            ranking.playerName = screenbuttons::sanitizePlayerName (f[1].toUpperCase());
+        }
+        else if (key == "ta")
+        {
+            ranking.bestTimeAttack = valueField (f[1]);
+        }
+        else if (key == "opened")
+        {
+            ranking.rankingOpened = f[1] == "1";
+        }
+        else if (key == "wrtotal" && f.size() >= 7)
+        {
+            const int mode = modeField (f[1]);
+            if (mode != 0 && mode != 1)
+                continue;
+            auto& b = ranking.boards[(size_t) mode];
+            b.boardTotal = (int32_t) clampedField (f[2], 0, int32Max);
+            b.boardListed = (int32_t) clampedField (f[3], 0, RankBoardCache::maxListed);
+            b.boardOwnValid = f[4] == "1";
+            b.boardOwn.rank = rankField (f[5]);
+            b.boardOwn.value = valueField (f[6]);
+            b.boardFetched = true;
+        }
+        else if (key == "wr" && f.size() >= 5)
+        {
+            const int mode = modeField (f[1]);
+            if (mode != 0 && mode != 1)
+                continue;
+            auto& entries = ranking.boards[(size_t) mode].boardEntries;
+            if ((int) entries.size() >= RankBoardCache::maxEntries)
+                continue;
+            entries.push_back ({ rankField (f[2]), valueField (f[3]), int64Field (f[4]) });
+        }
+    }
+}
+
+void loadRankFile (WorldRankingState& ranking)
+{
+    const auto file = rankFilePath();
+    if (isPresentFile (file))
+        readRankFileText (readGameFile (file), ranking);
+}
+
+bool saveRankFile (const WorldRankingState& ranking, bool silent)
+{
+    if (silent)
+        return false;
+    return writeGameFile (rankFilePath(), rankFileText (ranking));
+}
+} // namespace vorna
