@@ -4,6 +4,8 @@
 #include "game/engine/BoardState.h"
 #include "game/engine/CutInPicture.h"
 #include "game/engine/CutInTimeline.h"
+#include "game/engine/InputRouting.h"
+#include "game/engine/InputState.h"
 #include "game/engine/PresentationCues.h"
 #include "game/engine/StageEndState.h"
 #include "game/engine/WindowPlacement.h"
@@ -321,6 +323,7 @@ public:
         game/engine/PuLeNOverlayResults.cpp; pure steps in game/engine/ResultsTally). */
     ResultsState results;
     CutInShow cutInShow;
+    InputState input;
 
     /** Every decoded sprite and picture (and the pixel typeface), loaded at construction. */
     SpriteSet sprites;
@@ -740,18 +743,10 @@ public:
     float lessonSpeedFactor() const;
     bool placeLessonPiece (Piece& p);
 
-    // Members the menus and overlay screens call whose concerns are still to come (pause,
-    // drawing kit, own-window placement, and the screens of the map, album, ranking, practice,
+    // Members the menus and overlay screens call whose concerns are still to come (drawing
+    // kit, own-window placement, and the screens of the map, album, ranking, practice,
     // memory code and scenes).
-    struct PauseButton
-    {
-        int id = 0, x = 0, y = 0;
-    };
-    std::vector<PauseButton> pauseButtons() const;
-    int pressedPauseButton = -1;
     double titleInputGuardMs = 0.0;
-    void pauseGame();
-    void resumeGame();
     juce::Point<int> largestScreenOffset() const;
     juce::Point<int> largestShellWindowSize() const;
     void playDeniedSound();
@@ -765,6 +760,58 @@ public:
     void drawSceneScreen (juce::Graphics& g);
     void drawCodeEntry (juce::Graphics& g);
     void drawLessonOverlay (juce::Graphics& g, bool paused);
+
+    //==============================================================================
+    // Pointer input, the pause and the keyboard (PuLeNOverlayInput.cpp, PuLeNOverlayGestures.cpp,
+    // PuLeNOverlayPause.cpp, PuLeNOverlayKeys.cpp; the decisions are in InputRouting).
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Component position to game-screen units (unclamped). */
+    juce::Point<float> screenToGame (juce::Point<float> componentPoint) const;
+    /** Whether a component point lies on the skin window's close button. */
+    bool hitsCloseButton (juce::Point<float> componentPoint) const;
+    void openVolumePopupAtSpeaker();
+    void toggleClock();
+
+    using PauseButton = routing::ScreenButton;
+    std::vector<PauseButton> pauseButtons() const;
+    int pressedPauseButton = -1;
+    void pauseGame();
+    void resumeGame();
+    void performPauseButton (int id);
+    void leaveStageFromPause();
+
+    // Play-field gestures (phases 1 to 7).
+    void playFieldPress (float x, float y);
+    void playFieldDrag (float x, float y);
+    void playFieldRelease();
+    void tapRipple();
+    void tapMiss();
+    bool isCutInOrBannerRunning() const;
+    bool isMaxMagnetCutInRunning() const;
+
+    // Members the input calls whose concerns are still to come (scenes, endings, title and
+    // screen buttons, lessons, map).
+    void sceneTap (float x, float y);
+    void finaleTap (float x, float y);
+    void endingPointerDown (float x, float y);
+    void boardScenePointerDown (float x, float y);
+    void titleScreenPress (float x, float y);
+    /** The screen buttons' releases; true when one of them took the release. */
+    bool screenButtonsRelease (float x, float y);
+    bool handleKingLessonRelease();
+    bool isLessonBlockedPoint (float x, float y) const;
+    bool lessonShowsDemo() const;
+    void lessonResultButtons (std::vector<PauseButton>& buttons) const;
+    float lessonResultClock() const;
+    void selectLesson (int lesson);
+    void exitLesson();
+    void openMap();
+    bool hasProgress() const;
+    bool isShareCardClosable() const;
+    void closeShareCard();
 
 private:
     void presentationStep (float dt);

@@ -392,6 +392,7 @@ void PuLeNOverlay::returnToTitle()
 
     closeSettingsMenu (false);
     enterPhase (0);
+    titleInputGuardMs = platform::nowMilliseconds() + routing::titleGuardMs;
     repaint();
 }
 

@@ -27,13 +27,6 @@ void PuLeNOverlay::startLesson (int) { play.transitionClock = -1.0f; }
 void PuLeNOverlay::resetLessonState() {}
 void PuLeNOverlay::updateShareCard (float) {}
 void PuLeNOverlay::resetPlayExtras() {}
-void PuLeNOverlay::releaseHolds() { play.pointerHeld = false; }
-bool PuLeNOverlay::pauseMenuOpen() const { return play.paused; }
-void PuLeNOverlay::pausePointerDown (float, float) {}
-void PuLeNOverlay::pausePointerUp (float, float) {}
-void PuLeNOverlay::pointerDown (float, float) {}
-void PuLeNOverlay::pointerDrag (float, float) {}
-void PuLeNOverlay::pointerUp (float, float) {}
 
 
 void PuLeNOverlay::saveHiScore (bool)
@@ -63,16 +56,8 @@ void PuLeNOverlay::finishLessonRound() {}
 float PuLeNOverlay::lessonSpeedFactor() const { return 1.0f; }
 bool PuLeNOverlay::placeLessonPiece (Piece&) { return false; }
 
-// Called by the menus and overlay screens; owned by the pause menu, the drawing kit, the own
+// Called by the menus and overlay screens; owned by the drawing kit, the own
 // window's placement and the screens of the map, album, ranking, practice, memory code and scenes.
-std::vector<PuLeNOverlay::PauseButton> PuLeNOverlay::pauseButtons() const
-{
-    if ((play.phase == 3 || play.phase == 4) && ! screens.sceneActive)
-        return { { 0, 80, 330 }, { 1, 160, 330 }, { 4, 240, 330 } };
-    return { { 4, 160, 330 } };
-}
-void PuLeNOverlay::pauseGame() { play.paused = true; }
-void PuLeNOverlay::resumeGame() { play.paused = false; }
 void PuLeNOverlay::drawMap (juce::Graphics&) {}
 void PuLeNOverlay::drawStageWindow (juce::Graphics&, bool) {}
 void PuLeNOverlay::drawStageWindowZoom (juce::Graphics&, float) {}
@@ -83,4 +68,23 @@ void PuLeNOverlay::drawPracticeScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawSceneScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawCodeEntry (juce::Graphics&) {}
 void PuLeNOverlay::drawLessonOverlay (juce::Graphics&, bool) {}
+// Called by the pointer input; owned by the scenes, the endings, the screen buttons, the
+// lessons and the map.
+void PuLeNOverlay::sceneTap (float, float) {}
+void PuLeNOverlay::finaleTap (float, float) {}
+void PuLeNOverlay::endingPointerDown (float, float) {}
+void PuLeNOverlay::boardScenePointerDown (float, float) {}
+void PuLeNOverlay::titleScreenPress (float, float) {}
+bool PuLeNOverlay::screenButtonsRelease (float, float) { return false; }
+bool PuLeNOverlay::handleKingLessonRelease() { return false; }
+bool PuLeNOverlay::isLessonBlockedPoint (float, float) const { return false; }
+bool PuLeNOverlay::lessonShowsDemo() const { return false; }
+void PuLeNOverlay::lessonResultButtons (std::vector<PauseButton>& buttons) const { buttons.clear(); }
+float PuLeNOverlay::lessonResultClock() const { return 0.0f; }
+void PuLeNOverlay::selectLesson (int) {}
+void PuLeNOverlay::exitLesson() {}
+void PuLeNOverlay::openMap() {}
+bool PuLeNOverlay::hasProgress() const { return false; }
+bool PuLeNOverlay::isShareCardClosable() const { return false; }
+void PuLeNOverlay::closeShareCard() {}
 } // namespace vorna

@@ -74,32 +74,30 @@ void PuLeNOverlay::drainTouches()
     }
     for (const auto& t : touches)
     {
-        if (pauseMenuOpen())
-        {
-            if (t.kind == 0)
-                pausePointerDown (t.x, t.y);
-            else if (t.kind == 2)
-                pausePointerUp (t.x, t.y);
+        routing::TouchFacts f;
+        f.paused = pauseMenuOpen();
+        f.yesNoActive = yesNo.state != 0;
+        f.qrOpen = shell.phoneScreenOpen;
+        const auto route = routing::routeTouch (f, t.kind);
+        // Presses and moves from the network with unusable positions are dropped; a release
+        // still ends its gesture at the last known position.
+        const bool usable = routing::isUsablePosition (t.x, t.y);
+        if (! usable && route != routing::Touch::up && route != routing::Touch::pauseUp)
             continue;
-        }
-        if (yesNo.state != 0)
+        switch (route)
         {
-            if (t.kind == 0)
-                yesNoClick (t.x, t.y);
-            continue;
+            case routing::Touch::pauseDown: pausePointerDown (t.x, t.y); break;
+            case routing::Touch::pauseUp: pausePointerUp (t.x, t.y); break;
+            case routing::Touch::yesNo: yesNoClick (t.x, t.y); break;
+            case routing::Touch::closeQr:
+                shell.phoneScreenOpen = false;
+                repaint();
+                break;
+            case routing::Touch::down: pointerDown (t.x, t.y); break;
+            case routing::Touch::move: pointerDrag (t.x, t.y); break;
+            case routing::Touch::up: pointerUp (t.x, t.y); break;
+            case routing::Touch::dropped: break;
         }
-        if (shell.phoneScreenOpen && t.kind == 0)
-        {
-            shell.phoneScreenOpen = false;
-            repaint();
-            continue;
-        }
-        if (t.kind == 0)
-            pointerDown (t.x, t.y);
-        else if (t.kind == 1)
-            pointerDrag (t.x, t.y);
-        else
-            pointerUp (t.x, t.y);
     }
 }
 
