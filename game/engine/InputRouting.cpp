@@ -309,6 +309,56 @@ int scoreAfterOniTap (int score)
 }
 
 //==============================================================================
+int settingsMenuTop (int n, bool setupShown)
+{
+    int top = (300 - 38 * n - (setupShown ? 44 : 0)) / 2;
+    if (top % 2 != 0)
+        --top;
+    return top;
+}
+
+int menuRowAt (int n, bool setupShown, int x, int y)
+{
+    const int top = settingsMenuTop (n, setupShown);
+    int row = -1;
+    if (x < 36 || x > 283)
+        return row;
+    for (int i = 0; i < n; ++i)
+        if (top + 38 * i + 50 <= y && y < top + 38 * i + 88)
+            row = i;
+    return row;
+}
+
+bool onSetupButton (int n, bool setupShown, int x, int y)
+{
+    const int top = settingsMenuTop (n, setupShown);
+    return setupShown && x >= 36 && x <= 283 && top + 38 * n + 170 <= y && y < top + 38 * n + 208;
+}
+
+int skinChoiceAt (const SkinHoverFacts& f, float x, float y)
+{
+    if (f.currentHover >= 0)
+    {
+        const auto& t = f.currentThumb;
+        if (x >= t.x - 3.0f && x < t.x + t.w + 3.0f && y >= t.y - 4.0f && y < t.y + t.h + 4.0f)
+            return f.currentHover;
+    }
+    const int count = f.tableSize + (f.bareEntry ? 1 : 0);
+    const float top = (float) (settingsMenuTop (f.itemCount, f.setupShown) + 38 * f.itemCount + 92);
+    int found = -1;
+    for (const int choice : f.choices)
+    {
+        int column = 0;
+        if (choice != bareChoice)
+            column = std::min (choice, f.tableSize - 1) + (f.bareEntry ? 1 : 0);
+        const float left = (float) (160 - 16 * count + 32 * column);
+        if (x >= left && x < left + 32.0f && y >= top && y < top + 72.0f)
+            found = choice;
+    }
+    return found;
+}
+
+//==============================================================================
 int asciiLetterIndex (char32_t c)
 {
     if (c >= U'a' && c <= U'z')

@@ -338,6 +338,31 @@ struct KeyRoute
 };
 KeyRoute routeKey (const KeyFacts& f);
 
+//==============================================================================
+// Hover over the MENU page (game-screen units).
+
+/** The page's top: (300 - 38 n - 44 with the setup button) / 2, made even downwards. */
+int settingsMenuTop (int itemCount, bool setupShown);
+/** The last item row under the truncated point, -1 none. */
+int menuRowAt (int itemCount, bool setupShown, int x, int y);
+/** Whether the truncated point is on the setup button (only shown on the first run). */
+bool onSetupButton (int itemCount, bool setupShown, int x, int y);
+
+struct SkinHoverFacts
+{
+    int itemCount = 0;
+    bool setupShown = false;
+    std::vector<int> choices;        // skin indices, 64 for the bare entry
+    int tableSize = 0;               // skins in the table
+    bool bareEntry = false;          // the host offers the bare window
+    int currentHover = -1;
+    Box currentThumb;                // the hovered choice's thumbnail, when currentHover >= 0
+};
+inline constexpr int bareChoice = 64;
+/** The skin choice under the point: the hovered one while the point stays on its grown
+    thumbnail, else the last slot that holds it, -1 none. */
+int skinChoiceAt (const SkinHoverFacts& f, float x, float y);
+
 /** A..Z from ASCII letters of either case, -1 otherwise (no locale rules). */
 int asciiLetterIndex (char32_t c);
 } // namespace vorna::routing

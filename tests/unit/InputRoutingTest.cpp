@@ -400,3 +400,46 @@ TEST (InputRoutingTest, VolumePopupPlacement)
     EXPECT_FLOAT_EQ (q.x, 660.0f + 2.0f * std::floor ((700.0f - 74.0f - 660.0f) / 2.0f));
     EXPECT_FLOAT_EQ (q.y, 40.0f + 2.0f * std::floor ((150.0f - 140.0f - 40.0f) / 2.0f));
 }
+
+TEST (InputRoutingTest, MenuHoverTable)
+{
+    // Five items, no setup button: top = (300 - 190) / 2 = 55, made even: 54.
+    EXPECT_EQ (settingsMenuTop (5, false), 54);
+    EXPECT_EQ (settingsMenuTop (4, true), (300 - 152 - 44) / 2);
+    struct Row { int x, y, row; };
+    const Row rows[] = { { 36, 104, 0 }, { 283, 141, 0 }, { 160, 142, 1 }, { 35, 120, -1 }, { 284, 120, -1 },
+                         { 160, 103, -1 }, { 160, 54 + 38 * 4 + 87, 4 }, { 160, 54 + 38 * 4 + 88, -1 } };
+    for (const auto& r : rows)
+        EXPECT_EQ (menuRowAt (5, false, r.x, r.y), r.row) << r.x << "," << r.y;
+
+    EXPECT_FALSE (onSetupButton (5, false, 160, 54 + 190 + 170));
+    const int top = settingsMenuTop (5, true);
+    EXPECT_TRUE (onSetupButton (5, true, 160, top + 190 + 170));
+    EXPECT_FALSE (onSetupButton (5, true, 160, top + 190 + 208));
+
+    // Seven skins and the bare entry: eight slots from x = 160 - 128 = 32.
+    SkinHoverFacts f;
+    f.itemCount = 5;
+    f.choices = { bareChoice, 0, 1, 2, 3, 4, 5, 6 };
+    f.tableSize = 7;
+    f.bareEntry = true;
+    const float slotTop = (float) (54 + 190 + 92);
+    EXPECT_EQ (skinChoiceAt (f, 32.0f, slotTop), bareChoice);
+    EXPECT_EQ (skinChoiceAt (f, 64.0f, slotTop + 71.0f), 0);
+    EXPECT_EQ (skinChoiceAt (f, 287.9f, slotTop), 6);
+    EXPECT_EQ (skinChoiceAt (f, 288.0f, slotTop), -1);
+    EXPECT_EQ (skinChoiceAt (f, 100.0f, slotTop - 1.0f), -1);
+
+    // Without the bare entry the skins start one slot to the right of centre's left.
+    f.choices = { 0, 1, 2, 3, 4, 5, 6 };
+    f.bareEntry = false;
+    EXPECT_EQ (skinChoiceAt (f, 48.0f, slotTop), 0);
+    EXPECT_EQ (skinChoiceAt (f, 47.0f, slotTop), -1);
+
+    // A hovered thumbnail keeps the hover on its grown rectangle.
+    f.currentHover = 3;
+    f.currentThumb = { 170.0f, slotTop + 10.0f, 14.0f, 20.0f };   // grown: 167..187, reaching into slot 4
+    EXPECT_EQ (skinChoiceAt (f, 180.0f, slotTop + 6.0f), 3);
+    EXPECT_EQ (skinChoiceAt (f, 187.0f, slotTop + 6.0f), 4);
+    EXPECT_EQ (skinChoiceAt (f, 180.0f, slotTop + 5.9f), 4);
+}
