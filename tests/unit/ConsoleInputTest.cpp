@@ -404,7 +404,11 @@ TEST_F (ConsoleInput, MousePressMapsToTheGameScreen)
     // A right-button press in the plain window opens the menu and never reaches the game.
     c->mouseDown (event (juce::ModifierKeys::rightButtonModifier));
     EXPECT_FALSE (c->play.pointerHeld);
+    EXPECT_TRUE (c->shell.menuOpen);
     c->mouseUp (event ({}));
+    c->closeSettingsMenu (true);
+    ASSERT_FALSE (c->shell.menuOpen);
+    ASSERT_FALSE (c->play.paused);
 
     c->mouseDown (event (juce::ModifierKeys::leftButtonModifier));
     EXPECT_TRUE (c->play.pointerHeld);
