@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MouseButtons.h"
+#include "plugin/Folders.h"
 
 #include <map>
 
@@ -22,6 +23,18 @@ void pumpMessages (int milliseconds)
         }
         juce::Thread::sleep (1);
     } while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
+ScopedGameSettingsFolder::ScopedGameSettingsFolder (const juce::String& prefix)
+    : folder (makeTempFolder (prefix))
+{
+    gameSettingsFolderOverride() = folder;
+}
+
+ScopedGameSettingsFolder::~ScopedGameSettingsFolder()
+{
+    gameSettingsFolderOverride() = juce::File();
+    folder.deleteRecursively();
 }
 
 bool focusDesktopWindow (juce::Component& window, int limitMs)

@@ -20,6 +20,19 @@ juce::File testHome();
 /** A fresh empty folder below the test HOME. */
 juce::File makeTempFolder (const juce::String& prefix = "t");
 
+/** A fresh folder below the test HOME that the game's files go to while the object lives;
+    the override is cleared and the folder removed when it ends. */
+class ScopedGameSettingsFolder
+{
+public:
+    explicit ScopedGameSettingsFolder (const juce::String& prefix);
+    ~ScopedGameSettingsFolder();
+
+    const juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedGameSettingsFolder)
+};
+
 /** A clock the test steps by hand; installed while the object lives. */
 class ManualClock
 {

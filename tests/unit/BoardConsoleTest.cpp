@@ -14,16 +14,12 @@ class BoardConsole : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("board");
-        gameSettingsFolderOverride() = folder;
         c = std::make_unique<PuLeNOverlay> (true);
         c->stopTimer();
     }
     void TearDown() override
     {
         c.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
 
     /** Orders and one piece per order, none on the board yet. */
@@ -69,7 +65,8 @@ protected:
         c->board.groups.push_back (g);
     }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "board" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace

@@ -110,17 +110,8 @@ namespace
 class SkinFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = vorna::test::makeTempFolder ("skin");
-        gameSettingsFolderOverride() = folder;
-    }
-    void TearDown() override
-    {
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
-    }
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "skin" };
+    const juce::File& folder = settings.folder;
 };
 } // namespace
 

@@ -67,16 +67,6 @@ namespace
 class ConsoleLoop : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = vorna::test::makeTempFolder ("console");
-        gameSettingsFolderOverride() = folder;
-    }
-    void TearDown() override
-    {
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
-    }
 
     std::unique_ptr<PuLeNOverlay> makeConsole()
     {
@@ -98,7 +88,8 @@ protected:
     int fileCount() const { return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories); }
 
     vorna::test::ManualClock clock;
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "console" };
+    const juce::File& folder = settings.folder;
 };
 } // namespace
 

@@ -50,15 +50,11 @@ class ConsolePaint : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("paint");
-        gameSettingsFolderOverride() = folder;
         console = std::make_unique<PuLeNOverlay> (true);
     }
     void TearDown() override
     {
         console.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
 
     juce::Image paintAt (int w, int h)
@@ -82,7 +78,8 @@ protected:
         return img;
     }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "paint" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> console;
 };
 } // namespace

@@ -15,18 +15,15 @@ class ConsolePairing : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("pairing");
-        gameSettingsFolderOverride() = folder;
         console = std::make_unique<PuLeNOverlay>();
         console->stopTimer();
     }
     void TearDown() override
     {
         console.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "pairing" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> console;
 };
 

@@ -25,16 +25,12 @@ class ConsolePlayField : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("playfield");
-        gameSettingsFolderOverride() = folder;
         c = std::make_unique<PuLeNOverlay> (true);
         c->stopTimer();
     }
     void TearDown() override
     {
         c.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
 
     /** A board in play: the given orders, nothing on the board, time to spare. */
@@ -101,7 +97,8 @@ protected:
         return { -1, -1 };
     }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "playfield" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace

@@ -134,8 +134,6 @@ class OwnShellWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("shellwindow");
-        gameSettingsFolderOverride() = folder;
         console = std::make_unique<PuLeNOverlay> (true);
         console->stopTimer();
         console->shell.displaySource = [this] { return displays; };
@@ -148,14 +146,13 @@ protected:
     void TearDown() override
     {
         console.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
 
     juce::Point<int> screenOnDesktop() const { return console->getPosition() + console->screenRect().getPosition(); }
 
     std::vector<DisplayArea> displays { display ({ 0, 0, 3000, 2000 }, { 0, 0, 3000, 2000 }, 1.0f, true) };
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "shellwindow" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> console;
 };
 } // namespace

@@ -209,8 +209,6 @@ class ConsoleCutIn : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("cutin");
-        gameSettingsFolderOverride() = folder;
         console = std::make_unique<PuLeNOverlay>();
         console->stopTimer();
         console->onHaptic = [this] (int code, float) { haptics.push_back (code); };
@@ -218,8 +216,6 @@ protected:
     void TearDown() override
     {
         console.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
 
     /** Runs the cut-in as the play update does, from `from` with the given step. */
@@ -233,7 +229,8 @@ protected:
             previous = elapsed;
         }
     }
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "cutin" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> console;
     std::vector<int> haptics;
 };

@@ -17,16 +17,12 @@ class CodeKeypad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("keypad");
-        gameSettingsFolderOverride() = folder;
         console = std::make_unique<PuLeNOverlay> (true);
         console->screens.codeEntryOpen = true;
     }
     void TearDown() override
     {
         console.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
     void type (const memorycode::Digits& digits)
     {
@@ -36,7 +32,8 @@ protected:
     void pressOk() { console->pressCodeKey (244.0f, 388.0f); }
     void pressDelete() { console->pressCodeKey (76.0f, 388.0f); }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "keypad" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> console;
 };
 } // namespace

@@ -69,17 +69,14 @@ class ConsoleKit : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("consolekit");
-        gameSettingsFolderOverride() = folder;
         console = std::make_unique<PuLeNOverlay> (true);
     }
     void TearDown() override
     {
         console.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "consolekit" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> console;
 };
 } // namespace

@@ -156,8 +156,6 @@ class ConsoleMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("menus");
-        gameSettingsFolderOverride() = folder;
         console = std::make_unique<PuLeNOverlay> (true);
         console->shell.bareWindowMode = true;
         console->setSize (352, 480);
@@ -165,8 +163,6 @@ protected:
     void TearDown() override
     {
         console.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
 
     void startPlaying()
@@ -185,7 +181,8 @@ protected:
 
     void press (juce::Point<float> p) { console->menuPointerDown (p.x, p.y); }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "menus" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> console;
 };
 } // namespace

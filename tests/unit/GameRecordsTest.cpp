@@ -17,21 +17,12 @@ namespace
 class GameRecordFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = vorna::test::makeTempFolder ("records");
-        gameSettingsFolderOverride() = folder;
-    }
-    void TearDown() override
-    {
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
-    }
     juce::File file (const char* name) const { return folder.getChildFile (name); }
     void put (const char* name, const juce::String& text) const { ASSERT_TRUE (file (name).replaceWithText (text, false, false, nullptr)); }
     juce::String get (const char* name) const { return file (name).loadFileAsString(); }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "records" };
+    const juce::File& folder = settings.folder;
 };
 
 juce::String repeated (const char* c, int n)

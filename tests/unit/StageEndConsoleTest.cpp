@@ -14,16 +14,9 @@ namespace
 class StageEnd : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = vorna::test::makeTempFolder ("stageend");
-        gameSettingsFolderOverride() = folder;
-    }
     void TearDown() override
     {
         c.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
 
     /** A console in play at the stage, its orders all done unless `open` are left. */
@@ -92,7 +85,8 @@ protected:
         return names;
     }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "stageend" };
+    const juce::File& folder = settings.folder;
     std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace

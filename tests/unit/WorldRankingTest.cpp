@@ -19,19 +19,10 @@ constexpr int32_t i32max = std::numeric_limits<int32_t>::max();
 class RankFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = vorna::test::makeTempFolder ("rank");
-        gameSettingsFolderOverride() = folder;
-    }
-    void TearDown() override
-    {
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
-    }
     juce::File rankFile() const { return folder.getChildFile ("pulen_rank.txt"); }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "rank" };
+    const juce::File& folder = settings.folder;
 };
 
 RankBoardCache boardOf (std::vector<int64_t> values, int32_t total, int32_t listed)

@@ -58,14 +58,29 @@ TEST (ShortcutSheetWindow, SwallowsKeysAndClosesOnEscape)
 
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
+    // A bare X server sometimes moves the input focus away from a fresh window a moment later
+    // (an earlier test's window going away), which a user would answer with a click on the
+    // sheet. The key goes in right after the sheet holds the focus, with nothing pumped between.
+    const auto pressWithTheSheetFocused = [&] (const juce::KeyPress& key)
+    {
+        if (! sheet->hasKeyboardFocus (true))
+        {
+            test::focusDesktopWindow (editor);
+            sheet->grabKeyboardFocus();
+        }
+        if (! sheet->hasKeyboardFocus (true))
+            return false;
+        peer->handleKeyPress (key);
+        return true;
+    };
     for (const auto& key : { juce::KeyPress ('a'), juce::KeyPress (juce::KeyPress::upKey),
                              juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0) })
-        peer->handleKeyPress (key);
+        ASSERT_TRUE (pressWithTheSheetFocused (key));
     test::pumpMessages (50);
     EXPECT_EQ (editor.keys, 0) << "no key reaches the editor while the sheet is open";
     EXPECT_FALSE (sheet->closing);
 
-    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pressWithTheSheetFocused (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_TRUE (sheet->closing);
     EXPECT_TRUE (pumpUntil ([&] { return editor.shortcutSheet == nullptr; }));
     EXPECT_EQ (editor.keys, 0);

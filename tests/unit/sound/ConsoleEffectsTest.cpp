@@ -61,16 +61,6 @@ const std::vector<EffectCase>& effectCases()
 class ConsoleEffects : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = vorna::test::makeTempFolder ("consoleeffects");
-        gameSettingsFolderOverride() = folder;
-    }
-    void TearDown() override
-    {
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
-    }
 
     static void switchOn (PuLeNOverlay& c)
     {
@@ -81,7 +71,8 @@ protected:
         c.apu.clearEvents();
     }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "consoleeffects" };
+    const juce::File& folder = settings.folder;
     vorna::test::StandInCards cards;
 };
 } // namespace

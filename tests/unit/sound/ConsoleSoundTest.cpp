@@ -12,16 +12,6 @@ namespace
 class ConsoleSound : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = vorna::test::makeTempFolder ("consolesound");
-        gameSettingsFolderOverride() = folder;
-    }
-    void TearDown() override
-    {
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
-    }
 
     static size_t queued (PuLeNOverlay& c, int voice)
     {
@@ -29,7 +19,8 @@ protected:
         return c.apu.voices[voice].events.size();
     }
 
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "consolesound" };
+    const juce::File& folder = settings.folder;
     vorna::test::StandInCards cards;
 };
 } // namespace
