@@ -334,6 +334,8 @@ public:
     /** The story scenes in script order, in the game language. */
     std::vector<Scene> scenes;
     juce::String sceneScriptText;
+    /** Draws pool scenes; apart from the play generator, so a draw never changes a stage. */
+    juce::Random sceneRandom;
 
     /** Game language 0 ja, 1 en, 2 zh, 3 ko, 4 es. */
     int language = 1;
@@ -635,6 +637,12 @@ public:
     void loadSprites();
     void loadScenes();
     void loadSceneTranslation();
+    /** The scene due before or after the stage, an index into scenes or -1 (game/story/SceneLookup). */
+    int findSceneForStage (int stage, bool before);
+    bool isFreeStage (int stage) const;
+    bool castIntroduced (const Scene& scene, int stage) const;
+    /** The stages the roulette may open, from its first band that has any. */
+    std::vector<int> rouletteCandidates() const;
     void loadRankFile();
     /** Writes the rank file; never in a silent console. */
     void saveRankFile();

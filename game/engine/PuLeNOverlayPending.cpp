@@ -85,6 +85,7 @@ void PuLeNOverlay::selectLesson (int) {}
 void PuLeNOverlay::exitLesson() {}
 void PuLeNOverlay::openMap() {}
 bool PuLeNOverlay::hasProgress() const { return false; }
+std::vector<int> PuLeNOverlay::rouletteCandidates() const { return {}; }
 bool PuLeNOverlay::isShareCardClosable() const { return false; }
 void PuLeNOverlay::closeShareCard() {}
 } // namespace vorna
