@@ -12,6 +12,7 @@
 #include "game/graphics/DrawingKitPanels.h"
 #include "game/graphics/GlyphFont.h"
 #include "game/graphics/SpriteSet.h"
+#include "game/graphics/TitleScreen.h"
 #include "game/story/SceneScript.h"
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
@@ -473,6 +474,21 @@ public:
     void drawTitleScreen (juce::Graphics& g);
     void drawStageIntro (juce::Graphics& g);
     void drawOrderPresentation (juce::Graphics& g);
+
+    // The title and the stage intro (game/graphics/PuLeNOverlayTitle.cpp, TitleScreen).
+    TitleLogoCache titleLogo;
+    /** The logo to draw this frame: the logo, its grey twin during a blink, or the rainbow copy. */
+    const juce::Image& titleLogoImage();
+    bool titleLogoIsRainbow() const;
+    int titleHiScoreShown() const;
+    float presentationTimeScale() const;
+    // Title rows and buttons that other screens own.
+    int memoriesRowY() const;
+    int practiceRowY() const;
+    bool hasReplayableScenes() const;
+    bool isRankingAvailable() const;
+    void drawRankingButton (juce::Graphics& g, bool highlighted);
+    juce::String lessonTitle (int lesson) const;
     void drawPlayField (juce::Graphics& g);
     void drawEndScreens (juce::Graphics& g);
     void drawEnding (juce::Graphics& g);

@@ -40,9 +40,12 @@ void PuLeNOverlay::queueSceneSong (double, double) {}
 void PuLeNOverlay::setFinaleSongSync (double) {}
 
 
-void PuLeNOverlay::drawTitleScreen (juce::Graphics&) {}
-void PuLeNOverlay::drawStageIntro (juce::Graphics&) {}
-void PuLeNOverlay::drawOrderPresentation (juce::Graphics&) {}
+int PuLeNOverlay::memoriesRowY() const { return hasProgress() ? 328 : 300; }
+int PuLeNOverlay::practiceRowY() const { return 356; }
+bool PuLeNOverlay::hasReplayableScenes() const { return false; }
+bool PuLeNOverlay::isRankingAvailable() const { return false; }
+void PuLeNOverlay::drawRankingButton (juce::Graphics&, bool) {}
+juce::String PuLeNOverlay::lessonTitle (int lesson) const { return "LESSON " + juce::String (lesson + 1); }
 void PuLeNOverlay::drawEndScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawEnding (juce::Graphics&) {}
 void PuLeNOverlay::drawFinale (juce::Graphics&) {}
@@ -84,7 +87,6 @@ float PuLeNOverlay::lessonResultClock() const { return 0.0f; }
 void PuLeNOverlay::selectLesson (int) {}
 void PuLeNOverlay::exitLesson() {}
 void PuLeNOverlay::openMap() {}
-bool PuLeNOverlay::hasProgress() const { return false; }
 std::vector<int> PuLeNOverlay::rouletteCandidates() const { return {}; }
 bool PuLeNOverlay::isShareCardClosable() const { return false; }
 void PuLeNOverlay::closeShareCard() {}

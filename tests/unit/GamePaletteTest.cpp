@@ -119,6 +119,7 @@ TEST (GameFrame, RenderFrameFillsTheFrameAndFadesIntoALesson)
     gameSettingsFolderOverride() = folder;
     {
         PuLeNOverlay console (true);
+        console.play.introShown = true;   // no stage title card over the middle of the frame
         for (int phase = 0; phase <= 7; ++phase)
         {
             console.play.phase = phase;
