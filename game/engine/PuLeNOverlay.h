@@ -17,6 +17,7 @@
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
 #include "game/records/RecordFiles.h"
+#include "game/records/ShareCard.h"
 #include "game/records/WorldRanking.h"
 #include "game/story/StoryProgress.h"
 
@@ -836,6 +837,27 @@ public:
     bool hasProgress() const;
     bool isShareCardClosable() const;
     void closeShareCard();
+
+    // The share card (game/records/PuLeNOverlayShareCard.cpp; painter
+    // game/graphics/PuLeNOverlayShareCardPaint.cpp; pure parts in game/records/ShareCard).
+    ShareCardState shareCard;
+    void openShareCard();
+    /** Open and belonging to the screen under it, not paused, no phone screen. */
+    bool isShareCardActive() const;
+    void shareCardPress (float x, float y);
+    void playShutterSound();
+    /** The 960 x 1440 export picture. */
+    juce::Image renderShareCardImage();
+    /** Writes the picture into the export folder; the finale's screenshot uses it too. */
+    bool exportShareCard (const juce::Image& image, bool reveal);
+    /** The logo and the buttons (the parts the device-resolution pass redraws on top). */
+    void drawShareCardChrome (juce::Graphics& g);
+    void drawShareCardTotal (juce::Graphics& g, int y, uint32_t colour);
+    void drawShareCardNotice (juce::Graphics& g);
+    // The scene player's steps that hold the card.
+    bool sceneInCardStep() const;
+    bool sceneShowsDonePages() const;
+    void finishScene();
 
 private:
     void presentationStep (float dt);

@@ -25,7 +25,6 @@ void PuLeNOverlay::updateLesson (float) {}
 void PuLeNOverlay::lessonEvent (int, int) {}
 void PuLeNOverlay::startLesson (int) { play.transitionClock = -1.0f; }
 void PuLeNOverlay::resetLessonState() {}
-void PuLeNOverlay::updateShareCard (float) {}
 void PuLeNOverlay::resetPlayExtras() {}
 
 
@@ -34,7 +33,6 @@ void PuLeNOverlay::saveHiScore (bool)
     writeHiScoreFile (records.hiScore);
 }
 
-void PuLeNOverlay::drawShareCardOver (juce::Graphics&, juce::Rectangle<float>) {}
 StoryMusicFacts PuLeNOverlay::storyMusicFacts() const { return {}; }
 void PuLeNOverlay::queueSceneSong (double, double) {}
 void PuLeNOverlay::setFinaleSongSync (double) {}
@@ -64,7 +62,6 @@ bool PuLeNOverlay::placeLessonPiece (Piece&) { return false; }
 void PuLeNOverlay::drawMap (juce::Graphics&) {}
 void PuLeNOverlay::drawStageWindow (juce::Graphics&, bool) {}
 void PuLeNOverlay::drawStageWindowZoom (juce::Graphics&, float) {}
-void PuLeNOverlay::drawShareCard (juce::Graphics&) {}
 void PuLeNOverlay::drawMemories (juce::Graphics&) {}
 void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawPracticeScreen (juce::Graphics&) {}
@@ -88,6 +85,7 @@ void PuLeNOverlay::selectLesson (int) {}
 void PuLeNOverlay::exitLesson() {}
 void PuLeNOverlay::openMap() {}
 std::vector<int> PuLeNOverlay::rouletteCandidates() const { return {}; }
-bool PuLeNOverlay::isShareCardClosable() const { return false; }
-void PuLeNOverlay::closeShareCard() {}
+bool PuLeNOverlay::sceneInCardStep() const { return false; }
+bool PuLeNOverlay::sceneShowsDonePages() const { return false; }
+void PuLeNOverlay::finishScene() {}
 } // namespace vorna
