@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+constexpr double hostRate = 48000.0;
 
 void setReal (VORNAProcessor& p, const char* id, float v)
 {
@@ -35,7 +35,7 @@ void runProcessor (benchmark::State& state, Setup setup)
         setReal (p, "eq_auto", 1.0f);
         p.limAuto = true;
     }
-    p.prepareToPlay (sampleRate, block);
+    p.prepareToPlay (hostRate, block);
 
     // A bass and a bright partial with some noise, so every band and the limiter have work.
     juce::AudioBuffer<float> source (2, 48000);

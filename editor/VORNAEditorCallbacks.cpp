@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float noValue = std::numeric_limits<float>::quiet_NaN();
+constexpr float noReading = std::numeric_limits<float>::quiet_NaN();
 
 struct ParameterValue
 {
@@ -59,19 +59,19 @@ void VORNAEditor::setParameterWithGesture (const char* id, float value)
 //==============================================================================
 float VORNAEditor::depthLcdValue() const
 {
-    return rawValue (vorna::ids::fzAuto) > 0.5f ? processor.autoDepth.load() * 100.0f : noValue;
+    return rawValue (vorna::ids::fzAuto) > 0.5f ? processor.autoDepth.load() * 100.0f : noReading;
 }
 
 float VORNAEditor::autoGainLcdValue (int band) const
 {
     if (rawValue (vorna::ids::fzAuto) <= 0.5f)
-        return noValue;
+        return noReading;
     switch (band)
     {
         case 0: return processor.autoGainL.load();
         case 1: return processor.autoGainM.load();
         case 2: return processor.autoGainH.load();
-        default: return noValue;
+        default: return noReading;
     }
 }
 
@@ -81,7 +81,7 @@ float VORNAEditor::limCeilLcdValue() const
         return processor.outCeiling;
     if (limCeilKnob.getValue() <= -59.95)
         return -std::numeric_limits<float>::infinity();
-    return noValue;
+    return noReading;
 }
 
 //==============================================================================

@@ -13,12 +13,12 @@ namespace
         return duration<double, std::milli> (steady_clock::now().time_since_epoch()).count();
     }
 
-    std::atomic<NowSource> currentSource { &systemNow };
+    std::atomic<NowSource> nowSource { &systemNow };
 } // namespace
 
 double nowMilliseconds() noexcept
 {
-    return currentSource.load (std::memory_order_acquire)();
+    return nowSource.load (std::memory_order_acquire)();
 }
 
 uint32_t millisecondCounter() noexcept
@@ -34,6 +34,6 @@ double highResolutionSeconds() noexcept
 
 void setNowSource (NowSource source) noexcept
 {
-    currentSource.store (source != nullptr ? source : &systemNow, std::memory_order_release);
+    nowSource.store (source != nullptr ? source : &systemNow, std::memory_order_release);
 }
 } // namespace vorna::platform

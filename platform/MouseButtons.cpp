@@ -12,16 +12,16 @@ namespace
         return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
     }
 
-    std::atomic<MouseButtonSource> currentSource { &systemMouseButtonDown };
+    std::atomic<MouseButtonSource> mouseButtonSource { &systemMouseButtonDown };
 } // namespace
 
 bool isAnyMouseButtonDown() noexcept
 {
-    return currentSource.load (std::memory_order_acquire)();
+    return mouseButtonSource.load (std::memory_order_acquire)();
 }
 
 void setMouseButtonSource (MouseButtonSource source) noexcept
 {
-    currentSource.store (source != nullptr ? source : &systemMouseButtonDown, std::memory_order_release);
+    mouseButtonSource.store (source != nullptr ? source : &systemMouseButtonDown, std::memory_order_release);
 }
 } // namespace vorna::platform

@@ -23,6 +23,12 @@ namespace board
     /** Column-major: the nine cells of a column are consecutive. */
     constexpr int index (int col, int row) { return col * size + row; }
     constexpr bool inside (int col, int row) { return col >= 0 && col < size && row >= 0 && row < size; }
+    /** Empties the cell at (col, row) if it still holds piece `id`. */
+    constexpr void releaseCell (Cells& cells, int col, int row, int32_t id)
+    {
+        if (inside (col, row) && cells[(size_t) index (col, row)] == id)
+            cells[(size_t) index (col, row)] = 0;
+    }
     constexpr float centreX (int col) { return 32.0f + 32.0f * (float) col; }
     constexpr float centreY (int row) { return 152.0f + 32.0f * (float) row; }
 }

@@ -86,6 +86,12 @@ std::vector<DeviceSkin> buildTable()
 }
 } // namespace
 
+const DeviceSkin& skinAt (int index)
+{
+    const auto& table = skinTable();
+    return table[(size_t) juce::jlimit (0, (int) table.size() - 1, index)];
+}
+
 const std::vector<DeviceSkin>& skinTable()
 {
     static const std::vector<DeviceSkin> table = buildTable();

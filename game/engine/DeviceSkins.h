@@ -29,6 +29,9 @@ struct DeviceSkin
 /** The seven skins, built once. */
 const std::vector<DeviceSkin>& skinTable();
 
+/** The skin at `index`, clamped into the table. */
+const DeviceSkin& skinAt (int index);
+
 /** The outline of a button in skin pixels. */
 juce::Path shapeToPath (const SkinButton& button);
 

@@ -14,12 +14,7 @@ namespace vorna
 namespace
 {
     int32_t& cellAt (board::Cells& cells, int col, int row) { return cells[(size_t) board::index (col, row)]; }
-
-    void releaseCell (board::Cells& cells, int col, int row, int32_t id)
-    {
-        if (board::inside (col, row) && cellAt (cells, col, row) == id)
-            cellAt (cells, col, row) = 0;
-    }
+    using board::releaseCell;
 }
 
 //==============================================================================

@@ -14,11 +14,6 @@ namespace vorna
 {
 namespace
 {
-const DeviceSkin& skinAt (int index)
-{
-    const auto& table = skinTable();
-    return table[(size_t) juce::jlimit (0, (int) table.size() - 1, index)];
-}
 
 // The largest pixel-exact scale q = i / (2 d) at which a size fits the box; 0 when the screen
 // would be shorter than 300 pixels there.

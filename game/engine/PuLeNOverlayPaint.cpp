@@ -9,11 +9,6 @@ namespace vorna
 {
 namespace
 {
-const DeviceSkin& skinAt (int index)
-{
-    const auto& table = skinTable();
-    return table[(size_t) juce::jlimit (0, (int) table.size() - 1, index)];
-}
 
 juce::uint8 alphaByte (float a)
 {

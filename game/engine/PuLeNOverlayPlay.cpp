@@ -21,11 +21,7 @@ namespace
         return texts[juce::jlimit (0, 4, language)];
     }
 
-    void releaseCell (board::Cells& cells, int col, int row, int32_t id)
-    {
-        if (board::inside (col, row) && cells[(size_t) board::index (col, row)] == id)
-            cells[(size_t) board::index (col, row)] = 0;
-    }
+    using board::releaseCell;
 }
 
 void PuLeNOverlay::playUpdate (float dt)

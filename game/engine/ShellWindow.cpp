@@ -13,11 +13,6 @@ namespace
         return zoom * 320.0f / skin.screenRect.getWidth();
     }
 
-    const DeviceSkin& skinAt (int index)
-    {
-        const auto& table = skinTable();
-        return table[(size_t) juce::jlimit (0, (int) table.size() - 1, index)];
-    }
 
     int ceilInt (float v) { return (int) std::ceil (v - 1.0e-4f); }
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/graphics/FloatingEffects.h"
 
 #include "game/graphics/PixelFonts.h"
+#include "game/graphics/PixelSnap.h"
 
 #include <cmath>
 
@@ -8,8 +9,8 @@ namespace vorna
 {
 namespace
 {
-int nint (float v) { return (int) std::lround (v); }
-int snapEven (float v) { return 2 * (int) std::floor (v / 2.0f + 0.5f); }
+using pixelsnap::nint;
+using pixelsnap::snapEven;
 
 // The clips centre 5 x 7 text at scale 2 by its own width on even pixels.
 void drawClipCentredText (juce::Graphics& g, std::string_view text, int centreX, int y, uint32_t argb)

@@ -1,4 +1,5 @@
 #include "game/graphics/KingPainters.h"
+#include "game/graphics/PixelSnap.h"
 
 #include "game/graphics/Palette.h"
 #include "game/graphics/PlayHud.h"
@@ -9,7 +10,7 @@ namespace vorna
 {
 namespace
 {
-int snapEven (float v) { return 2 * (int) std::floor (v / 2.0f + 0.5f); }
+using pixelsnap::snapEven;
 
 template <typename Colourer>
 void fillPixels (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> box, int scale, int firstRow,

@@ -1,4 +1,5 @@
 #include "game/graphics/OrderQueuePainter.h"
+#include "game/graphics/PixelSnap.h"
 
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/OrderQueueLayout.h"
@@ -12,7 +13,7 @@ namespace
 constexpr uint32_t markColour = 0xFFE07818;
 
 int nearest (float v) { return (int) std::lround (v); }
-int snapEven (float v) { return 2 * (int) std::floor (v / 2.0f + 0.5f); }
+using pixelsnap::snapEven;
 
 const juce::Image& frontFrame (const SpriteSet& sprites, int kind, int frame)
 {

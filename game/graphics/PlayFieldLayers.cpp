@@ -1,4 +1,5 @@
 #include "game/graphics/PlayFieldLayers.h"
+#include "game/graphics/PixelSnap.h"
 
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/PixelFonts.h"
@@ -11,8 +12,8 @@ namespace vorna
 {
 namespace
 {
-int nint (float v) { return (int) std::lround (v); }
-bool evenStep (float rateTimesClock) { return ((int64_t) rateTimesClock) % 2 == 0; }
+using pixelsnap::nint;
+using pixelsnap::evenStep;
 } // namespace
 
 void drawFeverBar (juce::Graphics& g, float feverTimer, float feverDuration, float gameClock)

@@ -1,4 +1,5 @@
 // The play field of phases 3 and 4 and the console members that hand the play screen's
+#include "game/graphics/PixelSnap.h"
 // painters the console's own state. The layers are drawn in a fixed order; later ones cover
 // earlier ones. Painters change nothing but the paint scratch (and drop expired ghosts).
 #include "game/engine/PuLeNOverlay.h"
@@ -24,8 +25,8 @@ namespace
 constexpr uint32_t pullDotColour = 0xFF40E0D0;
 constexpr float pi = juce::MathConstants<float>::pi;
 
-int nint (float v) { return (int) std::lround (v); }
-bool evenStep (float rateTimesClock) { return ((int64_t) rateTimesClock) % 2 == 0; }
+using pixelsnap::nint;
+using pixelsnap::evenStep;
 
 /** A 3 x 3 dot centred on a point. */
 void fillDot3 (juce::Graphics& g, float x, float y)

@@ -18,10 +18,6 @@ namespace
         return std::pow (10.0, (std::min (level, 15) - 10) * 2.5 / 20.0);
     }
 
-    int quantisedLevel (double envelope)
-    {
-        return std::clamp ((int) std::floor (envelope * 15.0 + 0.5), 0, 15);
-    }
 } // namespace
 
 PuLeNApu::ScopedMusicLayer::ScopedMusicLayer (PuLeNApu& c) : chip (&c)
@@ -284,7 +280,7 @@ void PuLeNApu::render (float* const* outputs, int numOutputs, int numSamples)
                 && (active == nullptr || active->startTime < countToneStart))
             {
                 const double phase = std::fmod (t - countToneStart, 0.04);
-                const int level = quantisedLevel (std::pow (envelopeFloor, phase / 0.07));
+                const int level = quantisedChipLevel (std::pow (envelopeFloor, phase / 0.07));
                 s.amplitude = level * 0.05 / 15.0;
                 s.freq = countToneHz;
                 s.duty = 0.25;
@@ -309,7 +305,7 @@ void PuLeNApu::render (float* const* outputs, int numOutputs, int numSamples)
                     if (e.endVolume >= 0.0)
                         volume = volume + (e.endVolume - volume) * p;
                 }
-                s.amplitude = quantisedLevel (envelope) * volume / 15.0;
+                s.amplitude = quantisedChipLevel (envelope) * volume / 15.0;
                 s.freq = freq;
                 s.duty = e.duty;
                 s.noiseRate = e.noiseRate;

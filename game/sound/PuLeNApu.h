@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
@@ -8,6 +11,12 @@
 
 namespace vorna
 {
+/** An envelope (0..1) as one of the chip's sixteen volume steps (0..15). */
+inline int quantisedChipLevel (double envelope) noexcept
+{
+    return std::clamp ((int) std::floor (envelope * 15.0 + 0.5), 0, 15);
+}
+
 /** The game's sound chip: two pulse voices, a triangle and a noise voice, rendered sample by
     sample inside the game's own audio-device callback. Each voice plays queued note events
     (effects, fanfares, scene songs) and, where no event holds it, the song and backing-beat

@@ -70,10 +70,6 @@ namespace
         return table;
     }
 
-    int quantisedLevel (double envelope)
-    {
-        return std::clamp ((int) std::floor (envelope * 15.0 + 0.5), 0, 15);
-    }
 
     bool crossed (double a, double b, double unit) { return (long long) std::floor (a / unit) != (long long) std::floor (b / unit); }
 } // namespace
@@ -396,7 +392,7 @@ bool PuLeNApu::songVoice (int v, VoiceSetting& s)
             const double elapsed = (songPosMs - note->startMs) / 1000.0 / tempo;
             if (elapsed >= drum.length)
                 return false;
-            const int l = quantisedLevel (std::pow (envelopeFloor, elapsed / drum.length));
+            const int l = quantisedChipLevel (std::pow (envelopeFloor, elapsed / drum.length));
             s.amplitude = l * (drum.gain * 0.4 * level / 15.0) / 15.0;
             s.freq = 440.0;
             s.noiseRate = drum.rate;

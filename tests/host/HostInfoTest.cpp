@@ -58,14 +58,7 @@ TEST (HostInfo, IdentityParametersProgramsTailAndLayouts)
 
 namespace
 {
-juce::var paramNamed (const juce::var& info, const juce::String& name)
-{
-    if (auto* arr = info["parameters"].getArray())
-        for (const auto& p : *arr)
-            if (p["name"].toString() == name)
-                return p;
-    return {};
-}
+using vorna::test::paramNamed;
 } // namespace
 
 TEST (HostInfo, OutputGainTextsAndProgramSelection)

@@ -31,14 +31,7 @@ juce::uint64 readSizeField (const juce::MemoryBlock& chunk)
     return juce::ByteOrder::swapIfBigEndian (v);
 }
 
-juce::var paramNamed (const juce::var& info, const juce::String& name)
-{
-    if (auto* arr = info["parameters"].getArray())
-        for (const auto& p : *arr)
-            if (p["name"].toString() == name)
-                return p;
-    return {};
-}
+using vorna::test::paramNamed;
 } // namespace
 
 TEST (HostState, DamagedStateTrailersLeaveTheHostRunningAndTheStateRestored)

@@ -16,4 +16,13 @@ struct HostRunner
     static juce::String lastOutput();
     static int lastExitCode();
 };
+/** The entry of the host's parameter list with this name (void when there is none). */
+inline juce::var paramNamed (const juce::var& info, const juce::String& name)
+{
+    if (auto* arr = info["parameters"].getArray())
+        for (const auto& p : *arr)
+            if (p["name"].toString() == name)
+                return p;
+    return {};
+}
 } // namespace vorna::test

@@ -6,19 +6,17 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 using namespace vorna::test;
 
 namespace
 {
-constexpr double fs = 48000.0;
+using vorna::test::fs;
 constexpr int block = 512;
 
-int indexOf (VORNAProcessor& p, const char* id)
-{
-    return p.parameters.getParameter (id)->getParameterIndex();
-}
+using vorna::test::indexOf;
 
 /** Plays the loop through the processor until the condition holds or the time runs out;
     returns the seconds of audio it took (or a negative number). */

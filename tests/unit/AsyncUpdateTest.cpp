@@ -1,3 +1,4 @@
+#include "unit/ProcessorTestSupport.h"
 #include "plugin/VORNAProcessor.h"
 #include "support/ParameterHelpers.h"
 #include "support/TestSupport.h"
@@ -11,10 +12,7 @@ using vorna::test::GestureRecorder;
 
 namespace
 {
-int indexOf (VORNAProcessor& p, const char* id)
-{
-    return p.parameters.getParameter (id)->getParameterIndex();
-}
+using vorna::test::indexOf;
 
 void armAutoFizzoResult (VORNAProcessor& p)
 {

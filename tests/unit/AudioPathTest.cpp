@@ -1,3 +1,4 @@
+#include "unit/ProcessorTestSupport.h"
 #include "plugin/VORNAProcessor.h"
 #include "support/ParameterHelpers.h"
 #include "support/RealtimeChecks.h"
@@ -41,13 +42,7 @@ bool allFinite (const juce::AudioBuffer<float>& b)
     return true;
 }
 
-float peakOf (const juce::AudioBuffer<float>& b, int from = 0)
-{
-    float peak = 0.0f;
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        peak = std::max (peak, b.getMagnitude (c, from, b.getNumSamples() - from));
-    return peak;
-}
+using vorna::test::peakOf;
 
 struct StereoLayout
 {

@@ -5,12 +5,13 @@
 #include <array>
 #include <cmath>
 #include <vector>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+using vorna::test::twoPi;
 
 //==============================================================================
 struct RangeCase

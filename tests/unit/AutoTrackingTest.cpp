@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-constexpr double fs = 48000.0;
-constexpr int block = 480; // 10 ms
+using vorna::test::fs;
+constexpr int trackingBlock = 480; // 10 ms
 
 //==============================================================================
 // AUTO FIZZO
@@ -18,7 +19,7 @@ TEST (AutoFizzo, DepthRisesTowardTheClassRowWithA2500msConstant)
 {
     AutoFizzoState s; // depth 0.3
     for (int i = 0; i < 250; ++i)
-        followFizzoTargets (s, 4, 0.0f, block, fs);
+        followFizzoTargets (s, 4, 0.0f, trackingBlock, fs);
 
     // class 4: depth 72 %, gains 1 / 0 / 2 dB, crossovers 88.3 / 3200 Hz
     const double decay = std::exp (-1.0);
@@ -35,14 +36,14 @@ TEST (AutoFizzo, DepthNeverPassesTheCap)
     s.depthCap = 0.5f;
     for (int i = 0; i < 3000; ++i)
     {
-        followFizzoTargets (s, 4, 0.0f, block, fs);
+        followFizzoTargets (s, 4, 0.0f, trackingBlock, fs);
         ASSERT_LE (s.depth, 0.5f);
     }
     EXPECT_NEAR (s.depth, 0.5f, 1e-4);
 
     // a cap under the current depth pulls it down at full speed
     s.depthCap = 0.2f;
-    followFizzoTargets (s, 4, 1.0f, block, fs);
+    followFizzoTargets (s, 4, 1.0f, trackingBlock, fs);
     EXPECT_LT (s.depth, 0.5f);
 }
 
@@ -56,11 +57,11 @@ class FizzoBusyTest : public testing::TestWithParam<HoldCase> {};
 
 TEST_P (FizzoBusyTest, RisesSlowWhileTheCompressorIsBusyFallsAtFullSpeed)
 {
-    const float a = 1.0f - std::exp (-(float) block / (2.5f * (float) fs));
+    const float a = 1.0f - std::exp (-(float) trackingBlock / (2.5f * (float) fs));
     AutoFizzoState s;
     s.depth = 0.3f;   // below class 4's 0.72
     s.gainM = 2.0f;   // above class 4's 0
-    followFizzoTargets (s, 4, GetParam().hold, block, fs);
+    followFizzoTargets (s, 4, GetParam().hold, trackingBlock, fs);
 
     EXPECT_NEAR (s.depth, 0.3f + 0.42f * a * GetParam().speed, 1e-6f);
     EXPECT_NEAR (s.gainM, 2.0f - 2.0f * a, 1e-6f);
@@ -79,7 +80,7 @@ TEST (AutoFizzo, ClassesOutsideTheTableLeaveTheWordsUntouched)
         w.autoDepth = 0.42f;
         w.autoDeviation = 7.0f;
         for (int i = 0; i < 100; ++i)
-            EXPECT_FALSE (runAutoFizzo (w, cls, 0.0f, block, fs));
+            EXPECT_FALSE (runAutoFizzo (w, cls, 0.0f, trackingBlock, fs));
         EXPECT_EQ (w.autoDepth.load(), 0.42f);
         EXPECT_EQ (w.autoXoverHi.load(), 2500.0f);
         EXPECT_EQ (w.autoDeviation.load(), 7.0f);
@@ -91,10 +92,10 @@ TEST (AutoFizzo, ClassesOutsideTheTableLeaveTheWordsUntouched)
 std::vector<double> runFizzo (AutoFizzoWords& w, double seconds, float hold = 0.0f)
 {
     std::vector<double> fires;
-    const int blocks = (int) (seconds * fs / block);
+    const int blocks = (int) (seconds * fs / trackingBlock);
     for (int i = 1; i <= blocks; ++i)
-        if (runAutoFizzo (w, 4, hold, block, fs))
-            fires.push_back (i * block / fs);
+        if (runAutoFizzo (w, 4, hold, trackingBlock, fs))
+            fires.push_back (i * trackingBlock / fs);
     return fires;
 }
 
@@ -152,11 +153,11 @@ TEST (AutoFizzo, DeviationAboveTheToleranceRestartsTheSettleClock)
     s.gainH = 2.0f;
     s.xoverHi = 3200.0f;
     for (int i = 0; i < 100; ++i)
-        followFizzoTargets (s, 4, 0.0f, block, fs);
+        followFizzoTargets (s, 4, 0.0f, trackingBlock, fs);
     EXPECT_NEAR (s.settleSeconds, 1.0, 1e-9);
 
     s.gainM = 1.0f; // 3 x 1 dB
-    followFizzoTargets (s, 4, 0.0f, block, fs);
+    followFizzoTargets (s, 4, 0.0f, trackingBlock, fs);
     EXPECT_GE (s.deviation, 1.5f);
     EXPECT_EQ (s.settleSeconds, 0.0);
 }
@@ -265,7 +266,7 @@ protected:
         in.signalActive = true;
         in.preLimiterPeakDb = -20.0;
         in.preLimiterHoldDb = -20.0;
-        in.numSamples = block;
+        in.numSamples = trackingBlock;
         in.sampleRate = fs;
         setReduction (0.0);
     }
@@ -322,7 +323,7 @@ TEST_F (AutoGainFixture, InactiveFollowsTheLimiterGainAndReportsNothing)
 struct RiseCase
 {
     double reductionDb;
-    double stepPerBlock; // dB per 10 ms block
+    double stepPerBlock; // dB per 10 ms trackingBlock
 };
 
 class AutoGainRiseTest : public AutoGainFixture, public testing::WithParamInterface<RiseCase> {};
@@ -330,7 +331,7 @@ class AutoGainRiseTest : public AutoGainFixture, public testing::WithParamInterf
 TEST_P (AutoGainRiseTest, FreshSearchRisesAtMostOnePointFiveDbPerSecondScaledByCloseness)
 {
     setReduction (GetParam().reductionDb);
-    run (0.01); // the first block sets the reduction hold
+    run (0.01); // the first trackingBlock sets the reduction hold
     const double before = state.gain;
     run (0.01);
     EXPECT_NEAR (state.gain - before, GetParam().stepPerBlock, 1e-9);
@@ -386,7 +387,7 @@ TEST_F (AutoGainFixture, DeepReductionDropsTheGainAtOnce)
     const double before = state.gain;
     ASSERT_GT (before, 6.0);
 
-    // 12 dB of raw reduction: down by (12 - 7) / 1.093 in one block
+    // 12 dB of raw reduction: down by (12 - 7) / 1.093 in one trackingBlock
     in.minimumRawGain = std::pow (10.0, -12.0 / 20.0);
     run (0.01);
     EXPECT_FALSE (state.fresh);
@@ -452,7 +453,7 @@ TEST_F (AutoGainFixture, SwitchingToClassThreeFallsAtThirtyDbPerSecond)
     in.sourceClass = 3;
     const double before = state.gain;
     run (0.01);
-    EXPECT_NEAR (state.gain, before + 0.08 - 0.3, 1e-6); // the block's rise, then the fall
+    EXPECT_NEAR (state.gain, before + 0.08 - 0.3, 1e-6); // the trackingBlock's rise, then the fall
     EXPECT_LE (state.cap, state.gain);
     run (1.0);
     EXPECT_NEAR (state.gain, 1.0, 1e-9);

@@ -4,12 +4,13 @@
 
 #include <cmath>
 #include <limits>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-double toDb (double g) { return 20.0 * std::log10 (g); }
+using vorna::test::toDb;
 
 /** Runs a prepared band computer on a constant level (in dB of amplitude) until it settles. */
 double settledGainDb (BandGainComputer& c, double levelDb, double seconds = 2.0, double fs = 48000.0)

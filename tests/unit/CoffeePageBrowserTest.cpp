@@ -6,19 +6,14 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 using namespace vorna::webbridge;
 
 namespace
 {
-juce::File findChromium()
-{
-    for (const char* path : { "/usr/bin/chromium", "/usr/bin/chromium-browser" })
-        if (juce::File (path).existsAsFile())
-            return juce::File (path);
-    return {};
-}
+using vorna::test::findChromium;
 
 /** Down and up at one point of the page (page units). */
 juce::var tap (float x, float y)

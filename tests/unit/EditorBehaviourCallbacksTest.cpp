@@ -1,5 +1,6 @@
 // Value providers, AUTO FIZZO start and hand-over, power switches and the mouse rules of the
 // editor's own surface.
+#include "unit/ProcessorTestSupport.h"
 #include "EditorTestSupport.h"
 
 #include "plugin/ParameterIds.h"
@@ -14,10 +15,7 @@ using vorna::test::GestureRecorder;
 
 namespace
 {
-int indexOf (VORNAProcessor& p, const char* id)
-{
-    return p.parameters.getParameter (id)->getParameterIndex();
-}
+using vorna::test::indexOf;
 
 /** The parameters a recorder saw gestures for, in the order their gestures began; fails
     when a change happens outside its own begin and end. */

@@ -1,3 +1,4 @@
+#include "unit/ProcessorTestSupport.h"
 #include "editor/PresetDrops.h"
 #include "editor/PresetFiles.h"
 #include "unit/EditorTestSupport.h"
@@ -6,7 +7,7 @@ using vorna::test::EditorTest;
 
 namespace
 {
-juce::String presetName (VORNAProcessor& p) { return p.parameters.state.getProperty ("presetName").toString(); }
+using vorna::test::presetName;
 
 bool save (VORNAProcessor& p, const juce::String& name)
 {

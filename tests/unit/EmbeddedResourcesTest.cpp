@@ -5,15 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-juce::File embedFolder()
-{
-    return juce::File (VORNA_TEST_SOURCE_DIR).getChildFile ("resources/game/embed");
-}
+using vorna::test::embedFolder;
 
 // A 2 x 2 GIF89a: red, blue / transparent, red.
 const unsigned char tinyGif[] = { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00, 0x81, 0x00, 0x00, 0xff,

@@ -10,15 +10,16 @@
 #include <functional>
 #include <limits>
 #include <vector>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
+using vorna::test::toDb;
 
 double gainAt (const BiquadSection& s, double hz, double fs) { return std::abs (s.response (2.0 * pi * hz / fs)); }
 
-double toDb (double g) { return 20.0 * std::log10 (g); }
 
 template <size_t N>
 double cascadeGain (const std::array<BiquadSection, N>& sections, double hz, double fs)

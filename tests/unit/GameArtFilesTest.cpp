@@ -9,16 +9,14 @@
 #include <map>
 #include <set>
 #include <vector>
+#include "support/TestHelpers.h"
 
 namespace
 {
+using vorna::test::embedFolder;
 const char* const characterKeys[] = { "tabizuki", "oji", "neko", "pano", "honya", "succer", "melody", "rufo" };
 const char* const facings[] = { "front", "back", "left", "right" };
 
-juce::File embedFolder()
-{
-    return juce::File (VORNA_TEST_SOURCE_DIR).getChildFile ("resources/game/embed");
-}
 
 juce::MemoryBlock bytesOf (const juce::String& fileName)
 {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
+using vorna::test::blank;
 // A 16 x 20 king: rows 0..9 bright white, rows 10..19 dark grey, column 0 transparent.
 juce::Image testKing()
 {
@@ -20,7 +22,6 @@ juce::Image testKing()
     return image;
 }
 
-juce::Image blank() { return juce::Image (juce::Image::ARGB, 320, 480, true); }
 
 std::map<uint32_t, int> colourCounts (const juce::Image& image)
 {

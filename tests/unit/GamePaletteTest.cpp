@@ -34,7 +34,7 @@ TEST (GamePalette, ReduceToPaletteLevelTable)
 
 namespace
 {
-juce::Image blank() { return juce::Image (juce::Image::ARGB, 64, 64, true); }
+juce::Image blankSquare() { return juce::Image (juce::Image::ARGB, 64, 64, true); }
 int countOpaque (const juce::Image& img)
 {
     int n = 0;
@@ -51,7 +51,7 @@ TEST (GameDrawingKit, SparkleArmsByTime)
     const Row rows[] = { { 0.1f, 5 * 4 }, { 0.2f, 9 * 4 }, { 0.36f, 0 }, { 2.0f, 0 }, { 2.45f, 4 } };
     for (const auto& r : rows)
     {
-        auto img = blank();
+        auto img = blankSquare();
         {
             juce::Graphics g (img);
             drawSparkle (g, 30, 30, r.time);
@@ -62,7 +62,7 @@ TEST (GameDrawingKit, SparkleArmsByTime)
 
 TEST (GameDrawingKit, PixelCircleRows)
 {
-    auto img = blank();
+    auto img = blankSquare();
     {
         juce::Graphics g (img);
         fillPixelCircle (g, 21, 21, 1, 0xFFFF0000);   // the centre snaps to (20, 20)
@@ -72,7 +72,7 @@ TEST (GameDrawingKit, PixelCircleRows)
     EXPECT_EQ (img.getPixelAt (21, 21).getARGB(), 0xFFFF0000u);
     EXPECT_EQ (img.getPixelAt (22, 20).getAlpha(), 0);
 
-    auto none = blank();
+    auto none = blankSquare();
     {
         juce::Graphics g (none);
         fillPixelCircle (g, 20, 20, 0, 0xFFFF0000);
@@ -84,7 +84,7 @@ TEST (GameDrawingKit, DownMarkerBobsTwoPixelsAndHoverShadowNarrows)
 {
     auto top = [] (uint8_t bob)
     {
-        auto img = blank();
+        auto img = blankSquare();
         {
             juce::Graphics g (img);
             drawDownMarker (g, 30, 30, bob);

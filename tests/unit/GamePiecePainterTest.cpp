@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
+using vorna::test::blank;
 juce::Image solid (juce::Colour c, int w = 16, int h = 16)
 {
     juce::Image image (juce::Image::ARGB, w, h, true);
@@ -16,7 +18,6 @@ juce::Image solid (juce::Colour c, int w = 16, int h = 16)
     return image;
 }
 
-juce::Image blank() { return juce::Image (juce::Image::ARGB, 320, 480, true); }
 
 juce::Rectangle<int> inkBounds (const juce::Image& image)
 {

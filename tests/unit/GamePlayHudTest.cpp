@@ -2,15 +2,13 @@
 #include "game/graphics/PlayHud.h"
 
 #include <gtest/gtest.h>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-juce::Image blank (int w = 320, int h = 480)
-{
-    return juce::Image (juce::Image::ARGB, w, h, true);
-}
+using vorna::test::blank;
 
 // A 16 x 20 king picture: opaque everywhere, so every band cell shows.
 juce::Image solidKing (juce::Colour colour = juce::Colour (0xFF203040))

@@ -2,11 +2,13 @@
 #include "game/graphics/GlyphFont.h"
 
 #include <gtest/gtest.h>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
+using vorna::test::litPixels;
 // The typeface file as the game embeds it, read from the source tree.
 juce::Typeface::Ptr loadGameTypeface()
 {
@@ -52,16 +54,6 @@ struct GlyphFontTest : ::testing::Test
     GlyphFontContext font (int language) { return { state, language, typeface.get() }; }
 };
 
-// Lit pixels of a frame, as a set of "x,y" texts, for comparing two drawings.
-std::set<std::pair<int, int>> litPixels (const juce::Image& image)
-{
-    std::set<std::pair<int, int>> out;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() != 0)
-                out.insert ({ x, y });
-    return out;
-}
 } // namespace
 
 TEST (GlyphTables, SizesOrderAndAdvances)

@@ -15,14 +15,15 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
+using vorna::test::toDb;
 
 double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
-double toDb (double g) { return 20.0 * std::log10 (g); }
 
 struct Stereo
 {

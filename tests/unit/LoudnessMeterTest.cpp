@@ -8,12 +8,13 @@
 #include <memory>
 #include <random>
 #include <vector>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+using vorna::test::twoPi;
 
 struct Frame
 {

@@ -3,20 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-std::set<std::pair<int, int>> litPixels (const juce::Image& image)
-{
-    std::set<std::pair<int, int>> out;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() != 0)
-                out.insert ({ x, y });
-    return out;
-}
+using vorna::test::litPixels;
 
 template <typename Draw>
 juce::Image paint (Draw&& draw, int w = 240, int h = 80)

@@ -7,13 +7,14 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 using namespace vorna::test;
 
 namespace
 {
-constexpr double fs = 48000.0;
+using vorna::test::fs;
 
 // Bass and a bright partial with some noise, loud enough to keep the limiter reducing.
 juce::AudioBuffer<float> heavyMaterial (int n)

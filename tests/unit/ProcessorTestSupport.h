@@ -54,6 +54,18 @@ inline void runBlocks (VORNAProcessor& p, juce::AudioBuffer<float>& all, int blo
     }
 }
 
+/** The host index of the parameter with this ID. */
+inline int indexOf (VORNAProcessor& p, const char* id)
+{
+    return p.parameters.getParameter (id)->getParameterIndex();
+}
+
+/** The preset name the processor's state carries. */
+inline juce::String presetName (VORNAProcessor& p)
+{
+    return p.parameters.state.getProperty ("presetName").toString();
+}
+
 inline float peakOf (const juce::AudioBuffer<float>& b, int from = 0, int length = -1)
 {
     if (length < 0)

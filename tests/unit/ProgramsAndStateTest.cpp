@@ -1,3 +1,4 @@
+#include "unit/ProcessorTestSupport.h"
 #include "plugin/Programs.h"
 #include "plugin/VORNAProcessor.h"
 #include "support/ParameterHelpers.h"
@@ -11,10 +12,7 @@ using vorna::test::setReal;
 
 namespace
 {
-juce::String presetName (VORNAProcessor& p)
-{
-    return p.parameters.state.getProperty ("presetName").toString();
-}
+using vorna::test::presetName;
 
 juce::MemoryBlock stateOf (VORNAProcessor& p)
 {

@@ -4,19 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <mutex>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 using namespace vorna::test;
 
 namespace
 {
-juce::File findChromium()
-{
-    for (const char* path : { "/usr/bin/chromium", "/usr/bin/chromium-browser" })
-        if (juce::File (path).existsAsFile())
-            return juce::File (path);
-    return {};
-}
+using vorna::test::findChromium;
 
 /** What the server saw of the page: touches in order and how many frame requests overlapped. */
 struct PageObserver

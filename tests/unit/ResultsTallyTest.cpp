@@ -59,7 +59,7 @@ struct Recorder : TallySink
 };
 
 /** One results screen walked frame by frame; the step history says when each step began. */
-struct Walk
+struct TallyWalk
 {
     ResultsState r;
     TallyWorld w;
@@ -109,9 +109,9 @@ struct Walk
 };
 
 /** A cleared stage: the bonuses are already in the score, as the clear leaves them. */
-Walk clearedStage (int stage, int chain, int magnet, int groupsBonus, int time, std::vector<int> groupSizes, int stars = 3)
+TallyWalk clearedStage (int stage, int chain, int magnet, int groupsBonus, int time, std::vector<int> groupSizes, int stars = 3)
 {
-    Walk k;
+    TallyWalk k;
     k.w.facts = { stage, false, false };
     k.r.chainBonus = chain;
     k.r.magnetBonus = magnet;

@@ -5,12 +5,13 @@
 
 #include <cmath>
 #include <vector>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+using vorna::test::twoPi;
 
 std::vector<float> sine (double hz, double amplitude, double sampleRate, double seconds)
 {

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-constexpr double fs = 48000.0;
-constexpr double twoPi = 6.283185307179586;
+using vorna::test::fs;
+using vorna::test::twoPi;
 
 /** Runs blocks of 512 samples of (left, right) = f(i) through the scope. */
 template <typename Pair>

@@ -4,12 +4,13 @@
 
 #include <cmath>
 #include <vector>
+#include "support/TestHelpers.h"
 
 using namespace vorna;
 
 namespace
 {
-constexpr double fs = 48000.0;
+using vorna::test::fs;
 
 /** A detector prepared at 48 kHz that has been fed 0.6 s of a quiet signal, so its settling
     period is over. */
