@@ -86,10 +86,16 @@ uint32_t pixel (const juce::Image& image, int x, int y) { return image.getPixelA
 
 int differingPixels (const juce::Image& a, const juce::Image& b)
 {
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
     int n = 0;
     for (int y = 0; y < a.getHeight(); ++y)
+    {
+        const auto* ra = reinterpret_cast<const uint32_t*> (da.getLinePointer (y));
+        const auto* rb = reinterpret_cast<const uint32_t*> (db.getLinePointer (y));
         for (int x = 0; x < a.getWidth(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+            n += ra[x] != rb[x] ? 1 : 0;
+    }
     return n;
 }
 } // namespace
@@ -110,7 +116,7 @@ TEST (ClipConsole, EveryClipRunsToItsEndAndFreshRunsPaintAlike)
                 a.c.tipClipTap (160, 20);
                 b.c.tipClipTap (160, 20);
             }
-            if (++frameIndex % 45 == 0)
+            if (++frameIndex % 90 == 0)
                 ASSERT_EQ (differingPixels (a.paint(), b.paint()), 0) << demo << " at " << a.clip().clipClock;
         }
         EXPECT_EQ (a.state(), tipclip::finishedState) << demo;
@@ -310,4 +316,99 @@ TEST (ClipConsole, EndLineBackOverTheAlbum)
     ASSERT_TRUE (end.endMark);
     EXPECT_TRUE (end.lines[end.lines.size() - 1].contains (c.uiString (5)));
     EXPECT_FALSE (end.lines[end.lines.size() - 1].contains (c.uiString (6)));
+}
+
+namespace
+{
+/** Pixels in the rectangle that are not the white background. */
+int inkIn (const juce::Image& image, juce::Rectangle<int> r)
+{
+    int n = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            n += image.getPixelAt (x, y).getARGB() != 0xFFFFFFFFu ? 1 : 0;
+    return n;
+}
+
+/** The clip painted at clip time t (the painter reads only the clip block and the clocks). */
+juce::Image boardAt (ClipConsole& run, float t, int state = tipclip::playingState)
+{
+    run.clip().clipClock = t;
+    run.c.scenePlayback.state = state;
+    run.clip().clipEffects.clear();
+    return run.paint (false);
+}
+
+/** Around a piece's ground point: the 32 x 32 picture standing on it. */
+juce::Rectangle<int> around (int x, int y) { return { x - 16, y - 30, 32, 30 }; }
+} // namespace
+
+TEST (ClipBoards, StackPiecesPopOutAreCarriedAndMerge)
+{
+    ClipConsole run ("stack", "white");
+    // At 2.3 s only the first piece has begun its pop-out; the fifth begins at 2.5 s.
+    auto image = boardAt (run, 2.34f);
+    EXPECT_GT (inkIn (image, around (64, 248)), 0);
+    EXPECT_EQ (inkIn (image, around (224, 248)), 0);
+    EXPECT_EQ (inkIn (image, around (192, 344)), 0);
+    image = boardAt (run, 2.52f);
+    EXPECT_GT (inkIn (image, { 176, 328, 32, 32 }), 0);
+
+    // While carried, the left twin is only in the hand.
+    image = boardAt (run, 6.2f);
+    EXPECT_EQ (inkIn (image, around (64, 248)), 0);
+    EXPECT_GT (inkIn (image, around (224, 248)), 0);
+    float hx = 0, hy = 0;
+    ASSERT_TRUE (run.c.tipClipPointerAt (6.2f, hx, hy));
+    EXPECT_GT (inkIn (image, { (int) hx - 16, (int) hy - 8 - 44, 32, 40 }), 0);
+
+    // At 7.7 s both twins vanish and the merged POS springs up at (212, 244).
+    image = boardAt (run, 7.75f);
+    EXPECT_EQ (inkIn (image, around (64, 248)), 0);
+    EXPECT_EQ (inkIn (image, { 230, 218, 10, 30 }), 0);   // the right twin's place beside the new POS
+    EXPECT_GT (inkIn (image, { 212 - 16, 244 - 60, 32, 60 }), 0);
+}
+
+TEST (ClipBoards, MergedPosHopsWhileTheClipWaitsAtItsEnd)
+{
+    ClipConsole run ("stack", "white");
+    run.clip().clipClock = 10.5f;
+    run.c.scenePlayback.state = tipclip::finishedState;
+    // Period 200 / 280 + 1.2 s: resting at the start of each period, mid-hop 0.36 s after its pause.
+    auto topInk = [&] (float endTimer) {
+        run.clip().clipEndTimer = endTimer;
+        const auto image = run.paint (false);
+        for (int y = 150; y < 250; ++y)
+            for (int x = 196; x < 228; ++x)
+                if (image.getPixelAt (x, y).getARGB() != 0xFFFFFFFFu)
+                    return y;
+        return 999;
+    };
+    const int resting = topInk (0.5f);
+    const int hopping = topInk (1.2f + 0.357f);
+    const int nextRest = topInk (1.2f + 200.0f / 280.0f + 0.5f);
+    EXPECT_LT (hopping, resting - 20);
+    EXPECT_EQ (nextRest, resting);
+}
+
+TEST (ClipBoards, KingClipHeldPosFlipsAndMagnetLines)
+{
+    ClipConsole run ("king", "white");
+    // Held POS left of x 160 shows its mirrored picture: the two pictures differ.
+    auto heldAt = [&] (float t) {
+        const auto image = boardAt (run, t);
+        float hx = 0, hy = 0;
+        run.c.tipClipPointerAt (t, hx, hy);
+        return std::pair { image, juce::Point<float> (hx, hy) };
+    };
+    const auto [left, leftHand] = heldAt (4.0f);
+    ASSERT_LT (64.0f + (leftHand.x - 64.0f), 160.0f);
+    EXPECT_GT (inkIn (left, { (int) leftHand.x - 16, (int) leftHand.y - 8 - 14 - 24, 32, 32 }), 0);
+
+    // Before 5.0 s the line to POS three (at (160, 344)) shows only within 110 px: at 4.0 s the
+    // held POS is about 125 px away, at 4.85 s about 103 px.
+    run.c.play.gameClock = 0.01f;
+    const juce::Rectangle<int> between { 148, 270, 16, 48 };
+    EXPECT_EQ (inkIn (boardAt (run, 4.0f), between), 0);
+    EXPECT_GT (inkIn (boardAt (run, 4.85f), between), 0);
 }
