@@ -346,7 +346,7 @@ public:
     // Demonstration clips: the clip block is scenePlayback.clip (game/story/PuLeNOverlayClips.cpp,
     // painters game/graphics/PuLeNOverlayClipPaint.cpp and PuLeNOverlayClipBoards.cpp; pure steps
     // in game/story/TipClipEngine and game/graphics/ClipLayout).
-    void setupTipClip (const Scene& scene);
+    void setUpTipClip (const Scene& scene);
     void updateTipClipScene (float dt);
     void tipClipTap (float x, float y);
     void stepTipClip (float dt);

@@ -71,7 +71,7 @@ ClipSceneLink linkOf (ScenePlayback& s)
 }
 } // namespace
 
-void PuLeNOverlay::setupTipClip (const Scene& scene)
+void PuLeNOverlay::setUpTipClip (const Scene& scene)
 {
     auto& s = scenePlayback;
     const int id = tipClipIdForDemo (scene.demo);

@@ -33,7 +33,7 @@ struct ClipConsole
             scene.bg = bg;
         c.scenePlayback = ScenePlayback();
         c.scenePlayback.active = true;
-        c.setupTipClip (scene);
+        c.setUpTipClip (scene);
     }
 
     TipClipState& clip() { return c.scenePlayback.clip; }
@@ -311,7 +311,7 @@ TEST (ClipConsole, EndLineBackOverTheAlbum)
     ASSERT_GE (index, 0);
     c.scenePlayback.replay = true;
     c.screens.memoriesOpen = true;
-    c.setupTipClip (c.scenes[(size_t) index]);
+    c.setUpTipClip (c.scenes[(size_t) index]);
     const auto& end = c.scenePlayback.clip.marks.back();
     ASSERT_TRUE (end.endMark);
     EXPECT_TRUE (end.lines[end.lines.size() - 1].contains (c.uiString (5)));

@@ -34,7 +34,7 @@ juce::Image clipSheet (const char* demo, int language, const juce::String& bg, s
     if (bg.isNotEmpty())
         scene.bg = bg;
     c.scenePlayback = vorna::ScenePlayback();
-    c.setupTipClip (scene);
+    c.setUpTipClip (scene);
 
     auto& clip = c.scenePlayback.clip;
     auto frame = [&c] {
