@@ -862,7 +862,6 @@ public:
     // screen buttons, lessons, map).
     void sceneTap (float x, float y);
     void closeScene();
-    void finishScene();
     void finaleTap (float x, float y);
     void endingPointerDown (float x, float y);
     void boardScenePointerDown (float x, float y);

@@ -73,7 +73,6 @@ void PuLeNOverlay::drawLessonHighlight (juce::Graphics&, bool) {}
 // lessons and the map.
 void PuLeNOverlay::sceneTap (float, float) {}
 void PuLeNOverlay::closeScene() {}
-void PuLeNOverlay::finishScene() {}
 void PuLeNOverlay::finaleTap (float, float) {}
 void PuLeNOverlay::endingPointerDown (float, float) {}
 void PuLeNOverlay::boardScenePointerDown (float, float) {}

@@ -15,38 +15,38 @@ namespace vorna
 {
 namespace
 {
-struct BoardPiece
+struct ClipBoardPiece
 {
     int kind;
     float x, y, appear, leave;
 };
 
-constexpr float never = 1.0e9f;
+constexpr float clipNever = 1.0e9f;
 
-const BoardPiece stackPieces[] = {
-    { 2, 64, 248, 2.30f, 5.7f }, { 2, 224, 248, 2.35f, 7.7f }, { 1, 160, 184, 2.40f, never },
+const ClipBoardPiece stackClipPieces[] = {
+    { 2, 64, 248, 2.30f, 5.7f }, { 2, 224, 248, 2.35f, 7.7f }, { 1, 160, 184, 2.40f, clipNever },
     { 3, 96, 344, 2.45f, 8.98f }, { 3, 192, 344, 2.50f, 9.35f },
 };
-const BoardPiece chainPieces[] = {
+const ClipBoardPiece chainClipPieces[] = {
     { 2, 64, 280, 2.30f, 3.2f },   { 3, 192, 216, 2.35f, 3.6f }, { 1, 256, 312, 2.40f, 4.0f },
-    { 4, 128, 344, 2.45f, 4.4f },  { 6, 224, 376, 2.50f, 4.8f }, { 7, 96, 216, 2.55f, never },
-    { 5, 288, 248, 2.60f, never },
+    { 4, 128, 344, 2.45f, 4.4f },  { 6, 224, 376, 2.50f, 4.8f }, { 7, 96, 216, 2.55f, clipNever },
+    { 5, 288, 248, 2.60f, clipNever },
 };
-const BoardPiece timePieces[] = {
+const ClipBoardPiece timeClipPieces[] = {
     { 2, 64, 280, 2.30f, 3.4f },   { 3, 192, 216, 2.35f, 4.4f }, { 1, 256, 312, 2.40f, 5.4f },
-    { 4, 128, 344, 2.45f, 6.4f },  { 6, 160, 280, 2.50f, never }, { 7, 96, 216, 2.55f, never },
-    { 5, 288, 248, 2.60f, never },
+    { 4, 128, 344, 2.45f, 6.4f },  { 6, 160, 280, 2.50f, clipNever }, { 7, 96, 216, 2.55f, clipNever },
+    { 5, 288, 248, 2.60f, clipNever },
 };
-const float kingPieceX[] = { 64, 160, 96, 224, 32, 192, 128, 288 };
-const float kingPieceY[] = { 248, 216, 312, 248, 280, 312, 376, 280 };
+const float kingClipPieceX[] = { 64, 160, 96, 224, 32, 192, 128, 288 };
+const float kingClipPieceY[] = { 248, 216, 312, 248, 280, 312, 376, 280 };
 
-float smoothstep01 (float p)
+float boardSmoothstep (float p)
 {
     const float q = std::clamp (p, 0.0f, 1.0f);
     return q * q * (3.0f - 2.0f * q);
 }
 
-void drawShadowBar (juce::Graphics& g, float x, float y, int w)
+void drawClipShadowBar (juce::Graphics& g, float x, float y, int w)
 {
     w = even (w);
     g.setColour (juce::Colour ((juce::uint8) 0, (juce::uint8) 0, (juce::uint8) 0, (juce::uint8) 0x24));
@@ -55,16 +55,16 @@ void drawShadowBar (juce::Graphics& g, float x, float y, int w)
 }
 
 /** Lift and squash of a new POS dropped from 80 px under 560 px/s^2. */
-struct Drop
+struct ClipDrop
 {
     float lift = 0.0f;
     bool squash = false;
 };
-Drop dropFrom (float t, float start)
+ClipDrop clipDropFrom (float t, float start)
 {
     const float u = t - start;
     const float d = std::sqrt (2.0f / 7.0f);
-    Drop drop;
+    ClipDrop drop;
     if (u < d)
         drop.lift = 80.0f - 280.0f * u * u;
     drop.squash = u >= d && u < d + 0.09f;
@@ -144,7 +144,7 @@ void PuLeNOverlay::drawNyoki (juce::Graphics& g, int kind, int x, int y, float t
 void PuLeNOverlay::drawPosCreature (juce::Graphics& g, float x, float y, float lift, int size, bool squash)
 {
     if (lift > 2.0f)
-        drawShadowBar (g, x, y, size * 7 / 16);
+        drawClipShadowBar (g, x, y, size * 7 / 16);
     const auto& picture = lift > 4.0f ? sprites.posAir : squash ? sprites.posLand : sprites.posGround;
     g.setColour (juce::Colours::black);
     drawSpriteSquare (g, picture, (float) nearestEven (x - (float) size / 2.0f),
@@ -193,7 +193,7 @@ namespace
 /** The common timing of a board piece: the pop-out for half a second from its appear time,
     then standing until it leaves. */
 template <class Console, class Stand>
-void drawTimedPiece (Console& c, juce::Graphics& g, const BoardPiece& p, float t, Stand&& stand)
+void drawClipTimedPiece (Console& c, juce::Graphics& g, const ClipBoardPiece& p, float t, Stand&& stand)
 {
     if (t < p.appear || t >= p.leave)
         return;
@@ -203,20 +203,20 @@ void drawTimedPiece (Console& c, juce::Graphics& g, const BoardPiece& p, float t
         stand();
 }
 
-void drawCarriedPiece (PuLeNOverlay& c, juce::Graphics& g, float t, int kind, float hx0, float hy0, float grab)
+void drawClipCarriedPiece (PuLeNOverlay& c, juce::Graphics& g, float t, int kind, float hx0, float hy0, float grab)
 {
     float hx = hx0, hy = hy0 + 8.0f;
     c.tipClipPointerAt (t, hx, hy);
-    const float s = smoothstep01 ((t - grab) / 0.2f);
+    const float s = boardSmoothstep ((t - grab) / 0.2f);
     const float x = hx0 + (hx - hx0) * s;
     const float y = hy0 + (hy - 8.0f - hy0) * s;
-    drawShadowBar (g, x, y, 18);
+    drawClipShadowBar (g, x, y, 18);
     c.drawClipPiece (g, kind, x, y, 14.0f * s, 0, (int) std::floor ((t - grab) / 0.2f) % 2);
 }
 
 /** A merged POS: it springs up after its merge, lands, and hops again while the clip waits at
     its end (period v / 280 + e). */
-void drawPosHop (PuLeNOverlay& c, juce::Graphics& g, float t, float x, float y, float m, float v, float e)
+void drawClipPosHop (PuLeNOverlay& c, juce::Graphics& g, float t, float x, float y, float m, float v, float e)
 {
     if (t < m)
         return;
@@ -249,13 +249,13 @@ void drawPosHop (PuLeNOverlay& c, juce::Graphics& g, float t, float x, float y, 
 
 void PuLeNOverlay::drawStackClip (juce::Graphics& g, float t)
 {
-    drawPosHop (*this, g, t, 212, 244, 7.7f, 200, 1.2f);
-    drawPosHop (*this, g, t, 182, 342, 9.35f, 230, 1.7f);
+    drawClipPosHop (*this, g, t, 212, 244, 7.7f, 200, 1.2f);
+    drawClipPosHop (*this, g, t, 182, 342, 9.35f, 230, 1.7f);
 
     for (int i = 0; i < 5; ++i)
     {
-        const auto& p = stackPieces[i];
-        drawTimedPiece (*this, g, p, t, [&] {
+        const auto& p = stackClipPieces[i];
+        drawClipTimedPiece (*this, g, p, t, [&] {
             if (i < 2)
             {
                 // The twins look at each other and hop in turn.
@@ -271,15 +271,15 @@ void PuLeNOverlay::drawStackClip (juce::Graphics& g, float t)
     }
 
     if (t >= 5.7f && t < 7.7f)
-        drawCarriedPiece (*this, g, t, 2, 64, 248, 5.7f);
+        drawClipCarriedPiece (*this, g, t, 2, 64, 248, 5.7f);
     if (t >= 8.98f && t < 9.35f)
-        drawCarriedPiece (*this, g, t, 3, 96, 344, 8.98f);
+        drawClipCarriedPiece (*this, g, t, 3, 96, 344, 8.98f);
 }
 
 void PuLeNOverlay::drawChainClip (juce::Graphics& g, float t)
 {
-    for (const auto& p : chainPieces)
-        drawTimedPiece (*this, g, p, t, [&] { drawClipPiece (g, p.kind, p.x, p.y, 0.0f, 0, 0); });
+    for (const auto& p : chainClipPieces)
+        drawClipTimedPiece (*this, g, p, t, [&] { drawClipPiece (g, p.kind, p.x, p.y, 0.0f, 0, 0); });
 
     if (t >= 4.8f && t < 6.75f)
     {
@@ -296,7 +296,7 @@ void PuLeNOverlay::drawChainClip (juce::Graphics& g, float t)
             const float v = u - fall;
             height = std::max (0.0f, 240.0f * v - 280.0f * v * v);
         }
-        drawShadowBar (g, x, 376, 20);
+        drawClipShadowBar (g, x, 376, 20);
         drawSpriteSquare (g, sprites.starSprites[(int) std::floor (6.0f * play.gameClock) % 3],
                           (float) nearestEven (x - 24.0f), (float) nearestEven (376.0f - height - 36.0f), 48);
     }
@@ -307,8 +307,8 @@ void PuLeNOverlay::drawTimeClipBoard (juce::Graphics& g, float t)
     const bool tread = t >= 6.9f && ! scenePlayback.clip.pauseTapped;
     for (int i = 0; i < 7; ++i)
     {
-        const auto& p = timePieces[i];
-        drawTimedPiece (*this, g, p, t, [&] {
+        const auto& p = timeClipPieces[i];
+        drawClipTimedPiece (*this, g, p, t, [&] {
             // While the clip waits for the pause tap the pieces tread in place in turn.
             const int walk = tread ? (i + (int) std::floor (4.0f * play.gameClock)) % 2 : 0;
             drawClipPiece (g, p.kind, p.x, p.y, 0.0f, 0, walk);
@@ -324,7 +324,7 @@ void PuLeNOverlay::drawKingClip (juce::Graphics& g, float t)
     const bool carrying = t >= 3.6f && t < 5.55f && handShown;
     const int size = t < 4.9f ? 32 : t < 5.35f ? 48 : 64;
 
-    const float s = smoothstep01 ((t - 3.6f) / 0.2f);
+    const float s = boardSmoothstep ((t - 3.6f) / 0.2f);
     const float cx = 64.0f + (hx - 64.0f) * s;
     const float cy = 248.0f + (hy - 8.0f - 248.0f) * s;
     const float carriedLift = 14.0f * s;
@@ -335,7 +335,7 @@ void PuLeNOverlay::drawKingClip (juce::Graphics& g, float t)
     const float x2 = 192.0f - 22.0f * q2 * q2, y2 = 248.0f - 2.0f * q2 * q2;
     if (twoShown)
     {
-        const auto d = dropFrom (t, 2.38f);
+        const auto d = clipDropFrom (t, 2.38f);
         drawPosCreature (g, x2, y2, d.lift, 32, d.squash);
     }
     const bool threeShown = t >= 2.46f && t < 5.35f;
@@ -343,12 +343,12 @@ void PuLeNOverlay::drawKingClip (juce::Graphics& g, float t)
     const float x3 = 160.0f + 2.0f * q3 * q3, y3 = 344.0f - 10.0f * q3 * q3;
     if (threeShown)
     {
-        const auto d = dropFrom (t, 2.46f);
+        const auto d = clipDropFrom (t, 2.46f);
         drawPosCreature (g, x3, y3, d.lift, 32, d.squash);
     }
     if (t >= 2.3f && t < 3.6f)
     {
-        const auto d = dropFrom (t, 2.3f);
+        const auto d = clipDropFrom (t, 2.3f);
         drawPosCreature (g, 64, 248, d.lift, 32, d.squash);
     }
     if (! carrying && t >= 3.6f && t < 8.3f)
@@ -362,7 +362,7 @@ void PuLeNOverlay::drawKingClip (juce::Graphics& g, float t)
     // The king, shaking while the magnet charges, flashing as it releases.
     if (t >= 8.3f)
     {
-        drawShadowBar (g, 276, 414, 42);
+        drawClipShadowBar (g, 276, 414, 42);
         const float kx = (float) nearestEven (276.0f)
                          + (t >= 10.9f && t < 13.3f ? 2.0f * (float) ((int) std::floor (10.0f * clock) % 2) : 0.0f);
         const auto& picture = kingFrameAt (sprites.kingGround, sprites.kingAir, clock);
@@ -385,8 +385,8 @@ void PuLeNOverlay::drawKingClip (juce::Graphics& g, float t)
     // The small pieces, then their flight to the king.
     for (int k = 0; k < 8; ++k)
     {
-        const BoardPiece p { k, kingPieceX[k], kingPieceY[k], 9.6f + 0.05f * (float) k, 13.3f + 0.08f * (float) k };
-        drawTimedPiece (*this, g, p, t, [&] { drawClipPiece (g, k, p.x, p.y, 0.0f, 0, 0); });
+        const ClipBoardPiece p { k, kingClipPieceX[k], kingClipPieceY[k], 9.6f + 0.05f * (float) k, 13.3f + 0.08f * (float) k };
+        drawClipTimedPiece (*this, g, p, t, [&] { drawClipPiece (g, k, p.x, p.y, 0.0f, 0, 0); });
     }
     for (int k = 0; k < 8; ++k)
     {
@@ -395,8 +395,8 @@ void PuLeNOverlay::drawKingClip (juce::Graphics& g, float t)
             continue;
         const float f = (t - start) / 0.55f;
         auto at = [&] (float q) {
-            return juce::Point<float> (kingPieceX[k] + (276.0f - kingPieceX[k]) * q * q,
-                                       kingPieceY[k] + (376.0f - kingPieceY[k]) * q * q);
+            return juce::Point<float> (kingClipPieceX[k] + (276.0f - kingClipPieceX[k]) * q * q,
+                                       kingClipPieceY[k] + (376.0f - kingClipPieceY[k]) * q * q);
         };
         g.setColour (juce::Colour (0xFF40E0D0));
         for (int j = 1; j <= 2; ++j)
@@ -423,7 +423,7 @@ void PuLeNOverlay::drawKingClip (juce::Graphics& g, float t)
         }
         if (t >= 4.9f)
             drawSparkleRing (g, cx, cy - carriedLift, size);
-        drawShadowBar (g, cx, cy, size / 2);
+        drawClipShadowBar (g, cx, cy, size / 2);
         g.setColour (juce::Colours::black);
         drawSpriteSquare (g, cx < 160.0f ? sprites.posHeldMirrored : sprites.posHeld,
                           (float) nearestEven (cx - (float) size / 2.0f),

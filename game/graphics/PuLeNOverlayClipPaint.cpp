@@ -12,22 +12,22 @@ namespace vorna
 {
 namespace
 {
-constexpr uint32_t captionGreen = 0xFF007800;
-constexpr uint32_t captionText = 0xFFF7F7F7;
-constexpr float frameStep = 1.0f / 30.0f;
+constexpr uint32_t clipCaptionGreen = 0xFF007800;
+constexpr uint32_t clipCaptionText = 0xFFF7F7F7;
+constexpr float clipCaptionFrame = 1.0f / 30.0f;
 
-int floorInt (float v) { return (int) std::floor (v); }
-bool evenFloor (float v) { return (floorInt (v) & 1) == 0; }
+int clipFloor (float v) { return (int) std::floor (v); }
+bool clipEvenStep (float v) { return (clipFloor (v) & 1) == 0; }
 
-struct QueueFacts
+struct ClipQueueFacts
 {
     int done = 0;
     float lastDone = -1.0f;
 };
 
-QueueFacts deliveries (const float* times, int n, float t)
+ClipQueueFacts clipDeliveries (const float* times, int n, float t)
 {
-    QueueFacts f;
+    ClipQueueFacts f;
     for (int i = 0; i < n; ++i)
         if (times[i] <= t)
         {
@@ -37,8 +37,8 @@ QueueFacts deliveries (const float* times, int n, float t)
     return f;
 }
 
-const int chainQueueKinds[] = { 2, 3, 1, 4, 6, 7, 5 };
-const int kingQueueKinds[] = { 0, 1, 2, 3, 4, 5, 6, 7 };
+const int chainClipQueueKinds[] = { 2, 3, 1, 4, 6, 7, 5 };
+const int kingClipQueueKinds[] = { 0, 1, 2, 3, 4, 5, 6, 7 };
 } // namespace
 
 void PuLeNOverlay::drawTipClip (juce::Graphics& g)
@@ -80,22 +80,22 @@ void PuLeNOverlay::drawTipClip (juce::Graphics& g)
     if (id == tipclip::chain && t >= 2.3f)
     {
         static const float times[] = { 3.2f, 3.6f, 4.0f, 4.4f, 4.8f };
-        const auto q = deliveries (times, 5, t);
-        drawClipOrderQueue (g, chainQueueKinds, 7, q.done, q.lastDone, t >= 2.7f && t < 4.8f ? 1 : 0, 0xFF2060DC, 7);
+        const auto q = clipDeliveries (times, 5, t);
+        drawClipOrderQueue (g, chainClipQueueKinds, 7, q.done, q.lastDone, t >= 2.7f && t < 4.8f ? 1 : 0, 0xFF2060DC, 7);
     }
     else if (id == tipclip::time && t >= 2.3f)
     {
         static const float times[] = { 3.4f, 4.4f, 5.4f, 6.4f };
-        const auto q = deliveries (times, 4, t);
-        drawClipOrderQueue (g, chainQueueKinds, 7, q.done, q.lastDone, t >= 2.7f && t < 6.4f ? 1 : 0, 0xFF2060DC, 7);
+        const auto q = clipDeliveries (times, 4, t);
+        drawClipOrderQueue (g, chainClipQueueKinds, 7, q.done, q.lastDone, t >= 2.7f && t < 6.4f ? 1 : 0, 0xFF2060DC, 7);
     }
     else if (id == tipclip::king && t >= 9.6f && t < 14.41f)
     {
         float times[8];
         for (int k = 0; k < 8; ++k)
             times[k] = 13.3f + 0.08f * (float) k;
-        const auto q = deliveries (times, 8, t);
-        drawClipOrderQueue (g, kingQueueKinds, 8, q.done, q.lastDone, magnetLevelAt (t), 0xFFE07818, 8);
+        const auto q = clipDeliveries (times, 8, t);
+        drawClipOrderQueue (g, kingClipQueueKinds, 8, q.done, q.lastDone, magnetLevelAt (t), 0xFFE07818, 8);
     }
 
     // 4. The board.
@@ -135,7 +135,7 @@ void PuLeNOverlay::drawTipClip (juce::Graphics& g)
             drawRoundButton (g, { 0, 80, 330 }, false, true, 14);
             drawRoundButton (g, { 1, 160, 330 }, false, true, 14);
             drawRoundButton (g, { 4, 240, 330 }, false, true, 14);
-            drawDownMarker (g, 240, 286, (uint8_t) (1 - (floorInt (2.0f * clock) % 2)));
+            drawDownMarker (g, 240, 286, (uint8_t) (1 - (clipFloor (2.0f * clock) % 2)));
             if (onHaptic)
                 drawVibrationRow (g, false);
         }
@@ -147,7 +147,7 @@ void PuLeNOverlay::drawTipClip (juce::Graphics& g)
 
     // 7. Effects; 8. the chain clip's REACH!
     drawFloatingEffects (g, c.clipEffects, true);
-    if (id == tipclip::chain && t >= 4.4f && t < 4.8f && evenFloor (8.0f * clock))
+    if (id == tipclip::chain && t >= 4.4f && t < 4.8f && clipEvenStep (8.0f * clock))
         drawBigText (g, "REACH!", 160, 146, 3, 0xFFFFFFFF, 0, 0);
 
     // 9. Confetti.
@@ -164,18 +164,18 @@ void PuLeNOverlay::drawTipClip (juce::Graphics& g)
     // 12. The guide, blinking in while the clip starts, closes or jumps to its end.
     bool guide = true;
     if (state == tipclip::playingState && t < 0.3f)
-        guide = evenFloor (30.0f * t);
+        guide = clipEvenStep (30.0f * t);
     else if (state == tipclip::closingState)
-        guide = scenePlayback.stateClock < 0.5f && evenFloor (30.0f * scenePlayback.stateClock);
+        guide = scenePlayback.stateClock < 0.5f && clipEvenStep (30.0f * scenePlayback.stateClock);
     if (id == tipclip::time && c.pauseFlashTimer >= 0.0f)
         guide = false;
     if (c.pauseShown && state == tipclip::finishedState && c.clipEndTimer < 0.3f)
-        guide = evenFloor (30.0f * c.clipEndTimer);
+        guide = clipEvenStep (30.0f * c.clipEndTimer);
     if (guide)
     {
         const auto at = guidePosition (t + (endClock ? c.clipEndTimer : 0.0f));
         g.setColour (juce::Colours::black);
-        drawSpriteSquare (g, sprites.vevoreFrames[floorInt (2.5f * clock) % 2], (float) at.x, (float) at.y, 32);
+        drawSpriteSquare (g, sprites.vevoreFrames[clipFloor (2.5f * clock) % 2], (float) at.x, (float) at.y, 32);
     }
 
     // 13.
@@ -198,7 +198,7 @@ void PuLeNOverlay::drawCaptionLines (juce::Graphics& g, const CaptionBubble& bub
     for (int k = 0; k < std::min (count, bubble.lines.size()); ++k)
     {
         const auto& line = bubble.lines[k];
-        drawText (g, line, rect.getX() + textWidth (line, 2) / 2 + 4, rect.getY() + 40 * k + 12, captionText, 2);
+        drawText (g, line, rect.getX() + textWidth (line, 2) / 2 + 4, rect.getY() + 40 * k + 12, clipCaptionText, 2);
     }
 }
 
@@ -213,7 +213,7 @@ void PuLeNOverlay::drawClipCaption (juce::Graphics& g)
     auto panel = [&] (int x, int y, int w, int h) {
         if (dark)
             return;
-        g.setColour (juce::Colour (captionGreen));
+        g.setColour (juce::Colour (clipCaptionGreen));
         drawPanel (g, x, y, w, h, true);
     };
     auto foldAway = [&] (const CaptionBubble& bubble) {
@@ -224,7 +224,7 @@ void PuLeNOverlay::drawClipCaption (juce::Graphics& g)
     const int state = scenePlayback.state;
     if (state == tipclip::closingState)
     {
-        if (scenePlayback.stateClock < frameStep && marks.back().endMark)
+        if (scenePlayback.stateClock < clipCaptionFrame && marks.back().endMark)
             foldAway (marks.back());
         return;
     }
@@ -247,7 +247,7 @@ void PuLeNOverlay::drawClipCaption (juce::Graphics& g)
 
     if (mark.positionMark || mark.lines.isEmpty())
     {
-        if (age < frameStep && previousText)
+        if (age < clipCaptionFrame && previousText)
             foldAway (*previous);
         return;
     }
@@ -257,7 +257,7 @@ void PuLeNOverlay::drawClipCaption (juce::Graphics& g)
     for (int k = 0; grows && k < previous->lines.size(); ++k)
         grows = previous->lines[k] == mark.lines[k];
 
-    if (grows && age < frameStep)
+    if (grows && age < clipCaptionFrame)
     {
         const auto p = captionBubbleRect (*previous);
         const int top = nearestEven ((float) (p.getY() + r.getY()) / 2.0f);
@@ -265,11 +265,11 @@ void PuLeNOverlay::drawClipCaption (juce::Graphics& g)
         panel (r.getX(), top, nearestEven ((float) (p.getWidth() + r.getWidth()) / 2.0f), bottom - top);
         drawCaptionLines (g, *previous, p, previous->lines.size());
     }
-    else if (! grows && age < frameStep)
+    else if (! grows && age < clipCaptionFrame)
     {
         panel (r.getX() - 16, r.getY() + 8, r.getWidth() + 32, r.getHeight() - 16);
     }
-    else if (! grows && age < 2.0f * frameStep)
+    else if (! grows && age < 2.0f * clipCaptionFrame)
     {
         panel (r.getX() - 8, r.getY() + 4, r.getWidth() + 16, r.getHeight() - 8);
     }
@@ -285,7 +285,7 @@ void PuLeNOverlay::drawClipCaption (juce::Graphics& g)
         int x = -1;
         if (c.replayRequest == 1)
             x = layout.secondCursorX;
-        else if (evenFloor (c.clipEndTimer / 0.267f))
+        else if (clipEvenStep (c.clipEndTimer / 0.267f))
             x = layout.firstCursorX;
         if (x >= 0)
             drawMiniPos (g, x, layout.lineTop + 8, 0xFFF7F7F7, 0xFF000000, -1.0f, 0);
@@ -306,8 +306,8 @@ void PuLeNOverlay::drawClipOrderQueue (juce::Graphics& g, const int* kinds, int 
     const float slide = lastDone >= 0.0f ? std::max (0.0f, 1.0f - (t - lastDone) / 0.12f) : 0.0f;
     const float f = clock / 0.3f;
     const float bounce = 6.0f * std::sin (pi * (f - std::floor (f)));
-    const bool blink = highlighted >= 1 && evenFloor (8.0f * clock);
-    const int walk = floorInt (clock * 1000.0f / 220.0f) % 2;
+    const bool blink = highlighted >= 1 && clipEvenStep (8.0f * clock);
+    const int walk = clipFloor (clock * 1000.0f / 220.0f) % 2;
 
     auto drawEntry = [&] (int j, int left, int top, int size) {
         const int kind = std::clamp (kinds[first + j], 0, SpriteSet::numCharacters - 1);
@@ -325,11 +325,11 @@ void PuLeNOverlay::drawClipOrderQueue (juce::Graphics& g, const int* kinds, int 
                nearestEven (44.0f - (float) headSize + 2.0f * std::sin ((float) first * 1.7f + 3.1f * clock)), headSize);
 
     float x = 44.0f + 26.0f * slide;
-    const int growing = floorInt (f) % 3 + 1;
+    const int growing = clipFloor (f) % 3 + 1;
     for (int j = 1; j < maxShown && j < remaining; ++j)
     {
         const int base = j == 1 ? 24 : j == 2 ? 20 : 16;
-        const int size = base + (j == growing ? even (floorInt (bounce)) : 0);
+        const int size = base + (j == growing ? even (clipFloor (bounce)) : 0);
         const int left = nearestEven ((float) base / 2.0f + x + 1.0f - (float) size / 2.0f);
         const int top = nearestEven (44.0f - (float) size + 2.0f * std::sin ((float) (j + first) * 1.7f + 3.1f * clock));
         drawEntry (j, left, top, size);

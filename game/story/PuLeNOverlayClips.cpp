@@ -65,7 +65,7 @@ private:
     PuLeNOverlay& c;
 };
 
-ClipSceneLink linkOf (ScenePlayback& s)
+ClipSceneLink clipLinkOf (ScenePlayback& s)
 {
     return { s.state, s.stateClock, s.musicStarted };
 }
@@ -84,31 +84,31 @@ void PuLeNOverlay::setUpTipClip (const Scene& scene)
         centred = captionBlockWidth (marks.front().lines);
 
     ConsoleClipSink sink (*this);
-    startTipClip (s.clip, linkOf (s), id, tipClipBackgroundFor (scene.bg), std::move (marks), centred, sink);
+    startTipClip (s.clip, clipLinkOf (s), id, tipClipBackgroundFor (scene.bg), std::move (marks), centred, sink);
 }
 
 void PuLeNOverlay::updateTipClipScene (float dt)
 {
     ConsoleClipSink sink (*this);
-    vorna::updateTipClipScene (scenePlayback.clip, linkOf (scenePlayback), dt, sink);
+    vorna::updateTipClipScene (scenePlayback.clip, clipLinkOf (scenePlayback), dt, sink);
 }
 
 void PuLeNOverlay::tipClipTap (float x, float y)
 {
     ConsoleClipSink sink (*this);
-    vorna::tipClipTap (scenePlayback.clip, linkOf (scenePlayback), x, y, endLineLayout(), sink);
+    vorna::tipClipTap (scenePlayback.clip, clipLinkOf (scenePlayback), x, y, endLineLayout(), sink);
 }
 
 void PuLeNOverlay::stepTipClip (float dt)
 {
     ConsoleClipSink sink (*this);
-    vorna::stepTipClip (scenePlayback.clip, linkOf (scenePlayback), dt, sink);
+    vorna::stepTipClip (scenePlayback.clip, clipLinkOf (scenePlayback), dt, sink);
 }
 
 void PuLeNOverlay::seekTipClip (float t)
 {
     ConsoleClipSink sink (*this);
-    vorna::seekTipClip (scenePlayback.clip, linkOf (scenePlayback), t, sink);
+    vorna::seekTipClip (scenePlayback.clip, clipLinkOf (scenePlayback), t, sink);
 }
 
 void PuLeNOverlay::runTipClipEvents (float from, float to)
@@ -120,7 +120,7 @@ void PuLeNOverlay::runTipClipEvents (float from, float to)
 void PuLeNOverlay::updateClipMusic()
 {
     ConsoleClipSink sink (*this);
-    vorna::updateClipMusic (scenePlayback.clip, linkOf (scenePlayback), sink);
+    vorna::updateClipMusic (scenePlayback.clip, clipLinkOf (scenePlayback), sink);
 }
 
 void PuLeNOverlay::updateClipConfetti (float dt)

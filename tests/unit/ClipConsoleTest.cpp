@@ -8,9 +8,9 @@ using namespace vorna;
 
 namespace
 {
-constexpr float frameTime = 1.0f / 60.0f;
+constexpr float clipFrameTime = 1.0f / 60.0f;
 
-int sceneWithDemo (const PuLeNOverlay& c, const juce::String& demo)
+int clipSceneWithDemo (const PuLeNOverlay& c, const juce::String& demo)
 {
     for (int i = 0; i < (int) c.scenes.size(); ++i)
         if (c.scenes[(size_t) i].isTipDemo() && c.scenes[(size_t) i].demo == demo)
@@ -26,7 +26,7 @@ struct ClipConsole
     explicit ClipConsole (const char* demo, const juce::String& bg = {})
     {
         c.stopTimer();
-        const int index = sceneWithDemo (c, demo);
+        const int index = clipSceneWithDemo (c, demo);
         EXPECT_GE (index, 0) << demo;
         auto scene = c.scenes[(size_t) std::max (0, index)];
         if (bg.isNotEmpty())
@@ -39,7 +39,7 @@ struct ClipConsole
     TipClipState& clip() { return c.scenePlayback.clip; }
     int state() const { return c.scenePlayback.state; }
 
-    void frame (float dt = frameTime)
+    void frame (float dt = clipFrameTime)
     {
         c.play.gameClock += dt;
         c.scenePlayback.stateClock += dt;
@@ -82,9 +82,9 @@ struct ClipConsole
     }
 };
 
-uint32_t pixel (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
+uint32_t clipPixel (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
+int clipDifferingPixels (const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
@@ -117,7 +117,7 @@ TEST (ClipConsole, EveryClipRunsToItsEndAndFreshRunsPaintAlike)
                 b.c.tipClipTap (160, 20);
             }
             if (++frameIndex % 90 == 0)
-                ASSERT_EQ (differingPixels (a.paint(), b.paint()), 0) << demo << " at " << a.clip().clipClock;
+                ASSERT_EQ (clipDifferingPixels (a.paint(), b.paint()), 0) << demo << " at " << a.clip().clipClock;
         }
         EXPECT_EQ (a.state(), tipclip::finishedState) << demo;
         EXPECT_FLOAT_EQ (a.clip().clipClock, tipClipLength (a.clip().tipClipId)) << demo;
@@ -142,7 +142,7 @@ TEST (ClipConsole, ReplayPaintsTheSameFramesAsTheFirstRun)
             run.frame();
             if (i % 35 == 0)
             {
-                run.c.play.gameClock = startClock + (float) i * frameTime;
+                run.c.play.gameClock = startClock + (float) i * clipFrameTime;
                 first.push_back (run.paint (false));
                 firstTimes.push_back (run.clip().clipClock);
             }
@@ -167,9 +167,9 @@ TEST (ClipConsole, ReplayPaintsTheSameFramesAsTheFirstRun)
             run.frame();
             if (i % 35 == 0)
             {
-                run.c.play.gameClock = startClock + (float) i * frameTime;
+                run.c.play.gameClock = startClock + (float) i * clipFrameTime;
                 ASSERT_FLOAT_EQ (run.clip().clipClock, firstTimes[k]) << demo;
-                EXPECT_EQ (differingPixels (run.paint (false), first[k]), 0) << demo << " at " << firstTimes[k];
+                EXPECT_EQ (clipDifferingPixels (run.paint (false), first[k]), 0) << demo << " at " << firstTimes[k];
                 ++k;
             }
         }
@@ -197,7 +197,7 @@ TEST (ClipConsole, BackgroundsAndFeverBand)
         run.c.tipClipTap (0, 0);
         run.runUntil (k.at);
         const auto image = run.paint();
-        EXPECT_EQ (pixel (image, 300, 470), k.corner) << k.demo << " " << k.bg << " " << k.at;
+        EXPECT_EQ (clipPixel (image, 300, 470), k.corner) << k.demo << " " << k.bg << " " << k.at;
     }
 
     // The chain clip's band at 7.0 s is (10 - 0.25) x 32 = 312 px wide, 130 high.
@@ -206,9 +206,9 @@ TEST (ClipConsole, BackgroundsAndFeverBand)
     chain.runUntil (7.0f);
     const auto image = chain.paint();
     EXPECT_EQ (image.getPixelAt (300, 100).getAlpha(), 255);
-    EXPECT_NE (pixel (image, 300, 100), 0xFFFFFFFFu);
-    EXPECT_EQ (pixel (image, 318, 100), 0xFFFFFFFFu);
-    EXPECT_EQ (pixel (image, 300, 134), 0xFFFFFFFFu);
+    EXPECT_NE (clipPixel (image, 300, 100), 0xFFFFFFFFu);
+    EXPECT_EQ (clipPixel (image, 318, 100), 0xFFFFFFFFu);
+    EXPECT_EQ (clipPixel (image, 300, 134), 0xFFFFFFFFu);
 }
 
 TEST (ClipConsole, CaptionPanelsAndNoPanelsOnBlack)
@@ -223,7 +223,7 @@ TEST (ClipConsole, CaptionPanelsAndNoPanelsOnBlack)
         const auto r = run.c.captionBubbleRect (mark);
         const auto image = run.paint();
         // Below the last line, inside the bubble.
-        const auto p = pixel (image, r.getX() + 12, r.getY() + 40 * mark.lines.size() + 4);
+        const auto p = clipPixel (image, r.getX() + 12, r.getY() + 40 * mark.lines.size() + 4);
         EXPECT_EQ (p, juce::String (bg) == "white" ? 0xFF007800u : 0xFF000000u) << bg;
     }
 }
@@ -237,8 +237,8 @@ TEST (ClipConsole, PointerHandAtItsTrack)
     ASSERT_GE (run.clip().clipClock, 5.0f);
     ASSERT_LT (run.clip().clipClock, 5.9f);
     const auto image = run.paint();
-    EXPECT_EQ (pixel (image, 68, 254), pointerHandOutline);       // row 0, fingertip column
-    EXPECT_EQ (pixel (image, 68, 256), 0xFFFFFFFFu);              // row 1 fill
+    EXPECT_EQ (clipPixel (image, 68, 254), pointerHandOutline);       // row 0, fingertip column
+    EXPECT_EQ (clipPixel (image, 68, 256), 0xFFFFFFFFu);              // row 1 fill
 }
 
 TEST (ClipConsole, TimeClipWaitsOnItsPauseAndShowsThePausePicture)
@@ -250,7 +250,7 @@ TEST (ClipConsole, TimeClipWaitsOnItsPauseAndShowsThePausePicture)
     EXPECT_FLOAT_EQ (run.clip().clipClock, 10.499f);
     const auto waiting = run.paint();
     // The lesson highlight waits for a press on the pause button; nothing darkens the board.
-    EXPECT_EQ (pixel (waiting, 300, 470), 0xFFFFFFFFu);
+    EXPECT_EQ (clipPixel (waiting, 300, 470), 0xFFFFFFFFu);
 
     run.c.tipClipTap (300, 300);
     EXPECT_FALSE (run.clip().pauseTapped);
@@ -260,7 +260,7 @@ TEST (ClipConsole, TimeClipWaitsOnItsPauseAndShowsThePausePicture)
     const auto paused = run.paint();
     // Darkened board, the pause button's area left clear.
     EXPECT_EQ (paused.getPixelAt (300, 470).getBrightness() < 0.5f, true);
-    EXPECT_EQ (pixel (paused, 130, 8), pixel (waiting, 130, 8));
+    EXPECT_EQ (clipPixel (paused, 130, 8), clipPixel (waiting, 130, 8));
     for (int i = 0; i < 40; ++i)
         run.frame();
     EXPECT_EQ (run.state(), tipclip::finishedState);
@@ -281,7 +281,7 @@ TEST (ClipConsole, EndLineCursorAndReplayButton)
         int light = 0;
         for (int dy = 0; dy < 16; ++dy)
             for (int dx = 0; dx < 12; ++dx)
-                light += pixel (image, x + dx, layout.lineTop + 8 + dy) == 0xFFF7F7F7u ? 1 : 0;
+                light += clipPixel (image, x + dx, layout.lineTop + 8 + dy) == 0xFFF7F7F7u ? 1 : 0;
         return light;
     };
     run.clip().clipEndTimer = 0.1f;
@@ -307,7 +307,7 @@ TEST (ClipConsole, EndLineBackOverTheAlbum)
 {
     PuLeNOverlay c (true);
     c.stopTimer();
-    const int index = sceneWithDemo (c, "king");
+    const int index = clipSceneWithDemo (c, "king");
     ASSERT_GE (index, 0);
     c.scenePlayback.replay = true;
     c.screens.memoriesOpen = true;
@@ -321,7 +321,7 @@ TEST (ClipConsole, EndLineBackOverTheAlbum)
 namespace
 {
 /** Pixels in the rectangle that are not the white background. */
-int inkIn (const juce::Image& image, juce::Rectangle<int> r)
+int clipInkIn (const juce::Image& image, juce::Rectangle<int> r)
 {
     int n = 0;
     for (int y = r.getY(); y < r.getBottom(); ++y)
@@ -331,7 +331,7 @@ int inkIn (const juce::Image& image, juce::Rectangle<int> r)
 }
 
 /** The clip painted at clip time t (the painter reads only the clip block and the clocks). */
-juce::Image boardAt (ClipConsole& run, float t, int state = tipclip::playingState)
+juce::Image clipBoardAt (ClipConsole& run, float t, int state = tipclip::playingState)
 {
     run.clip().clipClock = t;
     run.c.scenePlayback.state = state;
@@ -340,33 +340,33 @@ juce::Image boardAt (ClipConsole& run, float t, int state = tipclip::playingStat
 }
 
 /** Around a piece's ground point: the 32 x 32 picture standing on it. */
-juce::Rectangle<int> around (int x, int y) { return { x - 16, y - 30, 32, 30 }; }
+juce::Rectangle<int> clipAround (int x, int y) { return { x - 16, y - 30, 32, 30 }; }
 } // namespace
 
 TEST (ClipBoards, StackPiecesPopOutAreCarriedAndMerge)
 {
     ClipConsole run ("stack", "white");
     // At 2.3 s only the first piece has begun its pop-out; the fifth begins at 2.5 s.
-    auto image = boardAt (run, 2.34f);
-    EXPECT_GT (inkIn (image, around (64, 248)), 0);
-    EXPECT_EQ (inkIn (image, around (224, 248)), 0);
-    EXPECT_EQ (inkIn (image, around (192, 344)), 0);
-    image = boardAt (run, 2.52f);
-    EXPECT_GT (inkIn (image, { 176, 328, 32, 32 }), 0);
+    auto image = clipBoardAt (run, 2.34f);
+    EXPECT_GT (clipInkIn (image, clipAround (64, 248)), 0);
+    EXPECT_EQ (clipInkIn (image, clipAround (224, 248)), 0);
+    EXPECT_EQ (clipInkIn (image, clipAround (192, 344)), 0);
+    image = clipBoardAt (run, 2.52f);
+    EXPECT_GT (clipInkIn (image, { 176, 328, 32, 32 }), 0);
 
     // While carried, the left twin is only in the hand.
-    image = boardAt (run, 6.2f);
-    EXPECT_EQ (inkIn (image, around (64, 248)), 0);
-    EXPECT_GT (inkIn (image, around (224, 248)), 0);
+    image = clipBoardAt (run, 6.2f);
+    EXPECT_EQ (clipInkIn (image, clipAround (64, 248)), 0);
+    EXPECT_GT (clipInkIn (image, clipAround (224, 248)), 0);
     float hx = 0, hy = 0;
     ASSERT_TRUE (run.c.tipClipPointerAt (6.2f, hx, hy));
-    EXPECT_GT (inkIn (image, { (int) hx - 16, (int) hy - 8 - 44, 32, 40 }), 0);
+    EXPECT_GT (clipInkIn (image, { (int) hx - 16, (int) hy - 8 - 44, 32, 40 }), 0);
 
     // At 7.7 s both twins vanish and the merged POS springs up at (212, 244).
-    image = boardAt (run, 7.75f);
-    EXPECT_EQ (inkIn (image, around (64, 248)), 0);
-    EXPECT_EQ (inkIn (image, { 230, 218, 10, 30 }), 0);   // the right twin's place beside the new POS
-    EXPECT_GT (inkIn (image, { 212 - 16, 244 - 60, 32, 60 }), 0);
+    image = clipBoardAt (run, 7.75f);
+    EXPECT_EQ (clipInkIn (image, clipAround (64, 248)), 0);
+    EXPECT_EQ (clipInkIn (image, { 230, 218, 10, 30 }), 0);   // the right twin's place beside the new POS
+    EXPECT_GT (clipInkIn (image, { 212 - 16, 244 - 60, 32, 60 }), 0);
 }
 
 TEST (ClipBoards, MergedPosHopsWhileTheClipWaitsAtItsEnd)
@@ -396,19 +396,19 @@ TEST (ClipBoards, KingClipHeldPosFlipsAndMagnetLines)
     ClipConsole run ("king", "white");
     // Held POS left of x 160 shows its mirrored picture: the two pictures differ.
     auto heldAt = [&] (float t) {
-        const auto image = boardAt (run, t);
+        const auto image = clipBoardAt (run, t);
         float hx = 0, hy = 0;
         run.c.tipClipPointerAt (t, hx, hy);
         return std::pair { image, juce::Point<float> (hx, hy) };
     };
     const auto [left, leftHand] = heldAt (4.0f);
     ASSERT_LT (64.0f + (leftHand.x - 64.0f), 160.0f);
-    EXPECT_GT (inkIn (left, { (int) leftHand.x - 16, (int) leftHand.y - 8 - 14 - 24, 32, 32 }), 0);
+    EXPECT_GT (clipInkIn (left, { (int) leftHand.x - 16, (int) leftHand.y - 8 - 14 - 24, 32, 32 }), 0);
 
     // Before 5.0 s the line to POS three (at (160, 344)) shows only within 110 px: at 4.0 s the
     // held POS is about 125 px away, at 4.85 s about 103 px.
     run.c.play.gameClock = 0.01f;
     const juce::Rectangle<int> between { 148, 270, 16, 48 };
-    EXPECT_EQ (inkIn (boardAt (run, 4.0f), between), 0);
-    EXPECT_GT (inkIn (boardAt (run, 4.85f), between), 0);
+    EXPECT_EQ (clipInkIn (clipBoardAt (run, 4.0f), between), 0);
+    EXPECT_GT (clipInkIn (clipBoardAt (run, 4.85f), between), 0);
 }

@@ -9,15 +9,15 @@
 namespace
 {
 using vorna::PuLeNOverlay;
-constexpr float frameTime = 1.0f / 60.0f;
+constexpr float clipFrameTime = 1.0f / 60.0f;
 
-struct Moment
+struct ClipMoment
 {
-    float at;           // clip time; <= 0 paints the title at -at seconds
+    float at;           // clip timePage; <= 0 paints the title at -at seconds
     bool pauseTap = false;
 };
 
-juce::Image clipSheet (const char* demo, int language, const juce::String& bg, std::vector<Moment> moments)
+juce::Image clipSheet (const char* demo, int language, const juce::String& bg, std::vector<ClipMoment> moments)
 {
     PuLeNOverlay c (true);
     c.stopTimer();
@@ -38,9 +38,9 @@ juce::Image clipSheet (const char* demo, int language, const juce::String& bg, s
 
     auto& clip = c.scenePlayback.clip;
     auto frame = [&c] {
-        c.play.gameClock += frameTime;
-        c.scenePlayback.stateClock += frameTime;
-        c.updateTipClipScene (frameTime);
+        c.play.gameClock += clipFrameTime;
+        c.scenePlayback.stateClock += clipFrameTime;
+        c.updateTipClipScene (clipFrameTime);
     };
     juce::Graphics sg (sheet);
     int column = 0;
@@ -94,19 +94,19 @@ juce::Image clipSheet (const char* demo, int language, const juce::String& bg, s
     return sheet;
 }
 
-const RegisterGalleryPage stack ("clip-stack", [] {
+const RegisterGalleryPage stackPage ("clip-stack", [] {
     return clipSheet ("stack", 1, "white", { { -1.0f }, { 3.2f }, { 4.6f }, { 6.9f }, { 7.9f }, { 9.2f } });
 });
-const RegisterGalleryPage chain ("clip-chain", [] {
+const RegisterGalleryPage chainPage ("clip-chain", [] {
     return clipSheet ("chain", 1, {}, { { -1.0f }, { 3.7f }, { 4.5f }, { 5.6f }, { 6.9f }, { 7.6f } });
 });
-const RegisterGalleryPage king ("clip-king", [] {
+const RegisterGalleryPage kingPage ("clip-king", [] {
     return clipSheet ("king", 1, {}, { { -1.0f }, { 4.2f }, { 5.2f }, { 8.9f }, { 11.6f }, { 13.5f } });
 });
-const RegisterGalleryPage time ("clip-time", [] {
+const RegisterGalleryPage timePage ("clip-time", [] {
     return clipSheet ("time", 1, {}, { { -1.0f }, { 4.5f }, { 6.5f }, { 9.0f }, { 10.45f }, { 10.45f, true } });
 });
-const RegisterGalleryPage chainJa ("clip-chain-ja", [] {
+const RegisterGalleryPage chainJaPage ("clip-chain-ja", [] {
     return clipSheet ("chain", 0, "black", { { -1.0f }, { 3.9f }, { 5.8f } });
 });
 } // namespace
