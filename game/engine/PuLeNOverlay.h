@@ -13,6 +13,7 @@
 #include "game/graphics/GlyphFont.h"
 #include "game/graphics/SpriteSet.h"
 #include "game/graphics/TitleScreen.h"
+#include "game/story/ScenePlayback.h"
 #include "game/story/SceneScript.h"
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
@@ -338,6 +339,45 @@ public:
     juce::String sceneScriptText;
     /** Draws pool scenes; apart from the play generator, so a draw never changes a stage. */
     juce::Random sceneRandom;
+    /** The scene that plays, with the demonstration clip's block. */
+    ScenePlayback scenePlayback;
+
+    //==============================================================================
+    // Demonstration clips: the clip block is scenePlayback.clip (game/story/PuLeNOverlayClips.cpp,
+    // painters game/graphics/PuLeNOverlayClipPaint.cpp and PuLeNOverlayClipBoards.cpp; pure steps
+    // in game/story/TipClipEngine and game/graphics/ClipLayout).
+    void setUpTipClip (const Scene& scene);
+    void updateTipClipScene (float dt);
+    void tipClipTap (float x, float y);
+    void stepTipClip (float dt);
+    void seekTipClip (float t);
+    void runTipClipEvents (float from, float to);
+    void updateClipMusic();
+    void updateClipConfetti (float dt);
+    int markIndexAt (float t) const;
+    int firstPositionMark() const;
+    bool tipClipPointerAt (float t, float& x, float& y) const;
+    int captionBlockWidth (const juce::StringArray& lines);
+    juce::Rectangle<int> captionBubbleRect (const CaptionBubble& bubble);
+    EndLineLayout endLineLayout();
+    juce::Point<int> guidePosition (float T) const;
+    void drawTipClip (juce::Graphics& g);
+    void drawPointerHand (juce::Graphics& g, float t);
+    void drawClipCaption (juce::Graphics& g);
+    void drawCaptionLines (juce::Graphics& g, const CaptionBubble& bubble, juce::Rectangle<int> rect, int lineCount);
+    void drawClipOrderQueue (juce::Graphics& g, const int* kinds, int count, int first, float lastDone, int highlighted,
+                             uint32_t colour, int maxShown);
+    void drawStackClip (juce::Graphics& g, float t);
+    void drawChainClip (juce::Graphics& g, float t);
+    void drawKingClip (juce::Graphics& g, float t);
+    void drawTimeClipBoard (juce::Graphics& g, float t);
+    void drawClipPiece (juce::Graphics& g, int kind, float x, float y, float lift, int facing, int walkFrame);
+    void drawClipNyoki (juce::Graphics& g, int kind, float x, float y, float p);
+    void drawPosCreature (juce::Graphics& g, float x, float y, float lift, int size, bool squash);
+    void drawSparkleRing (juce::Graphics& g, float x, float y, int size);
+    void drawMagnetLine (juce::Graphics& g, float x1, float y1, float x2, float y2, int index);
+    /** A piece popping out of the ground at progress t (0.5 s sprout, then the rise). */
+    void drawNyoki (juce::Graphics& g, int kind, int x, int y, float t, bool allowFaded);
 
     /** Game language 0 ja, 1 en, 2 zh, 3 ko, 4 es. */
     int language = 1;
@@ -785,6 +825,7 @@ public:
     void drawSceneScreen (juce::Graphics& g);
     void drawCodeEntry (juce::Graphics& g);
     void drawLessonOverlay (juce::Graphics& g, bool paused);
+    void drawLessonHighlight (juce::Graphics& g, bool withArrow);
 
     //==============================================================================
     // Pointer input, the pause and the keyboard (PuLeNOverlayInput.cpp, PuLeNOverlayGestures.cpp,
@@ -820,6 +861,7 @@ public:
     // Members the input calls whose concerns are still to come (scenes, endings, title and
     // screen buttons, lessons, map).
     void sceneTap (float x, float y);
+    void closeScene();
     void finaleTap (float x, float y);
     void endingPointerDown (float x, float y);
     void boardScenePointerDown (float x, float y);

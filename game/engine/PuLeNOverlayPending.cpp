@@ -68,9 +68,11 @@ void PuLeNOverlay::drawPracticeScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawSceneScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawCodeEntry (juce::Graphics&) {}
 void PuLeNOverlay::drawLessonOverlay (juce::Graphics&, bool) {}
+void PuLeNOverlay::drawLessonHighlight (juce::Graphics&, bool) {}
 // Called by the pointer input; owned by the scenes, the endings, the screen buttons, the
 // lessons and the map.
 void PuLeNOverlay::sceneTap (float, float) {}
+void PuLeNOverlay::closeScene() {}
 void PuLeNOverlay::finaleTap (float, float) {}
 void PuLeNOverlay::endingPointerDown (float, float) {}
 void PuLeNOverlay::boardScenePointerDown (float, float) {}

@@ -10,33 +10,33 @@ namespace vorna
 {
 namespace
 {
-bool isWordSpace (juce::juce_wchar c) { return c == ' ' || c == 0x3000; }
+bool isLayoutWordSpace (juce::juce_wchar c) { return c == ' ' || c == 0x3000; }
 
-struct WordRange
+struct EndLineWord
 {
     int start = 0, end = 0;
 };
 
-std::vector<WordRange> wordsOf (const juce::String& line)
+std::vector<EndLineWord> endLineWords (const juce::String& line)
 {
-    std::vector<WordRange> words;
+    std::vector<EndLineWord> words;
     const int n = line.length();
     int i = 0;
     while (i < n)
     {
-        while (i < n && isWordSpace (line[i]))
+        while (i < n && isLayoutWordSpace (line[i]))
             ++i;
         if (i >= n)
             break;
         const int start = i;
-        while (i < n && ! isWordSpace (line[i]))
+        while (i < n && ! isLayoutWordSpace (line[i]))
             ++i;
         words.push_back ({ start, i });
     }
     return words;
 }
 
-float smoothstep01 (float p)
+float guideSmoothstep (float p)
 {
     const float q = std::clamp (p, 0.0f, 1.0f);
     return q * q * (3.0f - 2.0f * q);
@@ -88,7 +88,7 @@ EndLineLayout endLineLayout (GlyphFontContext font, const std::vector<CaptionBub
     };
     auto cursorBefore = [&] (int start) { return xAt (start >= 2 ? start - 1 : 0) + 4; };
 
-    const auto words = wordsOf (line);
+    const auto words = endLineWords (line);
     layout.firstCursorX = cursorBefore (words.empty() ? 0 : words[0].start);
     if (words.size() >= 2)
     {
@@ -131,7 +131,7 @@ juce::Point<int> guidePosition (int clip, const std::vector<CaptionBubble>& mark
         const int fromPosition = replayed && i == f ? a : marks[(size_t) i].previousPosition;
         const auto from = guidePlace (fromPosition, centredCaptionWidth);
         const float p = (T - marks[(size_t) i].time) / 0.4f;
-        const float s = smoothstep01 (p);
+        const float s = guideSmoothstep (p);
         x = (float) from.x + (x - (float) from.x) * s;
         y = (float) from.y + (y - (float) from.y) * s - 24.0f * jumpArc (p);
     }

@@ -7,70 +7,70 @@ namespace vorna
 {
 namespace
 {
-constexpr int L = 0, S = 1, O = 2, I = 3;
+constexpr int easeL = 0, easeS = 1, easeO = 2, easeI = 3;
 
 // Mark tables: {time, position, new position of a position mark, caption key}.
-constexpr ClipMarkRow stackMarks[] = {
+constexpr ClipMarkRow stackClipMarks[] = {
     { 0.3f, 0, 0, "title" }, { 2.3f, 0, 1, nullptr }, { 2.7f, 1, 1, "pair" },  { 4.2f, 1, 1, "grab" },
     { 6.7f, 1, 1, "carry" }, { 8.54f, 1, 1, "merge" }, { 8.7f, 1, 1, "again" }, { 10.5f, 1, 1, "end" },
 };
-constexpr ClipMarkRow chainMarks[] = {
+constexpr ClipMarkRow chainClipMarks[] = {
     { 0.3f, 0, 0, "title" }, { 2.3f, 0, 2, nullptr }, { 2.7f, 2, 2, "tap" },
     { 5.6f, 2, 2, "star" },  { 7.4f, 2, 2, "fever" },  { 8.8f, 2, 2, "end" },
 };
-constexpr ClipMarkRow kingMarks[] = {
+constexpr ClipMarkRow kingClipMarks[] = {
     { 0.3f, 0, 0, "title" },   { 2.3f, 0, 2, nullptr },  { 2.7f, 2, 2, "grab" },
     { 3.7f, 2, 2, "merge" },   { 5.9f, 2, 3, nullptr },  { 6.3f, 3, 3, "wait" },
     { 9.1f, 3, 3, "dock" },    { 10.9f, 3, 3, "press" }, { 12.7f, 3, 3, "release" },
     { 14.5f, 3, 3, "end" },
 };
-constexpr ClipMarkRow timeMarks[] = {
+constexpr ClipMarkRow timeClipMarks[] = {
     { 0.3f, 0, 0, "title" }, { 2.3f, 0, 2, nullptr }, { 2.7f, 2, 2, "link" }, { 4.6f, 2, 2, "gain" },
     { 6.9f, 2, 2, "more" },  { 8.4f, 2, 2, "also" },  { 9.7f, 2, 2, "-" },    { 10.1f, 2, 2, "try" },
     { 10.5f, 2, 1, nullptr }, { 10.9f, 1, 1, "end" },
 };
 
-constexpr float stackMoments[] = { 7.7f };
-constexpr float chainMoments[] = { 6.75f };
-constexpr float kingMoments[] = { 4.9f, 5.35f, 8.8f, 14.41f };
-constexpr float timeMoments[] = { 6.4f };
+constexpr float stackClipMoments[] = { 7.7f };
+constexpr float chainClipMoments[] = { 6.75f };
+constexpr float kingClipMoments[] = { 4.9f, 5.35f, 8.8f, 14.41f };
+constexpr float timeClipMoments[] = { 6.4f };
 
-TipClipTrack track (int scale, bool mirrored, std::vector<Keyframe> keys, std::vector<PressSpan> presses)
+TipClipTrack clipTrack (int scale, bool mirrored, std::vector<Keyframe> keys, std::vector<PressSpan> presses)
 {
     return { scale, mirrored, std::move (keys), std::move (presses) };
 }
 
-std::vector<std::vector<TipClipTrack>> buildTracks()
+std::vector<std::vector<TipClipTrack>> buildClipTracks()
 {
     std::vector<std::vector<TipClipTrack>> all (5);
-    all[1] = { track (2, false,
-                      { { 3.7f, -24, 300, L }, { 4.1f, 68, 250, O }, { 5.9f, 68, 250, L }, { 6.7f, 184, 250, S },
-                        { 7.7f, 202, 250, L }, { 8.0f, 202, 250, L }, { 8.4f, 100, 346, S }, { 9.0f, 100, 346, L },
-                        { 9.4f, 176, 350, S }, { 9.55f, 176, 350, L }, { 9.95f, 336, 492, I } },
+    all[1] = { clipTrack (2, false,
+                      { { 3.7f, -24, 300, easeL }, { 4.1f, 68, 250, easeO }, { 5.9f, 68, 250, easeL }, { 6.7f, 184, 250, easeS },
+                        { 7.7f, 202, 250, easeL }, { 8.0f, 202, 250, easeL }, { 8.4f, 100, 346, easeS }, { 9.0f, 100, 346, easeL },
+                        { 9.4f, 176, 350, easeS }, { 9.55f, 176, 350, easeL }, { 9.95f, 336, 492, easeI } },
                       { { 4.2f, 7.9f }, { 8.7f, 9.5f } }) };
-    all[2] = { track (2, false,
-                      { { 2.7f, 340, 360, L }, { 3.1f, 68, 282, O }, { 3.2f, 68, 282, L }, { 3.5f, 196, 218, S },
-                        { 3.6f, 196, 218, L }, { 3.9f, 260, 314, S }, { 4.0f, 260, 314, L }, { 4.3f, 132, 346, S },
-                        { 4.4f, 132, 346, L }, { 4.7f, 228, 378, S }, { 4.9f, 228, 378, L }, { 5.3f, 256, 340, S },
-                        { 6.3f, 256, 340, L }, { 6.6f, 158, 350, S }, { 6.9f, 158, 350, L }, { 7.3f, 340, 390, I } },
+    all[2] = { clipTrack (2, false,
+                      { { 2.7f, 340, 360, easeL }, { 3.1f, 68, 282, easeO }, { 3.2f, 68, 282, easeL }, { 3.5f, 196, 218, easeS },
+                        { 3.6f, 196, 218, easeL }, { 3.9f, 260, 314, easeS }, { 4.0f, 260, 314, easeL }, { 4.3f, 132, 346, easeS },
+                        { 4.4f, 132, 346, easeL }, { 4.7f, 228, 378, easeS }, { 4.9f, 228, 378, easeL }, { 5.3f, 256, 340, easeS },
+                        { 6.3f, 256, 340, easeL }, { 6.6f, 158, 350, easeS }, { 6.9f, 158, 350, easeL }, { 7.3f, 340, 390, easeI } },
                       { { 3.1f, 3.2f }, { 3.5f, 3.6f }, { 3.9f, 4.0f }, { 4.3f, 4.4f }, { 4.7f, 4.8f }, { 6.75f, 6.85f } }) };
-    all[3] = { track (2, false,
-                      { { 2.9f, 340, 200, L }, { 3.3f, 68, 250, O }, { 3.7f, 68, 250, L }, { 4.9f, 150, 250, L },
-                        { 5.0f, 150, 250, L }, { 5.35f, 164, 316, S }, { 5.6f, 164, 316, L }, { 5.9f, 340, 300, I } },
+    all[3] = { clipTrack (2, false,
+                      { { 2.9f, 340, 200, easeL }, { 3.3f, 68, 250, easeO }, { 3.7f, 68, 250, easeL }, { 4.9f, 150, 250, easeL },
+                        { 5.0f, 150, 250, easeL }, { 5.35f, 164, 316, easeS }, { 5.6f, 164, 316, easeL }, { 5.9f, 340, 300, easeI } },
                       { { 3.35f, 5.55f } }),
                // The giant mirrored hand that holds the magnet.
-               track (6, true,
-                      { { 10.4f, 330, 520, L }, { 10.85f, 236, 404, O }, { 13.4f, 236, 404, L }, { 13.8f, 330, 520, I } },
+               clipTrack (6, true,
+                      { { 10.4f, 330, 520, easeL }, { 10.85f, 236, 404, easeO }, { 13.4f, 236, 404, easeL }, { 13.8f, 330, 520, easeI } },
                       { { 10.9f, 13.3f } }) };
-    all[4] = { track (2, false,
-                      { { 2.7f, 340, 360, L }, { 3.1f, 68, 282, O }, { 3.5f, 68, 282, L }, { 4.1f, 196, 218, S },
-                        { 4.5f, 196, 218, L }, { 5.1f, 260, 314, S }, { 5.5f, 260, 314, L }, { 6.1f, 132, 346, S },
-                        { 6.46f, 132, 346, L }, { 6.86f, 340, 330, I } },
+    all[4] = { clipTrack (2, false,
+                      { { 2.7f, 340, 360, easeL }, { 3.1f, 68, 282, easeO }, { 3.5f, 68, 282, easeL }, { 4.1f, 196, 218, easeS },
+                        { 4.5f, 196, 218, easeL }, { 5.1f, 260, 314, easeS }, { 5.5f, 260, 314, easeL }, { 6.1f, 132, 346, easeS },
+                        { 6.46f, 132, 346, easeL }, { 6.86f, 340, 330, easeI } },
                       { { 3.3f, 3.4f }, { 4.3f, 4.4f }, { 5.3f, 5.4f }, { 6.3f, 6.4f } }) };
     return all;
 }
 
-juce::StringArray captionLines (const juce::String& text)
+juce::StringArray clipCaptionLines (const juce::String& text)
 {
     auto lines = juce::StringArray::fromLines (text);
     while (! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
@@ -78,7 +78,7 @@ juce::StringArray captionLines (const juce::String& text)
     return lines;
 }
 
-bool isWordSpace (juce::juce_wchar c) { return c == ' ' || c == 0x3000; }
+bool isEndLineSpace (juce::juce_wchar c) { return c == ' ' || c == 0x3000; }
 } // namespace
 
 //==============================================================================
@@ -114,17 +114,17 @@ std::span<const ClipMarkRow> tipClipMarkTable (int clip)
 {
     switch (clip)
     {
-        case tipclip::stack: return stackMarks;
-        case tipclip::chain: return chainMarks;
-        case tipclip::king: return kingMarks;
-        case tipclip::time: return timeMarks;
+        case tipclip::stack: return stackClipMarks;
+        case tipclip::chain: return chainClipMarks;
+        case tipclip::king: return kingClipMarks;
+        case tipclip::time: return timeClipMarks;
         default: return {};
     }
 }
 
 const std::vector<TipClipTrack>& tipClipTracks (int clip)
 {
-    static const auto tracks = buildTracks();
+    static const auto tracks = buildClipTracks();
     return tracks[(size_t) (clip >= 1 && clip <= 4 ? clip : 0)];
 }
 
@@ -132,10 +132,10 @@ std::span<const float> tipClipBigMoments (int clip)
 {
     switch (clip)
     {
-        case tipclip::stack: return stackMoments;
-        case tipclip::chain: return chainMoments;
-        case tipclip::king: return kingMoments;
-        case tipclip::time: return timeMoments;
+        case tipclip::stack: return stackClipMoments;
+        case tipclip::chain: return chainClipMoments;
+        case tipclip::king: return kingClipMoments;
+        case tipclip::time: return timeClipMoments;
         default: return {};
     }
 }
@@ -153,14 +153,14 @@ float easeCurve (int type, float u)
     }
 }
 
-bool trackCovers (const TipClipTrack& track, float t)
+bool trackCovers (const TipClipTrack& clipTrack, float t)
 {
-    return ! track.keyframes.empty() && track.keyframes.front().time <= t && t <= track.keyframes.back().time;
+    return ! clipTrack.keyframes.empty() && clipTrack.keyframes.front().time <= t && t <= clipTrack.keyframes.back().time;
 }
 
-juce::Point<float> trackPosition (const TipClipTrack& track, float t)
+juce::Point<float> trackPosition (const TipClipTrack& clipTrack, float t)
 {
-    const auto& keys = track.keyframes;
+    const auto& keys = clipTrack.keyframes;
     if (keys.empty())
         return {};
     if (keys.size() == 1)
@@ -178,9 +178,9 @@ juce::Point<float> trackPosition (const TipClipTrack& track, float t)
     return { p.x + (q.x - p.x) * e, p.y + (q.y - p.y) * e };
 }
 
-bool trackPressed (const TipClipTrack& track, float t)
+bool trackPressed (const TipClipTrack& clipTrack, float t)
 {
-    return std::any_of (track.presses.begin(), track.presses.end(),
+    return std::any_of (clipTrack.presses.begin(), clipTrack.presses.end(),
                         [t] (const PressSpan& s) { return s.start <= t && t < s.end; });
 }
 
@@ -242,7 +242,7 @@ juce::String tipClipEndLine (const juce::String& menu, const juce::String& next,
         // The first word runs from after the leading ideographic space to the next space.
         int start = line.startsWith (ideographicSpace) ? 1 : 0;
         int end = start;
-        while (end < line.length() && ! isWordSpace (line[end]))
+        while (end < line.length() && ! isEndLineSpace (line[end]))
             ++end;
         line = line.substring (0, start) + back + line.substring (end);
     }
@@ -297,7 +297,7 @@ std::vector<CaptionBubble> buildTipClipMarks (int clip, const juce::StringPairAr
                 continue;
         }
 
-        mark.lines = captionLines (text);
+        mark.lines = clipCaptionLines (text);
         for (const auto& line : mark.lines)
             mark.readingWeight += (widthAtSize1 (line) + 10) / 10;
         if (mark.endMark)

@@ -6,16 +6,16 @@ namespace vorna
 {
 namespace
 {
-constexpr float markSettle = 1.0f / 15.0f;   // a caption counts as shown from this long after its mark
-constexpr float pauseFlashLength = 0.5f;
-constexpr float pauseWaitFrom = 10.1f;
-constexpr float pauseWaitAt = 10.499f;
-constexpr int maxConfetti = 80;
-constexpr float confettiFloor = 428.0f;
+constexpr float clipMarkSettle = 1.0f / 15.0f;   // a caption counts as shown from this long after its mark
+constexpr float clipPauseFlashLength = 0.5f;
+constexpr float clipPauseWaitFrom = 10.1f;
+constexpr float clipPauseWaitAt = 10.499f;
+constexpr int clipMaxConfetti = 80;
+constexpr float clipConfettiFloor = 428.0f;
 
-bool isTimeClip (const TipClipState& c) { return c.tipClipId == tipclip::time; }
+bool isTimeClipState (const TipClipState& c) { return c.tipClipId == tipclip::time; }
 
-void startReplay (TipClipState& c, ClipSceneLink scene, TipClipSink& sink)
+void startClipReplay (TipClipState& c, ClipSceneLink scene, TipClipSink& sink)
 {
     c.clipEffects.clear();
     c.confetti.clear();
@@ -69,7 +69,7 @@ void updateTipClipScene (TipClipState& c, ClipSceneLink scene, float dt, TipClip
             ageClipEffects (c, dt);
             updateClipConfetti (c, dt);
             if (c.replayRequest == 1 && scene.stateClock >= 0.25f)
-                startReplay (c, scene, sink);
+                startClipReplay (c, scene, sink);
             break;
         default:
             break;
@@ -80,10 +80,10 @@ void stepTipClip (TipClipState& c, ClipSceneLink scene, float dt, TipClipSink& s
 {
     // The time clip's pause tap: the picture stands still for half a second, then the clip
     // jumps to its end with one blip and goes on from there.
-    if (isTimeClip (c) && c.pauseFlashTimer >= 0.0f)
+    if (isTimeClipState (c) && c.pauseFlashTimer >= 0.0f)
     {
         c.pauseFlashTimer += dt;
-        if (c.pauseFlashTimer < pauseFlashLength)
+        if (c.pauseFlashTimer < clipPauseFlashLength)
             return;
         c.pauseFlashTimer = -1.0f;
         c.pauseShown = true;
@@ -108,10 +108,10 @@ void stepTipClip (TipClipState& c, ClipSceneLink scene, float dt, TipClipSink& s
         const auto& mark = c.marks[(size_t) i];
         if (! mark.positionMark && ! mark.lines.isEmpty())
         {
-            if (a - mark.time >= markSettle)
+            if (a - mark.time >= clipMarkSettle)
                 c.markHoldTimer += dt;
             const bool hasNext = i + 1 < (int) c.marks.size();
-            if (hasNext && ! (isTimeClip (c) && c.pauseTapped))
+            if (hasNext && ! (isTimeClipState (c) && c.pauseTapped))
             {
                 const float next = c.marks[(size_t) i + 1].time;
                 const float needed = 0.4f + 0.2f * (float) mark.readingWeight;
@@ -136,10 +136,10 @@ void stepTipClip (TipClipState& c, ClipSceneLink scene, float dt, TipClipSink& s
             b = std::min (b, tipClipLength (tipclip::time));
             if (! c.pauseTapped)
             {
-                if (a >= pauseWaitFrom)
+                if (a >= clipPauseWaitFrom)
                     c.pauseWaitTimer += dt;
-                if (b > pauseWaitAt)
-                    b = std::max (pauseWaitAt, a);
+                if (b > clipPauseWaitAt)
+                    b = std::max (clipPauseWaitAt, a);
             }
             break;
         default:
@@ -177,11 +177,11 @@ void tipClipTap (TipClipState& c, ClipSceneLink scene, float x, float y, const E
                  TipClipSink& sink)
 {
     const int xi = (int) x, yi = (int) y;
-    if (isTimeClip (c))
+    if (isTimeClipState (c))
     {
         if (c.pauseFlashTimer >= 0.0f)
             return;
-        if (scene.state == tipclip::playingState && ! c.pauseTapped && c.clipClock >= pauseWaitFrom)
+        if (scene.state == tipclip::playingState && ! c.pauseTapped && c.clipClock >= clipPauseWaitFrom)
         {
             // Only the timer's pause area continues the waiting clip.
             if (xi >= 124 && xi <= 219 && yi >= 0 && yi <= 43)
@@ -256,7 +256,7 @@ void updateClipConfetti (TipClipState& c, float dt)
         while (c.confettiDebt >= 1.0f)
         {
             c.confettiDebt -= 1.0f;
-            if ((int) c.confetti.size() >= maxConfetti)
+            if ((int) c.confetti.size() >= clipMaxConfetti)
                 continue;
             ConfettiPiece p;
             p.x = 320.0f * clipUniform (c.clipRandom);
@@ -275,7 +275,7 @@ void updateClipConfetti (TipClipState& c, float dt)
         p.angle += 3.0f * dt;
     }
     c.confetti.erase (std::remove_if (c.confetti.begin(), c.confetti.end(),
-                                      [] (const ConfettiPiece& p) { return p.y > confettiFloor; }),
+                                      [] (const ConfettiPiece& p) { return p.y > clipConfettiFloor; }),
                       c.confetti.end());
 }
 

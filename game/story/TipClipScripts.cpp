@@ -9,16 +9,16 @@ namespace vorna
 {
 namespace
 {
-constexpr uint32_t posColour = 0xFF7A2EA8;
-constexpr uint32_t kingColour = 0xFFE07818;
-constexpr int bannerKinds = 1 << 4;
-constexpr int bannerAndBonusKinds = (1 << 3) | (1 << 4);
-constexpr int maxTrailEffects = 48;
+constexpr uint32_t clipPosColour = 0xFF7A2EA8;
+constexpr uint32_t clipKingColour = 0xFFE07818;
+constexpr int clipBannerKinds = 1 << 4;
+constexpr int clipBannerAndBonusKinds = (1 << 3) | (1 << 4);
+constexpr int clipMaxTrailEffects = 48;
 // The falling star: it drops 300 px under 280 px/s^2 (in slowed time), bounces once at 240 px/s
 // and drifts 60 px a second to the left.
-const float starFallTime = std::sqrt (300.0f / 280.0f);
+const float clipStarFallTime = std::sqrt (300.0f / 280.0f);
 
-ClipEvent sound (float t, ClipCue cue, int argument = 0, float value = 0.0f)
+ClipEvent cueEvent (float t, ClipCue cue, int argument = 0, float value = 0.0f)
 {
     ClipEvent e;
     e.time = t;
@@ -28,7 +28,7 @@ ClipEvent sound (float t, ClipCue cue, int argument = 0, float value = 0.0f)
     return e;
 }
 
-ClipEvent burst (float t, float x, float y, bool large)
+ClipEvent burstEvent (float t, float x, float y, bool large)
 {
     ClipEvent e;
     e.time = t;
@@ -39,7 +39,7 @@ ClipEvent burst (float t, float x, float y, bool large)
     return e;
 }
 
-ClipEvent popup (float t, const char* text, float x, float y, uint32_t colour, float life)
+ClipEvent popupEvent (float t, const char* text, float x, float y, uint32_t colour, float life)
 {
     ClipEvent e;
     e.time = t;
@@ -52,7 +52,7 @@ ClipEvent popup (float t, const char* text, float x, float y, uint32_t colour, f
     return e;
 }
 
-ClipEvent action (float t, ClipAction a, int argument = 0, float value = 0.0f)
+ClipEvent actionEvent (float t, ClipAction a, int argument = 0, float value = 0.0f)
 {
     ClipEvent e;
     e.time = t;
@@ -62,123 +62,123 @@ ClipEvent action (float t, ClipAction a, int argument = 0, float value = 0.0f)
     return e;
 }
 
-std::vector<ClipEvent> stackEvents()
+std::vector<ClipEvent> stackClipEvents()
 {
     const float h = posHopLandingTime();
     return {
-        sound (2.3f, ClipCue::buttonBlip),
-        sound (3.1f, ClipCue::tap),
-        sound (3.5f, ClipCue::tap),
-        sound (5.7f, ClipCue::grab),
-        sound (7.7f, ClipCue::pos),
-        burst (7.7f, 212, 244, false),
-        popup (7.7f, "POS! 100", 212, 220, posColour, 0.9f),
-        sound (7.7f + h, ClipCue::tap),
-        sound (8.98f, ClipCue::grab),
-        sound (9.35f, ClipCue::pos),
-        burst (9.35f, 182, 342, false),
-        popup (9.35f, "POS! 100", 182, 318, posColour, 0.9f),
-        sound (9.35f + h, ClipCue::tap),
+        cueEvent (2.3f, ClipCue::buttonBlip),
+        cueEvent (3.1f, ClipCue::tap),
+        cueEvent (3.5f, ClipCue::tap),
+        cueEvent (5.7f, ClipCue::grab),
+        cueEvent (7.7f, ClipCue::pos),
+        burstEvent (7.7f, 212, 244, false),
+        popupEvent (7.7f, "POS! 100", 212, 220, clipPosColour, 0.9f),
+        cueEvent (7.7f + h, ClipCue::tap),
+        cueEvent (8.98f, ClipCue::grab),
+        cueEvent (9.35f, ClipCue::pos),
+        burstEvent (9.35f, 182, 342, false),
+        popupEvent (9.35f, "POS! 100", 182, 318, clipPosColour, 0.9f),
+        cueEvent (9.35f + h, ClipCue::tap),
     };
 }
 
-std::vector<ClipEvent> chainEvents()
+std::vector<ClipEvent> chainClipEvents()
 {
-    std::vector<ClipEvent> events { sound (2.3f, ClipCue::buttonBlip) };
+    std::vector<ClipEvent> events { cueEvent (2.3f, ClipCue::buttonBlip) };
     const float times[] = { 3.2f, 3.6f, 4.0f, 4.4f, 4.8f };
     const float xs[] = { 64, 192, 256, 128, 224 };
     const float ys[] = { 280, 216, 312, 344, 376 };
     for (int n = 1; n <= 5; ++n)
     {
         const float t = times[n - 1];
-        events.push_back (sound (t, ClipCue::chain, n));
-        events.push_back (burst (t, xs[n - 1], ys[n - 1], true));
+        events.push_back (cueEvent (t, ClipCue::chain, n));
+        events.push_back (burstEvent (t, xs[n - 1], ys[n - 1], true));
         if (n >= 2)
         {
-            events.push_back (action (t, ClipAction::dropKinds, bannerKinds));
-            events.push_back (action (t, ClipAction::chainBanner, n));
+            events.push_back (actionEvent (t, ClipAction::dropKinds, clipBannerKinds));
+            events.push_back (actionEvent (t, ClipAction::chainBanner, n));
         }
         if (n == 4)
-            events.push_back (sound (t, ClipCue::reach));
+            events.push_back (cueEvent (t, ClipCue::reach));
         if (n == 5)
         {
-            events.push_back (sound (t, ClipCue::reserveVoices, 0, 0.4f));
-            events.push_back (sound (t, ClipCue::star));
+            events.push_back (cueEvent (t, ClipCue::reserveVoices, 0, 0.4f));
+            events.push_back (cueEvent (t, ClipCue::star));
         }
     }
     for (int k = 1; 4.8f + 0.11f * (float) k < 5.97f; ++k)
     {
-        auto e = action (4.8f + 0.11f * (float) k, ClipAction::trailSpark);
+        auto e = actionEvent (4.8f + 0.11f * (float) k, ClipAction::trailSpark);
         const float u = 0.11f * (float) k;
         e.x = 224.0f - 60.0f * u;
-        if (u < starFallTime)
+        if (u < clipStarFallTime)
         {
             e.y = 376.0f - (300.0f - 280.0f * u * u);
         }
         else
         {
-            const float v = u - starFallTime;
+            const float v = u - clipStarFallTime;
             e.y = 376.0f - std::max (0.0f, 240.0f * v - 280.0f * v * v);
         }
         events.push_back (e);
     }
-    events.push_back (sound (4.8f + starFallTime / 0.6f, ClipCue::tap));
-    events.push_back (burst (6.75f, 154, 349, true));
-    events.push_back (action (6.75f, ClipAction::feverBanner));
-    events.push_back (sound (6.75f, ClipCue::fever));
+    events.push_back (cueEvent (4.8f + clipStarFallTime / 0.6f, ClipCue::tap));
+    events.push_back (burstEvent (6.75f, 154, 349, true));
+    events.push_back (actionEvent (6.75f, ClipAction::feverBanner));
+    events.push_back (cueEvent (6.75f, ClipCue::fever));
     return events;
 }
 
-std::vector<ClipEvent> kingEvents()
+std::vector<ClipEvent> kingClipEvents()
 {
     std::vector<ClipEvent> events {
-        sound (2.3f + std::sqrt (2.0f / 7.0f), ClipCue::tap),
-        sound (3.6f, ClipCue::grab),
-        sound (4.9f, ClipCue::pos),
-        burst (4.9f, 150, 242, true),
-        popup (4.9f, "POS!", 150, 212, posColour, 0.9f),
-        sound (5.35f, ClipCue::pos),
-        burst (5.35f, 164, 308, true),
-        popup (5.35f, "POS!", 164, 278, posColour, 0.9f),
-        sound (5.75f, ClipCue::release),
-        sound (8.8f, ClipCue::lowCue),
-        burst (8.8f, 276, 414, true),
-        popup (8.8f, "KING POS!", 276, 320, kingColour, 0.7f),
-        sound (9.6f, ClipCue::buttonBlip),
+        cueEvent (2.3f + std::sqrt (2.0f / 7.0f), ClipCue::tap),
+        cueEvent (3.6f, ClipCue::grab),
+        cueEvent (4.9f, ClipCue::pos),
+        burstEvent (4.9f, 150, 242, true),
+        popupEvent (4.9f, "POS!", 150, 212, clipPosColour, 0.9f),
+        cueEvent (5.35f, ClipCue::pos),
+        burstEvent (5.35f, 164, 308, true),
+        popupEvent (5.35f, "POS!", 164, 278, clipPosColour, 0.9f),
+        cueEvent (5.75f, ClipCue::release),
+        cueEvent (8.8f, ClipCue::lowCue),
+        burstEvent (8.8f, 276, 414, true),
+        popupEvent (8.8f, "KING POS!", 276, 320, clipKingColour, 0.7f),
+        cueEvent (9.6f, ClipCue::buttonBlip),
     };
     for (int k = 0; k < 8; ++k)
-        events.push_back (sound (10.92f + 0.16f * (float) k, ClipCue::magnetCharge, k + 1));
-    events.push_back (sound (13.3f, ClipCue::magnetRelease));
-    events.push_back (sound (14.41f, ClipCue::successArpeggio));
-    events.push_back (burst (14.41f, 276, 376, true));
+        events.push_back (cueEvent (10.92f + 0.16f * (float) k, ClipCue::magnetCharge, k + 1));
+    events.push_back (cueEvent (13.3f, ClipCue::magnetRelease));
+    events.push_back (cueEvent (14.41f, ClipCue::successArpeggio));
+    events.push_back (burstEvent (14.41f, 276, 376, true));
     return events;
 }
 
-std::vector<ClipEvent> timeEvents()
+std::vector<ClipEvent> timeClipEvents()
 {
-    std::vector<ClipEvent> events { sound (2.3f, ClipCue::buttonBlip) };
+    std::vector<ClipEvent> events { cueEvent (2.3f, ClipCue::buttonBlip) };
     const float times[] = { 3.4f, 4.4f, 5.4f, 6.4f };
     const float xs[] = { 64, 192, 256, 128 };
     const float ys[] = { 280, 216, 312, 344 };
     for (int n = 1; n <= 4; ++n)
     {
         const float t = times[n - 1];
-        events.push_back (sound (t, ClipCue::chain, n));
-        events.push_back (burst (t, xs[n - 1], ys[n - 1], true));
+        events.push_back (cueEvent (t, ClipCue::chain, n));
+        events.push_back (burstEvent (t, xs[n - 1], ys[n - 1], true));
         if (n >= 2)
         {
-            events.push_back (action (t, ClipAction::dropKinds, bannerAndBonusKinds));
-            events.push_back (action (t, ClipAction::chainBanner, n));
-            events.push_back (action (t, ClipAction::timeBanner, 0, 0.9f * (float) (n - 1)));
-            events.push_back (sound (t, ClipCue::timeGain));
+            events.push_back (actionEvent (t, ClipAction::dropKinds, clipBannerAndBonusKinds));
+            events.push_back (actionEvent (t, ClipAction::chainBanner, n));
+            events.push_back (actionEvent (t, ClipAction::timeBanner, 0, 0.9f * (float) (n - 1)));
+            events.push_back (cueEvent (t, ClipCue::timeGain));
         }
     }
     return events;
 }
 
-bool inInterval (float t, float from, float to) { return from < t && t <= to; }
+bool clipEventDue (float t, float from, float to) { return from < t && t <= to; }
 
-void fire (TipClipState& c, const ClipEvent& e, TipClipSink& sink)
+void fireClipEvent (TipClipState& c, const ClipEvent& e, TipClipSink& sink)
 {
     auto& list = c.clipEffects;
     switch (e.action)
@@ -222,7 +222,7 @@ void fire (TipClipState& c, const ClipEvent& e, TipClipSink& sink)
             break;
         case ClipAction::trailSpark:
         {
-            if ((int) list.size() >= maxTrailEffects)
+            if ((int) list.size() >= clipMaxTrailEffects)
                 break;
             const float r1 = clipUniform (c.clipRandom);
             const float r2 = clipUniform (c.clipRandom);
@@ -250,24 +250,24 @@ float posHopLandingTime()
 
 std::span<const ClipEvent> tipClipEvents (int clip)
 {
-    static const std::vector<ClipEvent> tables[] = { {}, stackEvents(), chainEvents(), kingEvents(), timeEvents() };
+    static const std::vector<ClipEvent> tables[] = { {}, stackClipEvents(), chainClipEvents(), kingClipEvents(), timeClipEvents() };
     return tables[clip >= 1 && clip <= 4 ? clip : 0];
 }
 
 void runTipClipEvents (TipClipState& c, float from, float to, TipClipSink& sink)
 {
     for (const auto& m : c.marks)
-        if (m.positionMark && inInterval (m.time, from, to))
+        if (m.positionMark && clipEventDue (m.time, from, to))
             sink.cue (ClipCue::tap, 0, 0.0f);
 
     const float warpedFrom = chainClipWarpedTime (from);
     const float warpedTo = chainClipWarpedTime (to);
     for (const auto& e : tipClipEvents (c.tipClipId))
     {
-        const bool due = e.action == ClipAction::trailSpark ? inInterval (e.time, warpedFrom, warpedTo)
-                                                             : inInterval (e.time, from, to);
+        const bool due = e.action == ClipAction::trailSpark ? clipEventDue (e.time, warpedFrom, warpedTo)
+                                                             : clipEventDue (e.time, from, to);
         if (due)
-            fire (c, e, sink);
+            fireClipEvent (c, e, sink);
     }
 }
 } // namespace vorna

@@ -9,7 +9,7 @@ using namespace vorna;
 
 namespace
 {
-struct Font
+struct ClipLayoutFont
 {
     GlyphFontState state;
     GlyphFontContext context() { return { state, 1, nullptr }; }
@@ -24,9 +24,9 @@ struct Font
     }
 };
 
-const juce::String sp = juce::String::charToString (0x3000);
+const juce::String ideographicSpace = juce::String::charToString (0x3000);
 
-CaptionBubble bubble (int position, juce::StringArray lines, bool end = false)
+CaptionBubble layoutBubble (int position, juce::StringArray lines, bool end = false)
 {
     CaptionBubble b;
     b.position = position;
@@ -36,12 +36,12 @@ CaptionBubble bubble (int position, juce::StringArray lines, bool end = false)
     return b;
 }
 
-uint32_t pixel (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
+uint32_t layoutPixel (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 } // namespace
 
 TEST (ClipLayout, CaptionBlockWidths)
 {
-    Font font;
+    ClipLayoutFont font;
     const int wide = 2 * font.advances ("Tap the orders");
     const std::tuple<juce::StringArray, int> cases[] = {
         { juce::StringArray(), 32 },
@@ -56,7 +56,7 @@ TEST (ClipLayout, CaptionBlockWidths)
 
 TEST (ClipLayout, BubblePlacesByPosition)
 {
-    Font font;
+    ClipLayoutFont font;
     const juce::StringArray two { "Tap the orders", "in turn" };
     const int w = captionBlockWidth (font.context(), two);
     const std::tuple<int, int, juce::Rectangle<int>> cases[] = {
@@ -68,24 +68,24 @@ TEST (ClipLayout, BubblePlacesByPosition)
         { 0, 110, { 36 + 86, 196, w, 90 } },   // (284 - 110) / 2 = 87, down to even
     };
     for (const auto& [position, centred, rect] : cases)
-        EXPECT_EQ (captionBubbleRect (font.context(), bubble (position, two), centred), rect) << position << " " << centred;
-    // A bubble without lines is one line high.
-    EXPECT_EQ (captionBubbleRect (font.context(), bubble (2, {}), 0).getHeight(), 50);
-    EXPECT_EQ (captionBubbleRect (font.context(), bubble (2, {}), 0).getY(), 416);
+        EXPECT_EQ (captionBubbleRect (font.context(), layoutBubble (position, two), centred), rect) << position << " " << centred;
+    // A layoutBubble without lines is one line high.
+    EXPECT_EQ (captionBubbleRect (font.context(), layoutBubble (2, {}), 0).getHeight(), 50);
+    EXPECT_EQ (captionBubbleRect (font.context(), layoutBubble (2, {}), 0).getY(), 416);
 }
 
 TEST (ClipLayout, EndLineWithReplayButton)
 {
-    Font font;
-    const auto line = sp + "Next" + sp + sp + "Again";
-    std::vector<CaptionBubble> marks { bubble (0, { "x" }), bubble (2, { "Well done!", line }, true) };
+    ClipLayoutFont font;
+    const auto line = ideographicSpace + "Next" + ideographicSpace + ideographicSpace + "Again";
+    std::vector<CaptionBubble> marks { layoutBubble (0, { "x" }), layoutBubble (2, { "Well done!", line }, true) };
     const auto r = captionBubbleRect (font.context(), marks.back(), 0);
     const auto layout = endLineLayout (font.context(), marks, 0);
     auto w2 = [&] (const juce::String& s) { return 2 * font.advances (s) - 2; };
     EXPECT_EQ (layout.lineTop, r.getY() + 40 + 12);
     EXPECT_EQ (layout.firstCursorX, r.getX() + 8);
-    EXPECT_EQ (layout.secondCursorX, r.getX() + w2 (sp + "Next" + sp) + 6 + 4);
-    const int start = r.getX() + w2 (sp + "Next" + sp + sp) + 6;
+    EXPECT_EQ (layout.secondCursorX, r.getX() + w2 (ideographicSpace + "Next" + ideographicSpace) + 6 + 4);
+    const int start = r.getX() + w2 (ideographicSpace + "Next" + ideographicSpace + ideographicSpace) + 6;
     EXPECT_EQ (layout.buttonX, start - 8);
     EXPECT_EQ (layout.buttonY, layout.lineTop - 8);
     EXPECT_EQ (layout.buttonWidth, r.getX() + w2 (line) + 6 - start + 16);
@@ -95,7 +95,7 @@ TEST (ClipLayout, EndLineWithReplayButton)
     EXPECT_FALSE (layout.buttonContains (layout.buttonX - 1, layout.buttonY + 10));
 
     // One word: its cursor blinks before it, no button.
-    marks.back().lines = { "Well done!", sp + "Close" };
+    marks.back().lines = { "Well done!", ideographicSpace + "Close" };
     const auto single = endLineLayout (font.context(), marks, 0);
     EXPECT_EQ (single.firstCursorX, r.getX() + 8);
     EXPECT_EQ (single.secondCursorX, -1);
@@ -103,10 +103,10 @@ TEST (ClipLayout, EndLineWithReplayButton)
     EXPECT_EQ (single.buttonWidth, 0);
 
     // A word that starts later gets its cursor in the space before it.
-    marks.back().lines = { sp + sp + sp + "Close" };
+    marks.back().lines = { ideographicSpace + ideographicSpace + ideographicSpace + "Close" };
     const auto late = endLineLayout (font.context(), marks, 0);
     const auto lr = captionBubbleRect (font.context(), marks.back(), 0);
-    EXPECT_EQ (late.firstCursorX, lr.getX() + w2 (sp + sp) + 6 + 4);
+    EXPECT_EQ (late.firstCursorX, lr.getX() + w2 (ideographicSpace + ideographicSpace) + 6 + 4);
     EXPECT_EQ (late.lineTop, lr.getY() + 12);
 
     // Without an end mark last: the idle layout.
@@ -179,18 +179,18 @@ TEST (ClipLayout, HandMarkerAndCentredText)
         drawBigTextCentred (g, "AB", 160, 100, juce::Colours::red, juce::Colours::transparentBlack);
     }
     // Normal hand: row 0 "..oo" puts outline cells at columns 2 and 3 -> x 100 and 102.
-    EXPECT_EQ (pixel (image, 102, 200), pointerHandOutline);
-    EXPECT_EQ (pixel (image, 100, 200), pointerHandOutline);
-    EXPECT_EQ (pixel (image, 104, 200), 0u);
-    EXPECT_EQ (pixel (image, 102, 202), 0xFFFFFFFFu);   // row 1 column 3 is fill
+    EXPECT_EQ (layoutPixel (image, 102, 200), pointerHandOutline);
+    EXPECT_EQ (layoutPixel (image, 100, 200), pointerHandOutline);
+    EXPECT_EQ (layoutPixel (image, 104, 200), 0u);
+    EXPECT_EQ (layoutPixel (image, 102, 202), 0xFFFFFFFFu);   // row 1 column 3 is fill
     // Giant mirrored hand: column 3 lands on x 240 with 6 px cells, 6 px lower while pressed.
-    EXPECT_EQ (pixel (image, 241, 306 + 3), pointerHandOutline);
-    EXPECT_EQ (pixel (image, 241, 312 + 3), 0xFFFFFFFFu);
-    EXPECT_EQ (pixel (image, 241, 303), 0u);
+    EXPECT_EQ (layoutPixel (image, 241, 306 + 3), pointerHandOutline);
+    EXPECT_EQ (layoutPixel (image, 241, 312 + 3), 0xFFFFFFFFu);
+    EXPECT_EQ (layoutPixel (image, 241, 303), 0u);
     // Marker: the top cell at (even(53) + 6, 400) is white with a dark halo around.
-    EXPECT_EQ (pixel (image, 58, 400), 0xFFFFFFFFu);
-    EXPECT_EQ (pixel (image, 56, 400), 0xFF111111u);
-    EXPECT_EQ (pixel (image, 52, 406), 0xFFFFFFFFu);
+    EXPECT_EQ (layoutPixel (image, 58, 400), 0xFFFFFFFFu);
+    EXPECT_EQ (layoutPixel (image, 56, 400), 0xFF111111u);
+    EXPECT_EQ (layoutPixel (image, 52, 406), 0xFFFFFFFFu);
     // Two characters are 22 px wide at scale 2: left edge 160 - 11 -> 150 (nearest even).
     bool leftmostAt150 = false, anyLeft = false;
     for (int y = 100; y < 114; ++y)

@@ -12,7 +12,7 @@ using namespace vorna;
 namespace
 {
 /** Records what a clip asks of the world. */
-struct Recorder : TipClipSink
+struct ClipRecorder : TipClipSink
 {
     struct Cue
     {
@@ -50,7 +50,7 @@ struct ClipRun
     int32_t state = 0;
     float stateClock = 0.0f;
     bool musicRunning = false;
-    Recorder sink;
+    ClipRecorder sink;
 
     ClipSceneLink link() { return { state, stateClock, musicRunning }; }
 
@@ -86,9 +86,9 @@ struct ClipRun
     }
 };
 
-std::vector<Recorder::Cue> expectedCues (int clip)
+std::vector<ClipRecorder::Cue> expectedClipCues (int clip)
 {
-    std::vector<Recorder::Cue> cues;
+    std::vector<ClipRecorder::Cue> cues;
     // The time clip jumps over its last position mark (10.5 s) from its wait at 10.499 s.
     for (const auto& row : tipClipMarkTable (clip))
         if (row.key == nullptr && ! (clip == tipclip::time && row.time > 10.499f))
@@ -100,9 +100,9 @@ std::vector<Recorder::Cue> expectedCues (int clip)
     return cues;
 }
 
-std::vector<Recorder::Cue> scriptCues (const Recorder& r)
+std::vector<ClipRecorder::Cue> scriptClipCues (const ClipRecorder& r)
 {
-    std::vector<Recorder::Cue> cues;
+    std::vector<ClipRecorder::Cue> cues;
     for (const auto& c : r.cues)
         if (c.cue != ClipCue::sceneWhoosh && c.cue != ClipCue::menuClick && c.cue != ClipCue::pauseBlip)
             cues.push_back (c);
@@ -110,7 +110,7 @@ std::vector<Recorder::Cue> scriptCues (const Recorder& r)
     return cues;
 }
 
-void tapPauseWhenWaiting (ClipRun& run)
+void tapClipPauseWhenWaiting (ClipRun& run)
 {
     if (run.clip.tipClipId == tipclip::time && run.state == tipclip::playingState && run.clip.clipClock >= 10.1f
         && ! run.clip.pauseTapped)
@@ -322,10 +322,10 @@ TEST (TipClipEngine, EveryEventFiresExactlyOnceWhateverTheFrameSteps)
             for (int guard = 0; run.state == tipclip::playingState && guard < 100000; ++guard)
             {
                 run.frame (steps[i++ % steps.size()]);
-                tapPauseWhenWaiting (run);
+                tapClipPauseWhenWaiting (run);
             }
             ASSERT_EQ (run.state, tipclip::finishedState) << clip;
-            EXPECT_EQ (scriptCues (run.sink), expectedCues (clip)) << "clip " << clip << " step " << steps[0];
+            EXPECT_EQ (scriptClipCues (run.sink), expectedClipCues (clip)) << "clip " << clip << " step " << steps[0];
         }
 }
 
@@ -337,7 +337,7 @@ TEST (TipClipEngine, FineStepsFireInTimeOrderAtTheirTimes)
         for (int guard = 0; run.state == tipclip::playingState && guard < 100000; ++guard)
         {
             run.frame (1.0f / 120.0f);
-            tapPauseWhenWaiting (run);
+            tapClipPauseWhenWaiting (run);
         }
         float last = 0.0f;
         for (const auto& c : run.sink.cues)
@@ -362,13 +362,13 @@ TEST (TipClipEngine, EventsOverAnyPartitionMatchOnePass)
     {
         TipClipState whole;
         whole.tipClipId = clip;
-        Recorder wholeCues;
+        ClipRecorder wholeCues;
         runTipClipEvents (whole, -1.0f, 20.0f, wholeCues);
 
         juce::Random cuts (clip);
         TipClipState parts;
         parts.tipClipId = clip;
-        Recorder partCues;
+        ClipRecorder partCues;
         float t = -1.0f;
         while (t < 20.0f)
         {
@@ -376,7 +376,7 @@ TEST (TipClipEngine, EventsOverAnyPartitionMatchOnePass)
             runTipClipEvents (parts, t, next, partCues);
             t = next;
         }
-        EXPECT_EQ (scriptCues (partCues), scriptCues (wholeCues)) << clip;
+        EXPECT_EQ (scriptClipCues (partCues), scriptClipCues (wholeCues)) << clip;
         if (clip != 2)   // the chain banners replace each other, so only one pass keeps the last
             EXPECT_EQ (describe (parts.clipEffects), describe (whole.clipEffects)) << clip;
     }
@@ -413,7 +413,7 @@ TEST (TipClipEngine, CaptionHoldsTheClipUntilRead)
     int32_t state = 0;
     float stateClock = 0.0f;
     bool music = false;
-    Recorder sink;
+    ClipRecorder sink;
     startTipClip (clip, { state, stateClock, music }, 1, 0, marks, 0, sink);
 
     const float dt = 1.0f / 100.0f;
@@ -681,7 +681,7 @@ TEST (TipClipEngine, ChainClipSlowMotionBannersAndTrail)
     full.clipEffects.resize (48);
     for (auto& e : full.clipEffects)
         e.life = 100.0f;
-    Recorder sink;
+    ClipRecorder sink;
     runTipClipEvents (full, 4.9f, 6.7f, sink);
     EXPECT_EQ (std::count_if (full.clipEffects.begin(), full.clipEffects.end(), [] (const FloatingEffect& e) { return e.vx == 18.0f; }), 0);
 }
@@ -690,7 +690,7 @@ TEST (TipClipEngine, TimeClipBannersAndTimeGains)
 {
     TipClipState c;
     c.tipClipId = 4;
-    Recorder sink;
+    ClipRecorder sink;
     runTipClipEvents (c, 6.0f, 6.4f, sink);
     juce::StringArray kinds;
     for (const auto& e : c.clipEffects)
