@@ -64,9 +64,6 @@ juce::File exportPicture (const juce::Image& image, const juce::File& folder, ju
 bool desktopAvailable();
 } // namespace sharecard
 
-/** Bobbing offset of an idle sprite in even pixels (a clip helper; the close box hops with it). */
-int idleHop (float t);
-
 /** A custom export folder for the share card and the finale's screenshot; empty by default. */
 juce::String& screenshotFolderOverride();
 } // namespace vorna
