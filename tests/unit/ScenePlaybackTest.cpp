@@ -809,3 +809,99 @@ TEST_F (SceneSongTest, PauseAndResumeContinueFromTheStoredSongTime)
     EXPECT_NEAR (notes[0].duration, 0.21 - 0.08, 1e-6);
     EXPECT_NEAR (notes[1].delay, 0.48 - 0.32, 1e-6);
 }
+
+//==============================================================================
+// The scene screen.
+
+namespace
+{
+uint32_t pixelAt (PuLeNOverlay& c, int x, int y)
+{
+    c.renderFrame();
+    return c.currentFrame().getPixelAt (x, y).getARGB();
+}
+
+constexpr uint32_t backdrop = 0xFF3CBCFC;
+} // namespace
+
+TEST_F (ScenePlaybackTest, WindowOpensInTwoFramesAndClosesInOne)
+{
+    auto* c = makeConsole ("[hint_a]\nstage=5\npage=Hello there.\n");
+    c->playScene (0, SP::returnNothing, 0, true);
+    runFor (*c, 0.3f + frame);
+    ASSERT_EQ (c->scenePlayback.state, SP::windowOpening);
+    const uint32_t blue = 0xFF0000BC;
+    const int boxY = c->dialogueBoxY();
+    ASSERT_EQ (boxY, 128);
+
+    // (time in the opening, pixel, colour): 280 x 114 at y + 28, then 264 x 106 at y + 14, then 248 x 260.
+    struct Row { float clock; int x, y; bool window; };
+    const Row rows[] = {
+        { 0.01f, 24, boxY + 80, true },    // inside the first frame only
+        { 0.01f, 160, boxY + 20, false },  // above it
+        { 0.05f, 32, boxY + 80, true },
+        { 0.05f, 24, boxY + 80, false },   // the second frame is narrower
+        { 0.05f, 160, boxY + 20, true },
+        { 0.10f, 160, boxY + 240, true },  // the full window
+        { 0.10f, 32, boxY + 80, false },
+    };
+    for (const auto& r : rows)
+    {
+        c->scenePlayback.stateClock = r.clock;
+        EXPECT_EQ (pixelAt (*c, r.x, r.y) == blue, r.window) << r.clock << " at " << r.x << "," << r.y;
+    }
+
+    // The closing window shows one frame of 100 px, then nothing.
+    c->sceneTap (0, 0);
+    untilShown (*c);
+    c->closeScene();
+    EXPECT_EQ (pixelAt (*c, 160, boxY + 90), blue);
+    EXPECT_EQ (pixelAt (*c, 160, boxY + 120), backdrop);
+    c->scenePlayback.stateClock = 0.04f;
+    EXPECT_EQ (pixelAt (*c, 160, boxY + 90), backdrop);
+}
+
+TEST_F (ScenePlaybackTest, LinesStartAtTheirIndentAndWaitForTheTypePause)
+{
+    auto* c = makeConsole (juce::String::fromUTF8 ("[s]\nstage=5\npage=\xe3\x80\x8cWWWW|WWWW\npage=MMMM\n"));
+    c->playScene (0, SP::returnNothing, 0, true);
+    c->sceneTap (0, 0);
+    untilShown (*c);
+    const int boxY = c->dialogueBoxY();
+    const auto rowHasText = [&] (int row, int fromX, int toX)
+    {
+        c->renderFrame();
+        const auto& img = c->currentFrame();
+        for (int y = boxY + 52 + 40 * row; y < boxY + 78 + 40 * row; ++y)
+            for (int x = fromX; x < toX; ++x)
+                if (img.getPixelAt (x, y).getARGB() == 0xFFF7F7F7)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (rowHasText (0, 40, 60));
+    EXPECT_FALSE (rowHasText (1, 40, 60));   // indented by one cell
+    EXPECT_TRUE (rowHasText (1, 60, 80));
+
+    // The next page: while its type pause runs only the old lines are drawn.
+    c->sceneTap (0, 0);
+    EXPECT_FALSE (rowHasText (2, 40, 120));
+    runFor (*c, 0.15f);
+    EXPECT_TRUE (rowHasText (2, 40, 120) || rowHasText (1, 40, 120));
+}
+
+TEST_F (ScenePlaybackTest, PlateAndButtonLabels)
+{
+    auto* c = makeConsole ("[a]\nstage=5\nchara=rufo,melody\npage.melody=Hi.\n[b]\nstage=5\npage=Hi.\nask=Go?\nchoice=Sure|Nope\n[c]\nstage=5\npage=Hi.\nask=Go?\nquit=map\n");
+    c->playScene (0, SP::returnNothing, 0, true);
+    EXPECT_EQ (c->speakerPlateText (0), characterDisplayName (6));
+    c->playScene (1, SP::returnNothing, 0, true);
+    EXPECT_EQ (c->speakerPlateText (0), "Princess Dedad");
+    EXPECT_EQ (c->speakerPlateText (1), "Princess");
+    EXPECT_EQ (c->choiceLabel (0), "Sure");
+    EXPECT_EQ (c->choiceLabel (1), "Nope");
+    c->playScene (2, SP::returnNothing, 0, true);
+    EXPECT_EQ (c->choiceLabel (0), "To Map");
+    c->scenes[2].quit = sceneQuitYes;
+    EXPECT_EQ (c->choiceLabel (0), "Yes");
+    EXPECT_EQ (c->choiceLabel (1), "No");
+}
