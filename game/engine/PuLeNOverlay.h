@@ -385,7 +385,10 @@ public:
     void drawDuoMember (juce::Graphics& g, int character, int x, int bob);
     void drawGatheringCast (juce::Graphics& g, bool visible);
     scenepages::CastPose castRunInPosition (int slot) const;
-    // The demonstration clip's painter.
+    // The demonstration clip: its set-up inside playScene, its frame, presses and painter.
+    void setUpTipClip (const Scene& scene);
+    void updateTipClipScene (float dt);
+    void tipClipTap (float x, float y);
     void drawTipClip (juce::Graphics& g);
     // Owned by the map and the roulette.
     int pickRouletteStage (bool preferStage241, bool allBands);

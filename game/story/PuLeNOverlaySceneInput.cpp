@@ -22,9 +22,15 @@ void PuLeNOverlay::sceneTap (float x, float y)
     const int ix = (int) x, iy = (int) y;
 
     if (p.state == SP::shareCard || (screens.shareCardOpen && p.roulettePhase == 2))
-        return;   // the share card takes its own presses
+    {
+        shareCardPress (x, y);
+        return;
+    }
     if (p.tipClipId >= 1)
-        return;   // the clip player's presses
+    {
+        tipClipTap (x, y);
+        return;
+    }
     if (p.state >= SP::beforeRoulette)
         return;
 

@@ -46,7 +46,9 @@ void PuLeNOverlay::playScene (int sceneIndex, int returnMode, int returnStage, b
     {
         // The demonstration clip takes the whole scene from here.
         p.state = SP::clipPlaying;
-        playSceneWhoosh();
+        setUpTipClip (*scene);
+        if (p.tipClipId < 1)
+            closeScene();   // a clip that cannot run must not hold the game
         return;
     }
 
@@ -115,7 +117,10 @@ bool PuLeNOverlay::updateScene (float dt)
     }
 
     if (p.tipClipId >= 1)
-        return true;   // the clip player runs it
+    {
+        updateTipClipScene (dt);
+        return true;
+    }
 
     if (! p.musicStarted && p.state >= SP::windowOpening && p.state <= SP::buttonPressed
         && (! card || hasMain || p.sceneTime >= 3.84f))
