@@ -2,6 +2,7 @@
 // of scene, every return mode, the typewriter, questions, the gathering's run-ins, and the
 // sung pages with their reveal and notes.
 
+#include "game/engine/CharacterNames.h"
 #include "game/engine/Characters.h"
 #include "game/engine/PuLeNOverlay.h"
 #include "game/sound/SoundConsole.h"
