@@ -44,7 +44,7 @@ scenepages::CastPose PuLeNOverlay::castRunInPosition (int slot) const
 
 namespace
 {
-int talkToggle (float gameClock) { return ((int) std::floor (gameClock * 1000.0f / 220.0f)) % 2; }
+int talkToggle (float gameClock) { return ((int) std::floor (gameClock * 1000.0f / 220.0f)) & 1; }
 } // namespace
 
 void PuLeNOverlay::drawCastMember (juce::Graphics& g, int character, int scale, int baseline)
@@ -56,7 +56,7 @@ void PuLeNOverlay::drawCastMember (juce::Graphics& g, int character, int scale, 
 
 void PuLeNOverlay::drawPrincessScaled (juce::Graphics& g, int top, int scale)
 {
-    const int frame = ((int) std::floor (play.gameClock * 2.5f)) % 2;
+    const int frame = ((int) std::floor (play.gameClock * 2.5f)) & 1;
     drawSpriteSquare (g, sprites.vevoreFrames[frame], (float) (160 - 8 * scale), (float) even (top), 16 * scale);
 }
 
@@ -114,7 +114,7 @@ void PuLeNOverlay::drawDuoCast (juce::Graphics& g, bool visible)
     {
         const float u = juce::jlimit (0.0f, 1.0f, p.stateClock);
         const float f = 1.0f - (1.0f - u) * (1.0f - u);
-        const int frame = ((int) std::floor (p.stateClock / 0.12f)) % 2;
+        const int frame = ((int) std::floor (p.stateClock / 0.12f)) & 1;
         const float x1 = (single ? 200.0f : 136.0f) * f - 40.0f;
         drawSpriteSquare (g, sprites.walkFrames[main][3][frame], (float) even ((int) std::lround (x1) - 32), 48, 64);
         if (! single)

@@ -130,7 +130,7 @@ void PuLeNOverlay::drawSceneScreen (juce::Graphics& g)
 
     const bool frameBlink = ((int) std::floor (p.stateClock * 30.0f)) % 2 == 0;
     const bool blinkStates = p.state == SP::afterEntrance || p.state == SP::closing || p.state == SP::beforeRoulette;
-    const int princessFrame = ((int) std::floor (play.gameClock * 2.5f)) % 2;
+    const int princessFrame = ((int) std::floor (play.gameClock * 2.5f)) & 1;   // 0 or 1 even for a negative clock
     const auto& princess = sprites.vevoreFrames[princessFrame];
 
     if (p.state <= SP::afterEntrance && p.lowWindow)

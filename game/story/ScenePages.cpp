@@ -305,7 +305,7 @@ CastPose castRunInPosition (const ScenePlayback& p, int slot)
     if (isKey (s.character, "succer"))
         pose.y -= 8.0f * std::sin (4.0f * pi * w);
     pose.facing = t < 160.0f ? 3 : 2;
-    pose.frame = (int) std::floor (s.arrivalClock / (oji ? 0.1f : 0.25f)) % 2;
+    pose.frame = (int) std::floor (s.arrivalClock / (oji ? 0.1f : 0.25f)) & 1;
     if (isKey (s.character, "pano"))
         pose.bob = ((int) std::floor (s.arrivalClock / 0.2f)) % 2 != 0 ? 0 : 2;
     else if (isKey (s.character, "melody"))
