@@ -46,7 +46,7 @@ juce::String fillPlaceholders (const juce::String& text, int64_t rescued, const 
 {
     if (! text.containsChar ('{'))
         return text;
-    const auto count = formatThousandsCapped (rescued, 9999999);
+    const auto count = sharecard::formatThousandsCapped (rescued, 9999999);
     return text.replace ("{N}", count).replace ("{n}", count).replace ("{RIVALS}", rivals);
 }
 
