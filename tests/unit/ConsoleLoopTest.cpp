@@ -114,6 +114,7 @@ TEST_F (ConsoleLoop, PhasesFollowTheirCueTimes)
     EXPECT_EQ (c->play.phase, 0);
     EXPECT_TRUE (c->play.titleVariant >= 4 && c->play.titleVariant <= 6);
 
+    c->story.addSeen ("tip_time");   // stage 7's before-scene, seen: the stage starts at once
     c->play.pendingStart = true;
     c->play.pendingStage = 7;
     c->play.pendingScore = 1200;

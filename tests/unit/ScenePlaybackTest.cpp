@@ -494,7 +494,7 @@ when=before
 page=Before the stage.
 
 [minna]
-stage=5
+stage=6
 minna=1
 page=Look!
 )";
@@ -538,7 +538,7 @@ page=Look!
 
     // A minna scene ends on the share card; closing the card finishes it.
     auto c = makeConsole (script);
-    c->play.stage = 5;
+    c->play.stage = 6;
     c->playScene (SceneScript::findScene (c->scenes, "minna"), SP::returnNextStage, 0, false);
     c->sceneTap (0, 0);
     untilShown (*c);
@@ -555,7 +555,7 @@ page=Look!
     c->screens.shareCardOpen = false;
     runFor (*c, frame);
     EXPECT_FALSE (c->scenePlayback.active);
-    EXPECT_EQ (c->play.stage, 6);
+    EXPECT_EQ (c->play.stage, 7);
 }
 
 TEST_F (ScenePlaybackTest, RouletteSceneSpinsThenShowsItsDonePages)
