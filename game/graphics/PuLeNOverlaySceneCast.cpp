@@ -15,9 +15,9 @@ using SP = ScenePlayback;
 
 namespace
 {
-constexpr uint32_t white = 0xFFF7F7F7, grey = 0xFFBCBCBC;
+constexpr uint32_t castWhite = 0xFFF7F7F7, castGrey = 0xFFBCBCBC;
 
-void block (juce::Graphics& g, int x, int y, int w, int h, uint32_t argb)
+void castBlock (juce::Graphics& g, int x, int y, int w, int h, uint32_t argb)
 {
     g.setColour (juce::Colour (argb));
     g.fillRect (x, y, w, h);
@@ -33,7 +33,7 @@ void drawPaperDart (juce::Graphics& g, int x, int y, bool facingRight)
         {
             const char cell = rows[r][facingRight ? c : 7 - c];
             if (cell != '.')
-                block (g, ox + 2 * c, oy + 2 * r, 2, 2, cell == '#' ? white : grey);
+                castBlock (g, ox + 2 * c, oy + 2 * r, 2, 2, cell == '#' ? castWhite : castGrey);
         }
 }
 
@@ -44,13 +44,13 @@ scenepages::CastPose PuLeNOverlay::castRunInPosition (int slot) const
 
 namespace
 {
-int talkToggle (float gameClock) { return ((int) std::floor (gameClock * 1000.0f / 220.0f)) & 1; }
+int castTalkFrame (float gameClock) { return ((int) std::floor (gameClock * 1000.0f / 220.0f)) & 1; }
 } // namespace
 
 void PuLeNOverlay::drawCastMember (juce::Graphics& g, int character, int scale, int baseline)
 {
     const int c = juce::jlimit (0, 7, character);
-    drawSpriteSquare (g, sprites.walkFrames[c][0][talkToggle (play.gameClock)], (float) (160 - 8 * scale),
+    drawSpriteSquare (g, sprites.walkFrames[c][0][castTalkFrame (play.gameClock)], (float) (160 - 8 * scale),
                       (float) even (baseline - 16 * scale), 16 * scale);
 }
 
@@ -70,14 +70,14 @@ void PuLeNOverlay::drawCharaIntro (juce::Graphics& g, int character, bool force)
     const int drop = size == 4 ? 12 : 0;
     if (p.stateClock >= 0.3f || force)
     {
-        drawTextLeft (g, name, even ((320 - w) / 2), 110 + drop, white, size);
+        drawTextLeft (g, name, even ((320 - w) / 2), 110 + drop, castWhite, size);
         const Scene* scene = currentScene();
         if (scene != nullptr && scene->id.startsWith ("again_"))
-            drawText (g, uiString (48), 160, 76 + drop, white, 2);
+            drawText (g, uiString (48), 160, 76 + drop, castWhite, 2);
     }
     if (p.stateClock < 0.5f)
         return;
-    const int frame = p.stateClock < 0.8f ? 0 : talkToggle (play.gameClock);
+    const int frame = p.stateClock < 0.8f ? 0 : castTalkFrame (play.gameClock);
     const auto& sprite = sprites.walkFrames[c][0][frame];
     if (p.stateClock < 0.62f)
         drawSpriteSquare (g, sprite, 80, 204, 160);
@@ -98,7 +98,7 @@ void PuLeNOverlay::drawDuoMember (juce::Graphics& g, int character, int x, int b
             for (float t : p.noteTimes)
                 if (p.songClock >= t && p.songClock - t < 0.1f)
                     bob = std::max (bob, 4);
-        frame = (talking || p.songActive) ? talkToggle (play.gameClock) : 0;
+        frame = (talking || p.songActive) ? castTalkFrame (play.gameClock) : 0;
     }
     drawSpriteSquare (g, sprites.walkFrames[c][0][frame], (float) even (x - 32), (float) even (48 - bob), 64);
 }
@@ -144,7 +144,7 @@ void PuLeNOverlay::drawDuoCast (juce::Graphics& g, bool visible)
                 const int x = (! single && p.effectiveSpeaker() == p.secondCharacter) ? 224 : (single ? 160 : 96);
                 const auto note = juce::String::fromUTF8 ("\xe2\x99\xaa");
                 const int left = last % 2 == 0 ? x - 34 : x + 26;
-                drawText (g, note, left + textWidth (note, 2) / 2, even ((int) (40.0f - 40.0f * e)), white, 2);
+                drawText (g, note, left + textWidth (note, 2) / 2, even ((int) (40.0f - 40.0f * e)), castWhite, 2);
             }
         }
     }
@@ -176,7 +176,7 @@ void PuLeNOverlay::drawGatheringCast (juce::Graphics& g, bool visible)
         if (! running)
         {
             if (s == speakerSlot && talking)
-                frame = talkToggle (play.gameClock);
+                frame = castTalkFrame (play.gameClock);
             if (p.allhopTimer >= 0.0f)
             {
                 const float h = p.allhopTimer - 0.06f * ((float) (scenepages::slotX (s) - 52) / 72.0f);
@@ -195,7 +195,7 @@ void PuLeNOverlay::drawGatheringCast (juce::Graphics& g, bool visible)
             for (int i = 0; i < 3; ++i)
             {
                 const float rise = 20.0f * std::fmod (0.13f * (float) i + slot.arrivalClock, 0.39f) / 0.39f;
-                block (g, even ((int) (pose.x + 6.0f * (float) i - 6.0f)), even ((int) (pose.y - 66.0f - rise)), 4, 4, white);
+                castBlock (g, even ((int) (pose.x + 6.0f * (float) i - 6.0f)), even ((int) (pose.y - 66.0f - rise)), 4, 4, castWhite);
             }
         if (running && key == "neko")
         {
@@ -203,13 +203,13 @@ void PuLeNOverlay::drawGatheringCast (juce::Graphics& g, bool visible)
             const int base = (int) (left ? pose.x + 34.0f : pose.x - 44.0f);
             const int sign = left ? 1 : -1;
             for (int i = 0; i < 3; ++i)
-                block (g, even (base + sign * 8 * i), even ((int) pose.y - 4 - 2 * i), 4, 4, grey);
+                castBlock (g, even (base + sign * 8 * i), even ((int) pose.y - 4 - 2 * i), 4, 4, castGrey);
         }
         if (key == "neko" && ((p.throwTimer >= 0.0f && running) || (s == speakerSlot && nekoNamed)))
             drawPaperDart (g, (int) (pose.x - 8.0f), (int) (pose.y - (float) bob - 44.0f), pose.facing != 2);
         if (s == speakerSlot && ! running && p.state == SP::page)
             for (int i = 0; i < 4; ++i)
-                block (g, even (x - 7) + 2 * i, even (y - bob - 76) + 2 * i, 14 - 4 * i, 2, white);
+                castBlock (g, even (x - 7) + 2 * i, even (y - bob - 76) + 2 * i, 14 - 4 * i, 2, castWhite);
     }
 
     if (p.whistleTimer >= 0.0f && p.whistleTimer < 0.9f && p.whistleSlot >= 0 && p.whistleSlot < p.castCount)
@@ -222,10 +222,10 @@ void PuLeNOverlay::drawGatheringCast (juce::Graphics& g, bool visible)
                 continue;
             const int m = even ((int) (pose.x + 6.0f * (float) i + 22.0f));
             const int o = even ((int) (pose.y - 40.0f - 50.0f * h));
-            block (g, m, o, 4, 2, white);
-            block (g, m + 4, o + 2, 4, 2, white);
-            block (g, m + 8, o, 4, 2, white);
-            block (g, m + 12, o + 2, 4, 2, white);
+            castBlock (g, m, o, 4, 2, castWhite);
+            castBlock (g, m + 4, o + 2, 4, 2, castWhite);
+            castBlock (g, m + 8, o, 4, 2, castWhite);
+            castBlock (g, m + 12, o + 2, 4, 2, castWhite);
         }
     }
 

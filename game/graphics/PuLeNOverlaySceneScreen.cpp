@@ -1,4 +1,4 @@
-// The scene screen: backdrop, the cast above the window, the dialogue window with its opening
+// The scene screen: sceneBackdrop, the cast above the window, the dialogue window with its opening
 // and closing frames, name plate, typed lines, page cursor and answer buttons.
 
 #include "game/engine/CharacterNames.h"
@@ -13,9 +13,9 @@ using SP = ScenePlayback;
 
 namespace
 {
-constexpr uint32_t textColour = 0xFFF7F7F7;
+constexpr uint32_t sceneTextColour = 0xFFF7F7F7;
 
-uint32_t windowColourOf (const SceneScript::Scene* scene)
+uint32_t sceneWindowColour (const SceneScript::Scene* scene)
 {
     if (scene == nullptr)
         return 0xFF000000;
@@ -29,13 +29,13 @@ uint32_t windowColourOf (const SceneScript::Scene* scene)
     return 0xFF000000;
 }
 
-void fill (juce::Graphics& g, int x, int y, int w, int h, uint32_t argb)
+void fillSceneRect (juce::Graphics& g, int x, int y, int w, int h, uint32_t argb)
 {
     g.setColour (juce::Colour (argb));
     g.fillRect (x, y, w, h);
 }
 
-float easeOut (float u) { return 1.0f - (1.0f - u) * (1.0f - u); }
+float sceneEaseOut (float u) { return 1.0f - (1.0f - u) * (1.0f - u); }
 } // namespace
 
 juce::String PuLeNOverlay::speakerPlateText (int kind) const
@@ -113,7 +113,7 @@ void PuLeNOverlay::drawSceneScreen (juce::Graphics& g)
 
     if (p.roulettePhase == 0)
     {
-        fill (g, 0, 0, 320, 480, 0xFF3CBCFC);
+        fillSceneRect (g, 0, 0, 320, 480, 0xFF3CBCFC);
         static constexpr int dots[8][2] = { { 2, 2 }, { 20, 4 }, { 12, 10 }, { 28, 12 }, { 6, 18 }, { 22, 20 }, { 14, 26 }, { 30, 28 } };
         g.setColour (juce::Colour (0xFFBCBCBCu));
         for (int ty = 0; ty < 480; ty += 32)
@@ -154,13 +154,13 @@ void PuLeNOverlay::drawSceneScreen (juce::Graphics& g)
             if (p.stateClock >= 0.3f || frameBlink)
                 drawSpriteSquare (g, princess, 96, 236, 128);
             if (p.stateClock >= 0.3f)
-                drawText (g, uiString (1), 10 + textWidth (uiString (1), 6) / 2, 110, textColour, 6);
+                drawText (g, uiString (1), 10 + textWidth (uiString (1), 6) / 2, 110, sceneTextColour, 6);
         }
         return;
     }
     if (p.state == SP::afterEntrance)
     {
-        const float e = easeOut (juce::jlimit (0.0f, 1.0f, p.stateClock / 0.6f));
+        const float e = sceneEaseOut (juce::jlimit (0.0f, 1.0f, p.stateClock / 0.6f));
         if (hasMain)
         {
             const int s = juce::jlimit (4, 8, (int) std::lround (8.0f - 4.0f * e));
@@ -193,17 +193,17 @@ void PuLeNOverlay::drawSceneScreen (juce::Graphics& g)
 
     const int boxY = dialogueBoxY();
     const bool small = p.roulettePhase == 2 || p.lowWindow;
-    const uint32_t windowColour = windowColourOf (scene);
+    const uint32_t windowColour = sceneWindowColour (scene);
     const auto drawPlate = [&]
     {
         if (! hasMain)
         {
             const auto plate = speakerPlateText (p.state == SP::windowOpening && p.stateClock < 0.105f ? 1 : 0);
-            drawText (g, plate, 80 + textWidth (plate, 2) / 2, boxY + 12, textColour, 2);
+            drawText (g, plate, 80 + textWidth (plate, 2) / 2, boxY + 12, sceneTextColour, 2);
         }
         else
         {
-            drawTextLeft (g, speakerPlateText (0), 80, boxY + 12, textColour, 2);
+            drawTextLeft (g, speakerPlateText (0), 80, boxY + 12, sceneTextColour, 2);
         }
     };
 
@@ -216,7 +216,7 @@ void PuLeNOverlay::drawSceneScreen (juce::Graphics& g)
             g.saveState();
             g.reduceClipRegion (36, boxY, 248, 96);
             drawPlate();
-            drawDialogueLines (g, textColour, boxY + 46, boxY + 96);
+            drawDialogueLines (g, sceneTextColour, boxY + 46, boxY + 96);
             g.restoreState();
         }
         return;
@@ -237,14 +237,14 @@ void PuLeNOverlay::drawSceneScreen (juce::Graphics& g)
     if (p.state == SP::windowOpening)
         return;
 
-    drawDialogueLines (g, textColour, boxY + 46, boxY + (small ? 124 : 204));
+    drawDialogueLines (g, sceneTextColour, boxY + 46, boxY + (small ? 124 : 204));
 
     if (p.state == SP::page && isPageFullyShown() && ! p.askPage && ! p.answerPage
         && ((int) std::floor (p.shownTime / 0.267f)) % 2 == 0)
     {
         const int lowest = boxY + (small ? 122 : 238);
         const int y = std::min (lowest, boxY + 60 + 40 * (p.lines.size() - p.firstNewLine));
-        drawMiniPos (g, 144, y, textColour, 0xFF000000, -1.0f, 0);
+        drawMiniPos (g, 144, y, sceneTextColour, 0xFF000000, -1.0f, 0);
     }
 
     const bool mapButton = scene != nullptr && scene->quit == sceneQuitMap && scene->ask.isNotEmpty();
@@ -254,7 +254,7 @@ void PuLeNOverlay::drawSceneScreen (juce::Graphics& g)
         const auto label = choiceLabel (1);
         const int w = textWidth (label, 2);
         const int left = w + 212 < 295 ? 212 : std::max (even ((132 - w) / 2 + 172), 182);
-        drawText (g, label, left + w / 2, 38, textColour, 2);
+        drawText (g, label, left + w / 2, 38, sceneTextColour, 2);
     };
     if (p.state == SP::buttons)
     {
@@ -267,9 +267,9 @@ void PuLeNOverlay::drawSceneScreen (juce::Graphics& g)
                 const auto label = choiceLabel (0);
                 const int w = textWidth (label, 2);
                 const int left = even (160 - (w >= 2 ? w + 18 : 20) / 2);
-                drawText (g, label, left + 20 + w / 2, 418, textColour, 2);
+                drawText (g, label, left + 20 + w / 2, 418, sceneTextColour, 2);
                 if (cursorOn)
-                    drawMiniPos (g, left, 424, textColour, 0xFF000000, -1.0f, 0);
+                    drawMiniPos (g, left, 424, sceneTextColour, 0xFF000000, -1.0f, 0);
             }
             return;
         }
@@ -280,9 +280,9 @@ void PuLeNOverlay::drawSceneScreen (juce::Graphics& g)
             const auto label = choiceLabel (0);
             const int w = textWidth (label, 2);
             const int left = std::min (even (138 - w), 60);
-            drawText (g, label, left + w / 2, 38, textColour, 2);
+            drawText (g, label, left + w / 2, 38, sceneTextColour, 2);
             if (cursorOn)
-                drawMiniPos (g, 40, 46, textColour, 0xFF000000, -1.0f, 0);
+                drawMiniPos (g, 40, 46, sceneTextColour, 0xFF000000, -1.0f, 0);
         }
         if (p.stateClock * 30.0f >= 2.0f)
             rightLabel();

@@ -10,7 +10,7 @@ using SP = ScenePlayback;
 
 namespace
 {
-bool inRange (int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool inSceneSpan (int v, int lo, int hi) { return v >= lo && v <= hi; }
 } // namespace
 
 void PuLeNOverlay::sceneTap (float x, float y)
@@ -51,9 +51,9 @@ void PuLeNOverlay::sceneTap (float x, float y)
     {
         int side = -1;
         if (mapButton)
-            side = inRange (ix, 80, 239) && inRange (iy, 400, 459) ? 0 : -1;
-        else if (inRange (iy, 20, 83))
-            side = inRange (ix, 16, 147) ? 0 : inRange (ix, 172, 303) ? 1 : -1;
+            side = inSceneSpan (ix, 80, 239) && inSceneSpan (iy, 400, 459) ? 0 : -1;
+        else if (inSceneSpan (iy, 20, 83))
+            side = inSceneSpan (ix, 16, 147) ? 0 : inSceneSpan (ix, 172, 303) ? 1 : -1;
         if (side < 0)
             return;
         playMenuClick();
@@ -95,7 +95,7 @@ void PuLeNOverlay::sceneTap (float x, float y)
     if (p.stageWindowOpen && screens.stageWindowIndex >= 0)
     {
         const int dot = screens.stageWindowIndex;
-        const bool onPlay = inRange (ix, 112, 207) && inRange (iy, 342, 399);
+        const bool onPlay = inSceneSpan (ix, 112, 207) && inSceneSpan (iy, 342, 399);
         if (! p.fromAlbum && onPlay)
         {
             if (StageRules { records, story }.isStageOpen (dot, 1) && play.gameClock - stageWindowOpenedAt >= 0.25f)

@@ -11,8 +11,8 @@ namespace vorna
 {
 namespace
 {
-using Lock = juce::ScopedLock;
-constexpr int pulse1 = 0, pulse2 = 1, triangle = 2;
+using SceneChipLock = juce::ScopedLock;
+constexpr int scenePulse1 = 0, scenePulse2 = 1, sceneTriangle = 2;
 } // namespace
 
 void PuLeNOverlay::startSungPage (const juce::String& pageText)
@@ -40,13 +40,13 @@ void PuLeNOverlay::queueSceneSong (double from, double delay)
         return;
     PuLeNApu::ScopedMusicLayer layer (apu);
     {
-        const Lock hold (apu.lock);
+        const SceneChipLock hold (apu.lock);
         apu.setBeatStart (delay - from - 1.92);
     }
     for (const auto& n : scenepages::songNotesFrom (p, from, delay))
     {
-        const Lock hold (apu.lock);
-        apu.queueHeldTone (pulse1, n.frequency, n.delay, n.duration, 0.05f, 0.25f);
+        const SceneChipLock hold (apu.lock);
+        apu.queueHeldTone (scenePulse1, n.frequency, n.delay, n.duration, 0.05f, 0.25f);
     }
 }
 
@@ -62,7 +62,7 @@ StoryMusicFacts PuLeNOverlay::storyMusicFacts() const
 void PuLeNOverlay::startSceneBacking()
 {
     const double origin = scenePlayback.songActive ? -(double) sceneClock() - 1.92 : 0.0;
-    const Lock hold (apu.lock);
+    const SceneChipLock hold (apu.lock);
     apu.setDrumsOnly (true);
     apu.setBeatStart (origin);
     apu.setMusicRunning (true);
@@ -70,16 +70,16 @@ void PuLeNOverlay::startSceneBacking()
 
 void PuLeNOverlay::playIntroThump()
 {
-    const Lock hold (apu.lock);
-    apu.queueTone (triangle, 65.41, 0.0, 0.24, 0.16f, 0.5f);
+    const SceneChipLock hold (apu.lock);
+    apu.queueTone (sceneTriangle, 65.41, 0.0, 0.24, 0.16f, 0.5f);
     apu.queueNoise (0.0, 0.14, 0.1f, 0.22f);
 }
 
 void PuLeNOverlay::playCastChime()
 {
-    const Lock hold (apu.lock);
-    apu.queueTone (pulse1, 1046.5, 0.0, 0.06, 0.045f, 0.25f);
-    apu.queueTone (pulse1, 1568.0, 0.07, 0.09, 0.045f, 0.25f);
+    const SceneChipLock hold (apu.lock);
+    apu.queueTone (scenePulse1, 1046.5, 0.0, 0.06, 0.045f, 0.25f);
+    apu.queueTone (scenePulse1, 1568.0, 0.07, 0.09, 0.045f, 0.25f);
 }
 
 void PuLeNOverlay::playNameCardFanfare()
@@ -92,13 +92,13 @@ void PuLeNOverlay::playNameCardFanfare()
     static constexpr Held bass[] = { { 0, 0.95, 207.65 }, { 0.96, 0.95, 185.0 }, { 1.92, 1.91, 164.81 } };
 
     PuLeNApu::ScopedMusicLayer layer (apu);
-    const Lock hold (apu.lock);
+    const SceneChipLock hold (apu.lock);
     for (int i = 0; i < 10; ++i)
-        apu.queueHeldTone (pulse1, leads[i], beats[i] * 0.24, lengths[i] * 0.24 - 0.01, 0.045f, 0.5f);
+        apu.queueHeldTone (scenePulse1, leads[i], beats[i] * 0.24, lengths[i] * 0.24 - 0.01, 0.045f, 0.5f);
     for (const auto& n : harmony)
-        apu.queueHeldTone (pulse2, n.hz, n.start, n.length, 0.04f, 0.5f);
+        apu.queueHeldTone (scenePulse2, n.hz, n.start, n.length, 0.04f, 0.5f);
     for (const auto& n : bass)
-        apu.queueHeldTone (triangle, n.hz, n.start, n.length, 0.07f, 0.5f);
+        apu.queueHeldTone (sceneTriangle, n.hz, n.start, n.length, 0.07f, 0.5f);
     for (int i = 0; i < 6; ++i)
         apu.queueNoise (0.96 + 0.48 * i, 0.06, 0.07f, 0.15f);
 }
@@ -108,15 +108,15 @@ void PuLeNOverlay::playArrivalSound (int character)
     if (character < 0 || character >= (int) characterKeys.size())
         return;
     const juce::String key (characterKeys[(size_t) character]);
-    const Lock hold (apu.lock);
+    const SceneChipLock hold (apu.lock);
     if (key == "neko")
     {
-        apu.queueSweep (pulse2, 220.0, 880.0, 0.0, 0.4, 0.045f, 0.0f, 0.25f);
+        apu.queueSweep (scenePulse2, 220.0, 880.0, 0.0, 0.4, 0.045f, 0.0f, 0.25f);
     }
     else if (key == "succer")
     {
         apu.queueNoise (0.0, 0.05, 0.08f, 0.6f);
-        apu.queueTone (triangle, 196.0, 0.0, 0.08, 0.1f, 0.5f);
+        apu.queueTone (sceneTriangle, 196.0, 0.0, 0.08, 0.1f, 0.5f);
     }
     else if (key == "tabizuki")
     {
@@ -126,18 +126,18 @@ void PuLeNOverlay::playArrivalSound (int character)
     else if (key == "pano")
     {
         for (int i = 0; i < 3; ++i)
-            apu.queueTone (pulse2, 330.0, 0.22 * i, 0.05, 0.035f, 0.5f);
+            apu.queueTone (scenePulse2, 330.0, 0.22 * i, 0.05, 0.035f, 0.5f);
     }
     else if (key == "melody")
     {
         static constexpr double hz[] = { 523.25, 659.25, 783.99, 1046.5 };
         for (int i = 0; i < 4; ++i)
-            apu.queueHeldTone (pulse2, hz[i], 0.24 * i, 0.1, 0.04f, 0.25f);
+            apu.queueHeldTone (scenePulse2, hz[i], 0.24 * i, 0.1, 0.04f, 0.25f);
     }
     else if (key == "oji")
     {
-        apu.queueHeldTone (pulse2, 392.0, 0.0, 0.3, 0.035f, 0.5f);
-        apu.queueHeldTone (pulse2, 523.25, 0.32, 0.5, 0.035f, 0.5f);
+        apu.queueHeldTone (scenePulse2, 392.0, 0.0, 0.3, 0.035f, 0.5f);
+        apu.queueHeldTone (scenePulse2, 523.25, 0.32, 0.5, 0.035f, 0.5f);
     }
     else   // honya, rufo
     {
@@ -150,25 +150,25 @@ void PuLeNOverlay::playPageEffectSound (const juce::String& fx)
 {
     if (fx == "planes")
     {
-        const Lock hold (apu.lock);
+        const SceneChipLock hold (apu.lock);
         for (int i = 0; i < 6; ++i)
             apu.queueHeldNoise (0.09 * i, 0.1, 0.03f, 1.6f + 0.2f * (float) i);
     }
     else if (fx == "allhop")
     {
         PuLeNApu::ScopedMusicLayer layer (apu);
-        const Lock hold (apu.lock);
+        const SceneChipLock hold (apu.lock);
         static constexpr double rise[] = { 523.25, 659.25, 783.99 };
         for (int i = 0; i < 3; ++i)
-            apu.queueHeldTone (pulse1, rise[i], 0.12 * i, 0.11, 0.045f, 0.5f);
-        apu.queueHeldTone (pulse1, 1046.5, 0.36, 0.6, 0.045f, 0.5f);
-        apu.queueHeldTone (triangle, 130.81, 0.0, 0.96, 0.08f, 0.5f);
+            apu.queueHeldTone (scenePulse1, rise[i], 0.12 * i, 0.11, 0.045f, 0.5f);
+        apu.queueHeldTone (scenePulse1, 1046.5, 0.36, 0.6, 0.045f, 0.5f);
+        apu.queueHeldTone (sceneTriangle, 130.81, 0.0, 0.96, 0.08f, 0.5f);
     }
     else if (fx == "whistle")
     {
-        const Lock hold (apu.lock);
+        const SceneChipLock hold (apu.lock);
         for (int i = 0; i < 8; ++i)
-            apu.queueHeldTone (pulse1, i % 2 == 0 ? 2217.5 : 2349.3, 0.08 * i, 0.08, 0.035f, 0.5f);
+            apu.queueHeldTone (scenePulse1, i % 2 == 0 ? 2217.5 : 2349.3, 0.08 * i, 0.08, 0.035f, 0.5f);
     }
 }
 } // namespace vorna

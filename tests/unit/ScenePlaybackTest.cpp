@@ -14,7 +14,7 @@
 using namespace vorna;
 using SP = ScenePlayback;
 
-namespace
+namespace scenetest
 {
 constexpr float frame = 1.0f / 120.0f;
 
@@ -129,7 +129,8 @@ page.oji=We meet.
 page.neko=Me too!
 fx=planes
 )";
-} // namespace
+} // namespace scenetest
+using namespace scenetest;
 
 class ScenePlaybackTest : public SceneConsoleTest {};
 class SceneSongTest : public SceneConsoleTest {};
@@ -365,7 +366,7 @@ TEST_F (ScenePlaybackTest, PageLinesAndPlaceholders)
         EXPECT_EQ (scenepages::fillPlaceholders (r.text, r.rescued, "R"), juce::String (r.expected));
 }
 
-namespace
+namespace scenetest
 {
 const char* const questions = R"(
 [q_yes]
@@ -409,7 +410,7 @@ PuLeNOverlay* toButtons (const char* id, int returnMode)
     c->sceneTap (0, 0);   // the question page
     return c;
 }
-} // namespace
+} // namespace scenetest
 
 TEST_F (ScenePlaybackTest, QuestionPageWaitsForItsButtons)
 {
@@ -721,7 +722,7 @@ TEST_F (SceneSongTest, RevealSteps)
     EXPECT_EQ (scenepages::revealSteps (juce::String::fromUTF8 ("！！"), 2, 2, true), (std::vector<int32_t> { 2, 2 }));
 }
 
-namespace
+namespace scenetest
 {
 const char* const songScene = R"(
 [sing]
@@ -740,7 +741,7 @@ void expectTimes (const std::vector<float>& got, const std::vector<float>& want)
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_NEAR (got[i], want[i], 1e-5f) << i;
 }
-} // namespace
+} // namespace scenetest
 
 TEST_F (SceneSongTest, SungPagesFollowTheSongClock)
 {
@@ -814,7 +815,7 @@ TEST_F (SceneSongTest, PauseAndResumeContinueFromTheStoredSongTime)
 //==============================================================================
 // The scene screen.
 
-namespace
+namespace scenetest
 {
 uint32_t pixelAt (PuLeNOverlay& c, int x, int y)
 {
@@ -823,7 +824,7 @@ uint32_t pixelAt (PuLeNOverlay& c, int x, int y)
 }
 
 constexpr uint32_t backdrop = 0xFF3CBCFC;
-} // namespace
+} // namespace scenetest
 
 TEST_F (ScenePlaybackTest, WindowOpensInTwoFramesAndClosesInOne)
 {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace
+namespace scenegallery
 {
 using vorna::PuLeNOverlay;
 using vorna::ScenePlayback;
@@ -130,4 +130,4 @@ const RegisterGalleryPage buttons ("scene-buttons", [] {
     return sheet ({ atButtons (1, "story10", vorna::sceneQuitMap), atButtons (0, "story10", vorna::sceneQuitMap),
                     atButtons (1, "story10", vorna::sceneQuitYes), atButtons (4, "story10", vorna::sceneQuitNo) });
 });
-} // namespace
+} // namespace scenegallery
