@@ -14,7 +14,9 @@
 #include "game/graphics/SpriteSet.h"
 #include "game/graphics/TitleScreen.h"
 #include "game/story/ScenePlayback.h"
+#include "game/story/ScenePages.h"
 #include "game/story/SceneScript.h"
+#include "game/engine/PuLeNOverlayPendingState.h"
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
 #include "game/records/RecordFiles.h"
@@ -339,9 +341,6 @@ public:
     juce::String sceneScriptText;
     /** Draws pool scenes; apart from the play generator, so a draw never changes a stage. */
     juce::Random sceneRandom;
-    /** The scene that plays, with the demonstration clip's block. */
-    ScenePlayback scenePlayback;
-
     //==============================================================================
     // Demonstration clips: the clip block is scenePlayback.clip (game/story/PuLeNOverlayClips.cpp,
     // painters game/graphics/PuLeNOverlayClipPaint.cpp and PuLeNOverlayClipBoards.cpp; pure steps
@@ -378,6 +377,55 @@ public:
     void drawMagnetLine (juce::Graphics& g, float x1, float y1, float x2, float y2, int index);
     /** A piece popping out of the ground at progress t (0.5 s sprout, then the rise). */
     void drawNyoki (juce::Graphics& g, int kind, int x, int y, float t, bool allowFaded);
+
+    /** The scene that plays, with the demonstration clip's block (game/story/PuLeNOverlayScenePlayer.cpp, PuLeNOverlaySceneInput.cpp,
+        game/graphics/PuLeNOverlaySceneScreen.cpp; pure steps in game/story/ScenePages). */
+    ScenePlayback scenePlayback;
+    // Read and set by the scene player; owned by the roulette, the share card and the stage window.
+    RouletteState roulette;
+    float stageWindowOpenedAt = 0.0f;
+    int mapPressedButton = -1;
+
+    void playScene (int sceneIndex, int returnMode, int returnStage, bool fromAlbum);
+    void closeScene();
+    void startSceneRoulette();
+    void showNextPage();
+    bool isPageFullyShown() const;
+    /** Song time now: seconds since songStartStamp on the high-resolution clock. */
+    float sceneClock() const;
+    void markSceneSeen();
+    int characterIndexOf (const juce::String& key) const;
+    int mainCharacterOf (const Scene& scene) const;
+    const Scene* currentScene() const;
+    void playTypeTick();
+    void playSceneWhoosh();
+    // Steps and sounds of the player (game/story/PuLeNOverlayScenePlayer.cpp, PuLeNOverlaySceneSound.cpp).
+    void pageStep (float dt);
+    void showDonePages();
+    void startSungPage (const juce::String& pageText);
+    void startSceneBacking();
+    void playIntroThump();
+    void playCastChime();
+    void playNameCardFanfare();
+    void playArrivalSound (int character);
+    void playPageEffectSound (const juce::String& fx);
+    // The scene screen and its cast (game/graphics/PuLeNOverlaySceneScreen.cpp, PuLeNOverlaySceneCast.cpp).
+    void drawDialogueLines (juce::Graphics& g, uint32_t colour, int top, int bottom);
+    juce::String speakerPlateText (int kind) const;
+    juce::String choiceLabel (int side) const;
+    void drawMiniPosPlain (juce::Graphics& g, int x, int y, uint32_t colour);
+    void drawCharaIntro (juce::Graphics& g, int character, bool force);
+    void drawCastMember (juce::Graphics& g, int character, int scale, int baseline);
+    void drawPrincessScaled (juce::Graphics& g, int top, int scale);
+    void drawDuoCast (juce::Graphics& g, bool visible);
+    void drawDuoMember (juce::Graphics& g, int character, int x, int bob);
+    void drawGatheringCast (juce::Graphics& g, bool visible);
+    scenepages::CastPose castRunInPosition (int slot) const;
+    // Owned by the map and the roulette.
+    int pickRouletteStage (bool preferStage241, bool allBands);
+    void startRoulette (bool demo, int target);
+    void playRouletteStage (int index);
+    juce::Image renderStagePreview (int stage);
 
     /** Game language 0 ja, 1 en, 2 zh, 3 ko, 4 es. */
     int language = 1;

@@ -372,6 +372,7 @@ void PuLeNOverlay::returnToTitle()
     screens.rankingOpen = false;
 
     screens.sceneActive = false;
+    scenePlayback = ScenePlayback();
     play.paused = false;
     screens.codeEntryOpen = false;
     shell.phoneScreenOpen = false;

@@ -102,6 +102,7 @@ void PuLeNOverlay::resumeGame()
         if (screens.sceneActive)
         {
             const double saved = input.pausedSceneClock;
+            scenePlayback.songStartStamp = now - saved * 1000.0;   // the song goes on where it stopped
             queueSceneSong (std::max (0.0, saved), std::max (0.0, -saved));
         }
     }

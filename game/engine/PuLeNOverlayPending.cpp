@@ -6,17 +6,11 @@
 
 namespace vorna
 {
-void PuLeNOverlay::startStage (int stage, bool)
-{
-    play.stage = stage;
-    enterPhase (2);
-}
 void PuLeNOverlay::endTimeAttack (bool) {}
 void PuLeNOverlay::advanceTimeAttack() {}
 bool PuLeNOverlay::boardSceneRunning() const { return false; }
 void PuLeNOverlay::startBoardScene (int) {}
 void PuLeNOverlay::updateBoardScene (float) {}
-bool PuLeNOverlay::updateScene (float) { return false; }
 bool PuLeNOverlay::updateEnding (float) { return false; }
 bool PuLeNOverlay::updateFinale (float) { return false; }
 void PuLeNOverlay::updateRoulette (float) {}
@@ -33,8 +27,6 @@ void PuLeNOverlay::saveHiScore (bool)
     writeHiScoreFile (records.hiScore);
 }
 
-StoryMusicFacts PuLeNOverlay::storyMusicFacts() const { return {}; }
-void PuLeNOverlay::queueSceneSong (double, double) {}
 void PuLeNOverlay::setFinaleSongSync (double) {}
 
 
@@ -65,14 +57,11 @@ void PuLeNOverlay::drawStageWindowZoom (juce::Graphics&, float) {}
 void PuLeNOverlay::drawMemories (juce::Graphics&) {}
 void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawPracticeScreen (juce::Graphics&) {}
-void PuLeNOverlay::drawSceneScreen (juce::Graphics&) {}
 void PuLeNOverlay::drawCodeEntry (juce::Graphics&) {}
 void PuLeNOverlay::drawLessonOverlay (juce::Graphics&, bool) {}
 void PuLeNOverlay::drawLessonHighlight (juce::Graphics&, bool) {}
 // Called by the pointer input; owned by the scenes, the endings, the screen buttons, the
 // lessons and the map.
-void PuLeNOverlay::sceneTap (float, float) {}
-void PuLeNOverlay::closeScene() {}
 void PuLeNOverlay::finaleTap (float, float) {}
 void PuLeNOverlay::endingPointerDown (float, float) {}
 void PuLeNOverlay::boardScenePointerDown (float, float) {}
@@ -87,7 +76,10 @@ void PuLeNOverlay::selectLesson (int) {}
 void PuLeNOverlay::exitLesson() {}
 void PuLeNOverlay::openMap() {}
 std::vector<int> PuLeNOverlay::rouletteCandidates() const { return {}; }
-bool PuLeNOverlay::sceneInCardStep() const { return false; }
-bool PuLeNOverlay::sceneShowsDonePages() const { return false; }
-void PuLeNOverlay::finishScene() {}
+// Called by the scene player; owned by the demonstration clips, the map and the roulette.
+int PuLeNOverlay::pickRouletteStage (bool, bool) { return -1; }
+void PuLeNOverlay::startRoulette (bool, int) {}
+void PuLeNOverlay::playRouletteStage (int) {}
+juce::Image PuLeNOverlay::renderStagePreview (int) { return {}; }
+int mapButtonAt (float, float) { return -1; }
 } // namespace vorna

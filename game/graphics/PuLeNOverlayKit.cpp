@@ -14,9 +14,11 @@ void PuLeNOverlay::drawPanel (juce::Graphics& g, int x, int y, int width, int he
 
 int PuLeNOverlay::dialogueBoxY() const
 {
-    // The scene player hands in its low window and roulette result once it runs; until then
-    // no scene plays and the box sits at its usual place.
-    return dialogueBoxTop ({}, sprites.stageDots);
+    DialogueBoxFacts f;
+    f.lowWindow = scenePlayback.lowWindow;
+    f.rouletteResultShown = scenePlayback.roulettePhase == 2;
+    f.rouletteTarget = scenePlayback.rouletteTarget;
+    return dialogueBoxTop (f, sprites.stageDots);
 }
 
 void PuLeNOverlay::drawRoundButton (juce::Graphics& g, const RoundButton& b, bool pressed, bool light, int r)

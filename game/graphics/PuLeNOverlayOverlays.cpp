@@ -24,6 +24,10 @@ void PuLeNOverlay::drawOverlayScreens (juce::Graphics& g)
     f.rankingOpen = screens.rankingOpen;
     f.practiceOpen = screens.practiceSelectOpen;
     f.sceneActive = screens.sceneActive;
+    f.sceneReplay = scenePlayback.replay;
+    f.sceneState = scenePlayback.state;
+    f.sceneRoulettePhase = scenePlayback.roulettePhase;
+    f.sceneStageWindowOpen = scenePlayback.stageWindowOpen;
     f.codeEntryOpen = screens.codeEntryOpen;
     f.phonePromptState = yesNo.state;
     f.phoneScreenOpen = shell.phoneScreenOpen;

@@ -114,6 +114,7 @@ TEST_F (ConsoleLoop, PhasesFollowTheirCueTimes)
     EXPECT_EQ (c->play.phase, 0);
     EXPECT_TRUE (c->play.titleVariant >= 4 && c->play.titleVariant <= 6);
 
+    c->story.addSeen ("tip_time");   // stage 7's before-scene, seen: the stage starts at once
     c->play.pendingStart = true;
     c->play.pendingStage = 7;
     c->play.pendingScore = 1200;
@@ -129,12 +130,16 @@ TEST_F (ConsoleLoop, PhasesFollowTheirCueTimes)
     // Stage 7 asks for 22 orders; the presentation shows them, then 22 pieces come in.
     ASSERT_EQ (c->play.orderKinds.size(), 22u);
     const float presentation = c->play.presentation.end;
-    EXPECT_NEAR (presentation, buildPresentationCues (c->play.orderKinds, false, -1).end, 1e-5);
+    // The stage intro was shown, so the presentation carries no stage banner of its own.
+    EXPECT_TRUE (c->play.introShown);
+    EXPECT_NEAR (presentation, buildPresentationCues (c->play.orderKinds, true, -1).end, 1e-5);
     tickFor (*c, presentation + 0.05);
     EXPECT_EQ (c->play.phase, 3);
-    tickFor (*c, 0.05 * 22 + 0.4);   // phase 3 lasts 0.05 s per piece + 0.55 s
+    // Phase 3 lasts 0.05 s per piece + 0.55 s (phase 2 began inside the intro's last ticks,
+    // so count from the phase clock).
+    tickFor (*c, 0.05 * 22 + 0.55 - c->play.phaseClock - 0.05);
     EXPECT_EQ (c->play.phase, 3);
-    tickFor (*c, 0.25);
+    tickFor (*c, 0.1);
     EXPECT_EQ (c->play.phase, 4);
 
     c->enterPhase (5);
