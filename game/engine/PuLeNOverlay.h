@@ -909,7 +909,6 @@ public:
     // Members the input calls whose concerns are still to come (scenes, endings, title and
     // screen buttons, lessons, map).
     void sceneTap (float x, float y);
-    void closeScene();
     void finaleTap (float x, float y);
     void endingPointerDown (float x, float y);
     void boardScenePointerDown (float x, float y);
