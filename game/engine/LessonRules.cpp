@@ -290,19 +290,6 @@ bool chainGoalReachable (int chain, float sinceLastDelivery, int openSlots)
     return counted + openSlots >= 6;
 }
 
-int captionBlockWidth (const juce::StringArray& lines, const std::function<int (uint32_t)>& advance)
-{
-    int widest = 32;
-    for (const auto& line : lines)
-    {
-        int w = 0;
-        for (auto p = line.getCharPointer(); ! p.isEmpty();)
-            w += 2 * advance ((uint32_t) p.getAndAdvance());
-        widest = std::max (widest, w >= 3 ? w + 8 : 10);
-    }
-    return widest & ~1;
-}
-
 int captionBlockHeight (int lineCount)
 {
     return 40 * std::max (1, lineCount);
@@ -344,17 +331,6 @@ bool captionCovered (const CoverFacts& f)
     return false;
 }
 
-juce::Point<int> guidePlace (int position, int blockWidth)
-{
-    switch (position)
-    {
-        case 1: return { 16, 50 };
-        case 2: return { 16, 426 };
-        case 3: return { 16, 150 };
-        default: return { ((284 - blockWidth) / 2) & ~1, 206 };
-    }
-}
-
 bool blockedPoint (const BlockFacts& f, float x, float y)
 {
     if ((float) (32 * f.wallRowFirst + 136) <= y && y <= (float) (32 * f.wallRowLast + 168))
@@ -363,8 +339,7 @@ bool blockedPoint (const BlockFacts& f, float x, float y)
     { return x >= (float) r.getX() && x < (float) r.getRight() && y >= (float) r.getY() && y < (float) r.getBottom(); };
     if (f.captionShown)
     {
-        const auto g = guidePlace (f.position, f.blockWidth);
-        if (inside ({ g.x, g.y, 32, 32 }))
+        if (inside ({ f.guide.x, f.guide.y, 32, 32 }))
             return true;
     }
     return f.lineCount > 0 && ! f.captionHidden && inside (captionBlockRect (f.position, f.lineCount, f.blockWidth));

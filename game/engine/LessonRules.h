@@ -125,11 +125,6 @@ EventOutcome reactToEvent (int lesson, int step, bool merged, int event, int arg
     delivery lies at most 5 s back; with the open slots it must still reach 6. */
 bool chainGoalReachable (int chain, float sinceLastDelivery, int openSlots);
 
-/** The caption block's width: per line the sum of twice the glyph advances (code points
-    without a glyph add nothing) plus 8, or 10 for a line under 3 px; the widest, at least 32,
-    rounded down to even. */
-int captionBlockWidth (const juce::StringArray& lines, const std::function<int (uint32_t)>& advance);
-
 /** The caption block's top and height (without the 10 px tail) for a position and line count. */
 int captionBlockTop (int position, int lineCount);
 int captionBlockHeight (int lineCount);
@@ -152,10 +147,6 @@ struct CoverFacts
 };
 bool captionCovered (const CoverFacts& f);
 
-/** The guide sprite's 32 px square for a caption position (other positions: the centred
-    layout, its x from the block width). */
-juce::Point<int> guidePlace (int position, int blockWidth);
-
 /** Whether a press must not act on the board during a lesson. */
 struct BlockFacts
 {
@@ -165,6 +156,7 @@ struct BlockFacts
     int position = 2;
     int lineCount = 0;
     int blockWidth = 32;
+    juce::Point<int> guide;         // top-left of the guide's 32 px square
 };
 bool blockedPoint (const BlockFacts& f, float x, float y);
 } // namespace lessons

@@ -4,6 +4,7 @@
 
 #include "game/engine/PuLeNOverlay.h"
 
+#include "game/graphics/ClipLayout.h"
 #include "game/sound/SoundConsole.h"
 #include "platform/Clock.h"
 
@@ -103,11 +104,7 @@ void PuLeNOverlay::resetLessonState()
 
 int PuLeNOverlay::lessonCaptionWidth (const juce::StringArray& lines)
 {
-    auto font = fontContext();
-    return lessons::captionBlockWidth (lines, [&font] (uint32_t cp) {
-        const auto* glyph = findGlyph (font, cp);
-        return glyph != nullptr ? (int) glyph->advance : 0;
-    });
+    return vorna::captionBlockWidth (fontContext(), lines);
 }
 
 void PuLeNOverlay::setLessonCaption (int step)
@@ -517,6 +514,7 @@ bool PuLeNOverlay::isLessonBlockedPoint (float x, float y) const
     f.position = lesson.captionPosition;
     f.lineCount = lesson.captionLines.size();
     f.blockWidth = lesson.captionWidth;
+    f.guide = guidePlace (lesson.captionPosition, lesson.captionWidth);
     return lessons::blockedPoint (f, x, y);
 }
 } // namespace vorna

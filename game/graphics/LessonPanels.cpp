@@ -1,5 +1,7 @@
 #include "game/graphics/LessonPanels.h"
 
+#include "game/story/TipClip.h"
+
 #include <cmath>
 
 namespace vorna::lessonpanel
@@ -10,7 +12,6 @@ int snap (double v) { return 2 * (int) std::floor (v / 2.0 + 0.5); }
 
 bool even (double v) { return ((int64_t) std::floor (v) & 1) == 0; }
 
-float arc (float x) { return x > 0.0f && x < 1.0f ? 4.0f * x * (1.0f - x) : 0.0f; }
 } // namespace
 
 bool bobSet (float gameClock)
@@ -45,17 +46,6 @@ juce::Rectangle<int> kingOutline (juce::Rectangle<int> box)
     return { snap (box.getX()) - 4, snap (box.getY()) - 4, snap (box.getWidth()) + 8, snap (box.getHeight()) + 8 };
 }
 
-juce::Point<int> guideSpot (int position, int blockWidth)
-{
-    switch (position)
-    {
-        case 1: return { 16, 50 };
-        case 2: return { 16, 426 };
-        case 3: return { 16, 150 };
-        default: return { ((284 - blockWidth) / 2) & ~1, 206 };
-    }
-}
-
 juce::Point<float> guideMove (juce::Point<int> from, juce::Point<int> to, float slideClock, bool positionChanged)
 {
     if (! positionChanged || slideClock >= 0.4f)
@@ -63,7 +53,7 @@ juce::Point<float> guideMove (juce::Point<int> from, juce::Point<int> to, float 
     const float p = slideClock / 0.4f;
     const float q = juce::jlimit (0.0f, 1.0f, p);
     const float s = q * q * (3.0f - 2.0f * q);
-    return { (float) from.x + (float) (to.x - from.x) * s, (float) from.y + (float) (to.y - from.y) * s - 24.0f * arc (p) };
+    return { (float) from.x + (float) (to.x - from.x) * s, (float) from.y + (float) (to.y - from.y) * s - 24.0f * jumpArc (p) };
 }
 
 float guideBounce (float hintClock)

@@ -29,9 +29,6 @@ int groupMarkerSize (int members);
 /** The king hint's outline around its rounded box. */
 juce::Rectangle<int> kingOutline (juce::Rectangle<int> box);
 
-/** The guide's spot for a caption position; other positions centre on the block width. */
-juce::Point<int> guideSpot (int position, int blockWidth);
-
 /** The guide at slide time B: it hops from the previous place to the new one in 0.4 s. */
 juce::Point<float> guideMove (juce::Point<int> from, juce::Point<int> to, float slideClock, bool positionChanged);
 

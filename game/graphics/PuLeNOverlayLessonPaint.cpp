@@ -5,6 +5,7 @@
 #include "game/engine/PuLeNOverlay.h"
 
 #include "game/engine/BoardRules.h"
+#include "game/graphics/ClipLayout.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/LessonPanels.h"
 #include "game/graphics/PixelFonts.h"
@@ -22,27 +23,6 @@ namespace lp = lessonpanel;
 constexpr uint32_t ink = 0xFF111111;
 constexpr uint32_t captionGreen = 0xFF007800;
 constexpr uint32_t captionText = 0xFFF7F7F7;
-
-// The small upward pointer: a dark halo under white 2 x 2 cells.
-void upMarker (juce::Graphics& g, int x, int y)
-{
-    static constexpr const char* rows[] = { "...#...", "..###..", ".#####.", "#######" };
-    const int left = even (x - 7), top = even (y);
-    for (const uint32_t colour : { 0xFF111111u, 0xFFFFFFFFu })
-    {
-        g.setColour (juce::Colour (colour));
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 7; ++c)
-                if (rows[r][c] == '#')
-                {
-                    const int cx = left + 2 * c, cy = top + 2 * r;
-                    if (colour == 0xFF111111u)
-                        g.fillRect (cx - 2, cy - 2, 6, 6);
-                    else
-                        g.fillRect (cx, cy, 2, 2);
-                }
-    }
-}
 
 void markerAt (juce::Graphics& g, float x, float y, float gameClock)
 {
@@ -65,7 +45,7 @@ void PuLeNOverlay::drawLessonHighlight (juce::Graphics& g, bool withArrow)
     if (on)
         outline (g, { 128, 6, 64, 34 }, 0xFFF8B800);
     if (withArrow)
-        upMarker (g, 160, on ? 40 : 42);
+        drawUpMarker (g, 160, on ? 40 : 42);
 }
 
 void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
@@ -90,7 +70,7 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
                     break;
                 if (evenFloor (4.0 * clock))
                     outline (g, lp::queueHeadOutline (clock, cursor), 0xFF2060DC);
-                upMarker (g, 22, lp::bobSet (clock) ? 48 : 50);
+                drawUpMarker (g, 22, lp::bobSet (clock) ? 48 : 50);
                 if (lesson.lessonIndex == 0)
                 {
                     const int wanted = play.orderKinds[(size_t) cursor];
@@ -193,8 +173,8 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
 
     const int width = lesson.captionWidth;
     const bool moved = lesson.previousCaptionPosition != lesson.captionPosition;
-    const auto guide = lp::guideMove (lp::guideSpot (lesson.previousCaptionPosition, width),
-                                      lp::guideSpot (lesson.captionPosition, width), slideClock, moved);
+    const auto guide = lp::guideMove (guidePlace (lesson.previousCaptionPosition, width),
+                                      guidePlace (lesson.captionPosition, width), slideClock, moved);
     const float bounce = lp::guideBounce (lesson.hintClock);
 
     const float e = lp::bubbleAge (age, typeClock, slideClock, moved);

@@ -37,11 +37,6 @@ TEST (LessonPanels, HintGeometry)
 
 TEST (LessonPanels, GuideHopsBlinksAndBounces)
 {
-    EXPECT_EQ (guideSpot (1, 0), juce::Point<int> (16, 50));
-    EXPECT_EQ (guideSpot (2, 0), juce::Point<int> (16, 426));
-    EXPECT_EQ (guideSpot (3, 0), juce::Point<int> (16, 150));
-    EXPECT_EQ (guideSpot (0, 101), juce::Point<int> (90, 206));
-
     // Halfway through the hop it is midway and 24 px up; unchanged positions stand still.
     const auto mid = guideMove ({ 16, 426 }, { 16, 150 }, 0.2f, true);
     EXPECT_FLOAT_EQ (mid.x, 16.0f);

@@ -322,15 +322,7 @@ TEST (LessonCaptionLayout, BlockCoverAndBlockedPoints)
         bf.position = r.position;
         bf.lineCount = r.lines;
         bf.blockWidth = 100;
+        bf.guide = r.position == 1 ? juce::Point<int> (16, 50) : r.position == 2 ? juce::Point<int> (16, 426) : juce::Point<int> (16, 150);
         EXPECT_EQ (blockedPoint (bf, r.x, r.y), r.blocked) << r.x << "," << r.y << " pos " << r.position;
     }
-}
-
-TEST (LessonCaptionLayout, BlockWidth)
-{
-    const auto five = [] (uint32_t cp) { return cp == '#' ? 0 : 5; };
-    EXPECT_EQ (captionBlockWidth ({ "ab" }, five), 32);              // at least 32
-    EXPECT_EQ (captionBlockWidth ({ "abcdef", "ab" }, five), 68);    // the widest line, 2 x 5 x 6 + 8
-    EXPECT_EQ (captionBlockWidth ({ "######" }, five), 32);          // no glyphs
-    EXPECT_EQ (captionBlockWidth ({}, five), 32);
 }
