@@ -4,31 +4,29 @@ namespace vorna
 {
 namespace
 {
-constexpr int none = -1;
+constexpr int noCell = -1;
 
 // clang-format off
 constexpr LessonRecord lessonRecords[numLessons] = {
     { nullptr, 5, { 7, 1, 6, 1, 7 },
-      { { 2, 1 }, { 6, 1 }, { 4, 3 }, { 1, 5 }, { 7, 5 }, { none, none }, { none, none }, { none, none }, { none, none }, { none, none } },
+      { { 2, 1 }, { 6, 1 }, { 4, 3 }, { 1, 5 }, { 7, 5 }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell } },
       0.5f, 2, 7, 8 },
     { "tip_stack", 4, { 2, 2, 3, 3 },
-      { { 2, 2 }, { 6, 2 }, { 2, 5 }, { 6, 5 }, { none, none }, { none, none }, { none, none }, { none, none }, { none, none }, { none, none } },
+      { { 2, 2 }, { 6, 2 }, { 2, 5 }, { 6, 5 }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell } },
       0.25f, 2, 7, 8 },
     { "tip_chain", 7, { 7, 1, 6, 3, 2, 7, 1 },
-      { { 1, 1 }, { 4, 1 }, { 7, 1 }, { 2, 3 }, { 6, 3 }, { 3, 5 }, { 7, 5 }, { none, none }, { none, none }, { none, none } },
+      { { 1, 1 }, { 4, 1 }, { 7, 1 }, { 2, 3 }, { 6, 3 }, { 3, 5 }, { 7, 5 }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell } },
       0.5f, 2, 7, 8 },
     { "tip_time", 5, { 2, 3, 1, 6, 7 },
-      { { 2, 1 }, { 6, 1 }, { 4, 3 }, { 1, 5 }, { 7, 5 }, { none, none }, { none, none }, { none, none }, { none, none }, { none, none } },
+      { { 2, 1 }, { 6, 1 }, { 4, 3 }, { 1, 5 }, { 7, 5 }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell } },
       0.5f, 2, 7, 8 },
     { "tip_king", 10, { 2, 2, 3, 3, 7, 1, 6, 7, 1, 6 },
-      { { none, none }, { none, none }, { none, none }, { none, none }, { 1, 4 }, { 4, 4 }, { 7, 3 }, { 2, 6 }, { 5, 6 }, { 3, 8 } },
+      { { noCell, noCell }, { noCell, noCell }, { noCell, noCell }, { noCell, noCell }, { 1, 4 }, { 4, 4 }, { 7, 3 }, { 2, 6 }, { 5, 6 }, { 3, 8 } },
       0.5f, 3, 0, 2 },
 };
 // clang-format on
 
-using lessons::CaptionStep;
-
-CaptionStep lines (const char* scene, const char* mark1, int hint = 0, int position = 0, const char* mark2 = nullptr)
+lessons::CaptionStep captionOf (const char* scene, const char* mark1, int hint = 0, int position = 0, const char* mark2 = nullptr)
 {
     return { scene, mark1, mark2, hint, position };
 }
@@ -45,58 +43,58 @@ CaptionStep captionStep (int lesson, int step)
 {
     lesson = juce::jlimit (0, numLessons - 1, lesson);
     if (step == stepCleared)
-        return lines ("learn", "good", 0, 3);
+        return captionOf ("learn", "good", 0, 3);
     if (step == stepRetry)
-        return lines ("learn", lesson == 2 ? "chain_cut" : "again");
+        return captionOf ("learn", lesson == 2 ? "chain_cut" : "again");
 
     switch (lesson)
     {
         case 0:
             switch (step)
             {
-                case 0: return lines ("learn", "order_try", 1);
-                case 1: return lines ("learn", "order_miss", 1);
-                case 2: return lines ("learn", "order_ok");
-                default: return lines ("learn", "order_intro");
+                case 0: return captionOf ("learn", "order_try", 1);
+                case 1: return captionOf ("learn", "order_miss", 1);
+                case 2: return captionOf ("learn", "order_ok");
+                default: return captionOf ("learn", "order_intro");
             }
         case 1:
             switch (step)
             {
-                case 1: return lines ("tip_stack", "carry", 2);
-                case 2: return lines ("tip_stack", "merge");
-                case 3: return lines ("learn", "pos_tap");
-                default: return lines ("tip_stack", "pair", 0, 0, "grab");
+                case 1: return captionOf ("tip_stack", "carry", 2);
+                case 2: return captionOf ("tip_stack", "merge");
+                case 3: return captionOf ("learn", "pos_tap");
+                default: return captionOf ("tip_stack", "pair", 0, 0, "grab");
             }
         case 2:
             switch (step)
             {
-                case 0: return lines ("tip_chain", "tap", 1);
-                case 1: return lines ("tip_chain", "star", 3);
-                case 2: return lines ("tip_chain", "fever");
-                default: return lines ("tip_chain", "tap");
+                case 0: return captionOf ("tip_chain", "tap", 1);
+                case 1: return captionOf ("tip_chain", "star", 3);
+                case 2: return captionOf ("tip_chain", "fever");
+                default: return captionOf ("tip_chain", "tap");
             }
         case 3:
             switch (step)
             {
-                case 1: return lines ("tip_time", "gain");
-                case 2: return lines ("tip_time", "more");
-                case 3: return lines ("tip_time", "also");
-                case 4: return lines ("tip_time", "try", 5);
-                case 5: return lines ("tip_time", "end", 0, 1);
+                case 1: return captionOf ("tip_time", "gain");
+                case 2: return captionOf ("tip_time", "more");
+                case 3: return captionOf ("tip_time", "also");
+                case 4: return captionOf ("tip_time", "try", 5);
+                case 5: return captionOf ("tip_time", "end", 0, 1);
                 case 6: return {};
-                default: return lines ("tip_time", "link");
+                default: return captionOf ("tip_time", "link");
             }
         default:
             switch (step)
             {
-                case 0: return lines ("learn", "king_star", 3);
-                case 1: return lines ("tip_king", "grab", 4);
-                case 2: return lines ("tip_king", "wait");
-                case 3: return lines ("tip_king", "dock", 6);
-                case 4: return lines ("tip_king", "press", 6, 3);
-                case 5: return lines ("learn", "king_more", 6);
-                case 6: return lines ("tip_king", "release");
-                case 7: return lines ("tip_king", "end");
+                case 0: return captionOf ("learn", "king_star", 3);
+                case 1: return captionOf ("tip_king", "grab", 4);
+                case 2: return captionOf ("tip_king", "wait");
+                case 3: return captionOf ("tip_king", "dock", 6);
+                case 4: return captionOf ("tip_king", "press", 6, 3);
+                case 5: return captionOf ("learn", "king_more", 6);
+                case 6: return captionOf ("tip_king", "release");
+                case 7: return captionOf ("tip_king", "end");
                 default: return {};
             }
     }

@@ -18,32 +18,30 @@ namespace vorna
 {
 namespace
 {
-namespace lp = lessonpanel;
+constexpr uint32_t lessonInk = 0xFF111111;
+constexpr uint32_t lessonCaptionGreen = 0xFF007800;
+constexpr uint32_t lessonCaptionText = 0xFFF7F7F7;
 
-constexpr uint32_t ink = 0xFF111111;
-constexpr uint32_t captionGreen = 0xFF007800;
-constexpr uint32_t captionText = 0xFFF7F7F7;
-
-void markerAt (juce::Graphics& g, float x, float y, float gameClock)
+void lessonMarkerAt (juce::Graphics& g, float x, float y, float gameClock)
 {
-    const auto m = lp::markerAbove (x, y, gameClock);
+    const auto m = lessonpanel::markerAbove (x, y, gameClock);
     drawDownMarker (g, m.x, m.y, m.bob);
 }
 
-void outline (juce::Graphics& g, juce::Rectangle<int> r, uint32_t colour)
+void lessonOutline (juce::Graphics& g, juce::Rectangle<int> r, uint32_t colour)
 {
     g.setColour (juce::Colour (colour));
     g.drawRect (r, 2);
 }
 
-bool evenFloor (double v) { return ((int64_t) std::floor (v) & 1) == 0; }
+bool lessonEvenFloor (double v) { return ((int64_t) std::floor (v) & 1) == 0; }
 } // namespace
 
 void PuLeNOverlay::drawLessonHighlight (juce::Graphics& g, bool withArrow)
 {
-    const bool on = evenFloor (play.gameClock * 3.0);
+    const bool on = lessonEvenFloor (play.gameClock * 3.0);
     if (on)
-        outline (g, { 128, 6, 64, 34 }, 0xFFF8B800);
+        lessonOutline (g, { 128, 6, 64, 34 }, 0xFFF8B800);
     if (withArrow)
         drawUpMarker (g, 160, on ? 40 : 42);
 }
@@ -68,15 +66,15 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
                 const int cursor = board.orderCursor;
                 if (cursor < 0 || cursor >= (int) play.orderKinds.size())
                     break;
-                if (evenFloor (4.0 * clock))
-                    outline (g, lp::queueHeadOutline (clock, cursor), 0xFF2060DC);
-                drawUpMarker (g, 22, lp::bobSet (clock) ? 48 : 50);
+                if (lessonEvenFloor (4.0 * clock))
+                    lessonOutline (g, lessonpanel::queueHeadOutline (clock, cursor), 0xFF2060DC);
+                drawUpMarker (g, 22, lessonpanel::bobSet (clock) ? 48 : 50);
                 if (lesson.lessonIndex == 0)
                 {
                     const int wanted = play.orderKinds[(size_t) cursor];
                     for (const auto& p : board.pieces)
                         if (p.active && p.onBoard && ! p.held && ! p.gone && p.appearDelay <= 0.25f && p.type == wanted)
-                            markerAt (g, p.x, p.y - 24.0f - p.lift, clock);
+                            lessonMarkerAt (g, p.x, p.y - 24.0f - p.lift, clock);
                 }
                 break;
             }
@@ -101,7 +99,7 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
                     }
                 }
                 if (best != nullptr)
-                    markerAt (g, best->x, best->y - 24.0f - best->lift, clock);
+                    lessonMarkerAt (g, best->x, best->y - 24.0f - best->lift, clock);
                 break;
             }
             case 3:
@@ -109,7 +107,7 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
                 const auto& s = rules.starItem;
                 const float drawnY = s.groundY - s.height;
                 if (s.active && drawnY >= 178.0f)
-                    markerAt (g, s.x, drawnY - 30.0f, clock);
+                    lessonMarkerAt (g, s.x, drawnY - 30.0f, clock);
                 break;
             }
             case 4:
@@ -120,8 +118,8 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
                         largest = &gr;
                 if (largest != nullptr)
                 {
-                    const auto size = (float) lp::groupMarkerSize ((int) largest->members.size());
-                    markerAt (g, largest->x, largest->y - largest->hop - 0.75f * size, clock);
+                    const auto size = (float) lessonpanel::groupMarkerSize ((int) largest->members.size());
+                    lessonMarkerAt (g, largest->x, largest->y - largest->hop - 0.75f * size, clock);
                 }
                 break;
             }
@@ -136,9 +134,9 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
                 const auto b = kingBoxForSize (k.x, k.y - k.hopHeight, kingSpriteSize());
                 const juce::Rectangle<int> box ((int) std::lround (b.x), (int) std::lround (b.y), (int) std::lround (b.w),
                                                 (int) std::lround (b.h));
-                if (lp::bobSet (clock))
-                    outline (g, lp::kingOutline (box), 0xFFF8B800);
-                markerAt (g, (float) (box.getX() + box.getWidth() / 2), (float) (box.getY() - 4), clock);
+                if (lessonpanel::bobSet (clock))
+                    lessonOutline (g, lessonpanel::kingOutline (box), 0xFFF8B800);
+                lessonMarkerAt (g, (float) (box.getX() + box.getWidth() / 2), (float) (box.getY() - 4), clock);
                 break;
             }
             default:
@@ -158,7 +156,7 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
                                  && b.y - 32 <= py && py < b.y + 32;
             drawRoundButton (g, { b.id, b.x, b.y }, pressed, false, 14);
             if (b.id == 2)
-                drawDownMarker (g, b.x, b.y - 44, (uint8_t) (evenFloor (2.0 * clock) ? 1 : 0));
+                drawDownMarker (g, b.x, b.y - 44, (uint8_t) (lessonEvenFloor (2.0 * clock) ? 1 : 0));
         }
     }
 
@@ -173,11 +171,11 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
 
     const int width = lesson.captionWidth;
     const bool moved = lesson.previousCaptionPosition != lesson.captionPosition;
-    const auto guide = lp::guideMove (guidePlace (lesson.previousCaptionPosition, width),
+    const auto guide = lessonpanel::guideMove (guidePlace (lesson.previousCaptionPosition, width),
                                       guidePlace (lesson.captionPosition, width), slideClock, moved);
-    const float bounce = lp::guideBounce (lesson.hintClock);
+    const float bounce = lessonpanel::guideBounce (lesson.hintClock);
 
-    const float e = lp::bubbleAge (age, typeClock, slideClock, moved);
+    const float e = lessonpanel::bubbleAge (age, typeClock, slideClock, moved);
     const int lines = lesson.captionLines.size();
     if (e >= 0.0f && lines > 0 && ! lesson.captionHidden)
     {
@@ -185,19 +183,19 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
         const bool bare = play.feverTimer > 0.0f && (play.phase == 3 || play.phase == 4) && ! special;
         if (! bare)
         {
-            const auto r = lp::bubbleOpening (bubble, e);
-            g.setColour (juce::Colour (captionGreen));
+            const auto r = lessonpanel::bubbleOpening (bubble, e);
+            g.setColour (juce::Colour (lessonCaptionGreen));
             drawPanel (g, r.getX(), r.getY(), r.getWidth(), r.getHeight(), true);
         }
-        if (lp::bubbleTextShown (e))
+        if (lessonpanel::bubbleTextShown (e))
             for (int i = 0; i < lines; ++i)
             {
                 const auto& line = lesson.captionLines[i];
-                drawText (g, line, bubble.getX() + 4 + textWidth (line, 2) / 2, bubble.getY() + 12 + 40 * i, captionText, 2);
+                drawText (g, line, bubble.getX() + 4 + textWidth (line, 2) / 2, bubble.getY() + 12 + 40 * i, lessonCaptionText, 2);
             }
     }
 
-    if (lp::guideVisible (age))
+    if (lessonpanel::guideVisible (age))
     {
         const auto& frame = sprites.vevoreFrames[(int) std::floor (2.5 * clock) % 2];
         drawSpriteSquare (g, frame, (float) (2 * (int) std::floor (guide.x / 2.0f + 0.5f)),
@@ -210,32 +208,32 @@ void PuLeNOverlay::drawTimeAttackResult (juce::Graphics& g)
 {
     const auto& r = timeAttackResult;
     const float t = r.panelClock;
-    drawBigText (g, "TIME ATTACK", 160, 8, 2, ink, 0, 0);
+    drawBigText (g, "TIME ATTACK", 160, 8, 2, lessonInk, 0, 0);
 
     if (! r.cleared)
     {
         drawBigText (g, "TIME UP!", 160, 56, 2, 0xFFDD2222, 0, 0);
-        drawBigText (g, ("STAGE " + juce::String (r.stageReached)).toStdString(), 160, 92, 4, ink, 0, 0);
+        drawBigText (g, ("STAGE " + juce::String (r.stageReached)).toStdString(), 160, 92, 4, lessonInk, 0, 0);
         drawBigText (g, "GOAL STAGE 10", 160, 136, 2, 0xFF888888, 0, 0);
     }
     else
     {
         drawBigText (g, "CLEAR!", 160, 56, 2, 0xFF1A9E46, 0, 0);
-        const auto shown = lp::countUpCentiseconds (r.resultTime, t);
-        drawBigText (g, formatCentiseconds (shown).toStdString(), 160, 92, 4, lp::runTimeColour (t), 0, 0);
+        const auto shown = lessonpanel::countUpCentiseconds (r.resultTime, t);
+        drawBigText (g, formatCentiseconds (shown).toStdString(), 160, 92, 4, lessonpanel::runTimeColour (t), 0, 0);
         if (t >= 0.9f && ranking.bestTimeAttack > 0)
             drawBigText (g, ("BEST " + formatCentiseconds (ranking.bestTimeAttack)).toStdString(), 160, 136, 2, 0xFF888888, 0, 0);
-        if (r.newRecord && t >= 1.25f && evenFloor (2.0 * play.phaseClock))
+        if (r.newRecord && t >= 1.25f && lessonEvenFloor (2.0 * play.phaseClock))
             drawBigText (g, "NEW RECORD!", 160, 164, 2, 0xFFDD2222, 0, 0);
         if (r.resultRank > 0 && t >= 1.6f)
-            drawBigText (g, ((r.rankFromBoard ? "WORLD #" : "RANK #") + juce::String (r.resultRank)).toStdString(), 160, 192, 2, ink, 0, 0);
+            drawBigText (g, ((r.rankFromBoard ? "WORLD #" : "RANK #") + juce::String (r.resultRank)).toStdString(), 160, 192, 2, lessonInk, 0, 0);
     }
 
     static constexpr int parade[8] = { 7, 1, 6, 3, 2, 0, 5, 4 };
     for (int i = 0; i < 8; ++i)
     {
         const int kind = parade[i];
-        const int hop = lp::paradeHop (i, play.gameClock, r.cleared, t);
+        const int hop = lessonpanel::paradeHop (i, play.gameClock, r.cleared, t);
         const int shadow = hop > 4 ? 20 : 28;
         g.setColour (juce::Colour (0x24000000));
         g.fillRect ((int) std::lround (36.0 * i + 32.0 - shadow / 2.0), 332, shadow, 4);
@@ -253,23 +251,23 @@ void PuLeNOverlay::drawTimeAttackResult (juce::Graphics& g)
         drawRoundButton (g, b, pressed, false, 14);
     }
     if (t >= 0.3f)
-        drawDownMarker (g, 256, 396, (uint8_t) (evenFloor (2.0 * play.phaseClock) ? 1 : 0));
+        drawDownMarker (g, 256, 396, (uint8_t) (lessonEvenFloor (2.0 * play.phaseClock) ? 1 : 0));
 }
 
 //==============================================================================
 void PuLeNOverlay::drawPracticeScreen (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::white);
-    drawBigText (g, "PRACTICE", 160, 8, 2, ink, 0, 0);
+    drawBigText (g, "PRACTICE", 160, 8, 2, lessonInk, 0, 0);
 
     const auto tips = unlockedTips();
     for (int i = 0; i < std::min (6, (int) tips.size()); ++i)
     {
-        const auto title = lp::fitPracticeTitle (lessonTitle (tips[(size_t) i]),
+        const auto title = lessonpanel::fitPracticeTitle (lessonTitle (tips[(size_t) i]),
                                                  [this] (const juce::String& s) { return textWidth (s, 2); });
-        g.setColour (juce::Colour (captionGreen));
+        g.setColour (juce::Colour (lessonCaptionGreen));
         drawPanel (g, 36, 56 + 58 * i, 248, 50, true);
-        drawText (g, title, 160, 68 + 58 * i, captionText, 2);
+        drawText (g, title, 160, 68 + 58 * i, lessonCaptionText, 2);
     }
 
     const int px = (int) board.pointerX, py = (int) board.pointerY;
@@ -295,14 +293,14 @@ void PuLeNOverlay::drawCodeEntry (juce::Graphics& g)
     g.fillRoundedRectangle (24.0f, 110.0f, 272.0f, 56.0f, 6.0f);
 
     const auto typeface = sprites.gameTypeface;
-    const auto [shownFirst, shownSecond] = lp::typewriterCounts (codeEntry.codeEntryClock, first.length(), second.length());
+    const auto [shownFirst, shownSecond] = lessonpanel::typewriterCounts (codeEntry.codeEntryClock, first.length(), second.length());
     drawCrispText (g, first.substring (0, shownFirst), { 38, 116, 244, 20 }, juce::Colours::white, 10.0f,
                    juce::Justification::topLeft, typeface);
     if (shownSecond > 0)
         drawCrispText (g, second.substring (0, shownSecond), { 38, 138, 244, 20 }, juce::Colours::white, 10.0f,
                        juce::Justification::topLeft, typeface);
 
-    const bool flash = codeEntry.codeShake > 0.0f && evenFloor (10.0 * clock);
+    const bool flash = codeEntry.codeShake > 0.0f && lessonEvenFloor (10.0 * clock);
     for (int k = 0; k < 5; ++k)
     {
         g.setColour (juce::Colour (flash ? 0xFFDD2222 : 0xFF555555));

@@ -9,9 +9,9 @@ using namespace vorna::lessons;
 
 namespace
 {
-std::string str (const char* s) { return s == nullptr ? std::string ("-") : std::string (s); }
+std::string lessonText (const char* s) { return s == nullptr ? std::string ("-") : std::string (s); }
 
-auto seenSet (std::set<juce::String> names)
+auto lessonSeenSet (std::set<juce::String> names)
 {
     return [names] (const juce::String& s) { return names.count (s) > 0; };
 }
@@ -30,7 +30,7 @@ TEST (LessonRecords, TableAndClamping)
     for (const auto& r : rows)
     {
         const auto& rec = lessonRecord (r.lesson);
-        EXPECT_EQ (str (rec.sceneName), str (r.scene)) << r.lesson;
+        EXPECT_EQ (lessonText (rec.sceneName), lessonText (r.scene)) << r.lesson;
         EXPECT_EQ (rec.pieceCount, r.pieces) << r.lesson;
         EXPECT_EQ (rec.orderKinds[0], r.firstKind) << r.lesson;
         EXPECT_EQ (rec.orderKinds[r.pieces - 1], r.lastKind) << r.lesson;
@@ -94,17 +94,17 @@ TEST (LessonCaptions, StepTable)
     {
         const auto c = captionStep (r.lesson, r.step);
         const auto where = std::to_string (r.lesson) + "/" + std::to_string (r.step);
-        EXPECT_EQ (str (c.scene), str (r.scene)) << where;
-        EXPECT_EQ (str (c.mark1), str (r.m1)) << where;
-        EXPECT_EQ (str (c.mark2), str (r.m2)) << where;
+        EXPECT_EQ (lessonText (c.scene), lessonText (r.scene)) << where;
+        EXPECT_EQ (lessonText (c.mark1), lessonText (r.m1)) << where;
+        EXPECT_EQ (lessonText (c.mark2), lessonText (r.m2)) << where;
         EXPECT_EQ (c.hint, r.hint) << where;
         EXPECT_EQ (captionPositionFor (r.lesson, c), r.position) << where;
     }
 
     // The opening captions point at nothing.
-    EXPECT_EQ (str (initialCaption (2).mark1), "tap");
+    EXPECT_EQ (lessonText (initialCaption (2).mark1), "tap");
     EXPECT_EQ (initialCaption (2).hint, 0);
-    EXPECT_EQ (str (initialCaption (1).mark2), "grab");
+    EXPECT_EQ (lessonText (initialCaption (1).mark2), "grab");
     EXPECT_EQ (initialCaption (4).scene, nullptr);
 }
 
@@ -117,9 +117,9 @@ TEST (LessonCaptions, LinesJoinAndDropEmptyOnes)
 
 TEST (LessonSelection, UnlockedTipsAndNextLesson)
 {
-    EXPECT_EQ (unlockedTips (seenSet ({})), std::vector<int> { 0 });
-    EXPECT_EQ (unlockedTips (seenSet ({ "tip_chain" })), (std::vector<int> { 0, 2 }));
-    EXPECT_EQ (unlockedTips (seenSet ({ "tip_king", "tip_stack", "tip_time", "tip_chain" })), (std::vector<int> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ (unlockedTips (lessonSeenSet ({})), std::vector<int> { 0 });
+    EXPECT_EQ (unlockedTips (lessonSeenSet ({ "tip_chain" })), (std::vector<int> { 0, 2 }));
+    EXPECT_EQ (unlockedTips (lessonSeenSet ({ "tip_king", "tip_stack", "tip_time", "tip_chain" })), (std::vector<int> { 0, 1, 2, 3, 4 }));
 
     struct Row { std::set<juce::String> seen; int current, next; };
     const Row rows[] = {
@@ -131,7 +131,7 @@ TEST (LessonSelection, UnlockedTipsAndNextLesson)
         { { "tip_stack", "tip_king" }, 4, -1 },
     };
     for (const auto& r : rows)
-        EXPECT_EQ (nextUnlockedLesson (r.current, seenSet (r.seen)), r.next) << r.current;
+        EXPECT_EQ (nextUnlockedLesson (r.current, lessonSeenSet (r.seen)), r.next) << r.current;
 
     // Without a next lesson two buttons, with one three.
     EXPECT_EQ (resultButtons (false).size(), 2u);

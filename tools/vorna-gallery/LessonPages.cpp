@@ -10,18 +10,18 @@ namespace
 {
 using vorna::PuLeNOverlay;
 
-constexpr float frameTime = 1.0f / 60.0f;
+constexpr float lessonFrameTime = 1.0f / 60.0f;
 
-void run (PuLeNOverlay& c, float seconds)
+void runLesson (PuLeNOverlay& c, float seconds)
 {
-    for (int i = 0; i < (int) (seconds / frameTime); ++i)
+    for (int i = 0; i < (int) (seconds / lessonFrameTime); ++i)
     {
-        c.play.gameClock += frameTime;
-        c.update (frameTime);
+        c.play.gameClock += lessonFrameTime;
+        c.update (lessonFrameTime);
     }
 }
 
-juce::Image lessonPage (int lesson, const std::function<void (PuLeNOverlay&)>& setup)
+juce::Image lessonGalleryPage (int lesson, const std::function<void (PuLeNOverlay&)>& setup)
 {
     PuLeNOverlay c (true);
     c.stopTimer();
@@ -29,76 +29,76 @@ juce::Image lessonPage (int lesson, const std::function<void (PuLeNOverlay&)>& s
         c.story.addSeen (tip);
     c.startLesson (lesson);
     for (int i = 0; i < 1200 && c.play.phase != 4; ++i)
-        run (c, frameTime);
-    run (c, 1.2f);
+        runLesson (c, lessonFrameTime);
+    runLesson (c, 1.2f);
     setup (c);
     c.renderFrame();
     return c.currentFrame().createCopy();
 }
 
-const RegisterGalleryPage lesson0 ("lesson-0-order", [] {
-    return lessonPage (0, [] (PuLeNOverlay& c) {
+const RegisterGalleryPage lesson0LessonPage ("lesson-0-order", [] {
+    return lessonGalleryPage (0, [] (PuLeNOverlay& c) {
         c.lessonEvent (2, 0);
-        run (c, 0.8f);
+        runLesson (c, 0.8f);
     });
 });
 
-const RegisterGalleryPage lesson1 ("lesson-1-stack", [] {
-    return lessonPage (1, [] (PuLeNOverlay& c) {
+const RegisterGalleryPage lesson1LessonPage ("lesson-1-stack", [] {
+    return lessonGalleryPage (1, [] (PuLeNOverlay& c) {
         c.grabPiece (0);
         c.board.pieces[0].x = 120.0f;
         c.board.pieces[0].y = 230.0f;
-        run (c, 0.8f);
+        runLesson (c, 0.8f);
     });
 });
 
-const RegisterGalleryPage lesson2 ("lesson-2-chain", [] {
-    return lessonPage (2, [] (PuLeNOverlay& c) {
+const RegisterGalleryPage lesson2LessonPage ("lesson-2-chain", [] {
+    return lessonGalleryPage (2, [] (PuLeNOverlay& c) {
         c.addStarItem (200.0f, 330.0f);
-        run (c, 0.9f);
+        runLesson (c, 0.9f);
     });
 });
 
-const RegisterGalleryPage lesson3 ("lesson-3-time", [] {
-    return lessonPage (3, [] (PuLeNOverlay& c) {
+const RegisterGalleryPage lesson3LessonPage ("lesson-3-time", [] {
+    return lessonGalleryPage (3, [] (PuLeNOverlay& c) {
         for (int i = 0; i < 4; ++i)
             c.board.orderSlots[(size_t) i].done = true;
         c.lessonEvent (1, 4);
-        run (c, 2.2f);
+        runLesson (c, 2.2f);
     });
 });
 
-const RegisterGalleryPage lesson3Paused ("lesson-3-paused", [] {
-    return lessonPage (3, [] (PuLeNOverlay& c) {
+const RegisterGalleryPage lesson3PausedLessonPage ("lesson-3-paused", [] {
+    return lessonGalleryPage (3, [] (PuLeNOverlay& c) {
         for (int i = 0; i < 4; ++i)
             c.board.orderSlots[(size_t) i].done = true;
         c.lessonEvent (1, 4);
-        run (c, 1.6f);
+        runLesson (c, 1.6f);
         c.pauseGame();
         c.lessonEvent (13, 0);
         c.lesson.pauseStamp -= 1500.0;   // the caption has typed in on the wall clock
     });
 });
 
-const RegisterGalleryPage lesson4 ("lesson-4-king", [] {
-    return lessonPage (4, [] (PuLeNOverlay& c) {
+const RegisterGalleryPage lesson4LessonPage ("lesson-4-king", [] {
+    return lessonGalleryPage (4, [] (PuLeNOverlay& c) {
         c.lessonEvent (8, 0);
-        run (c, 0.9f);
+        runLesson (c, 0.9f);
     });
 });
 
-const RegisterGalleryPage lessonCleared ("lesson-cleared", [] {
-    return lessonPage (0, [] (PuLeNOverlay& c) {
+const RegisterGalleryPage lessonClearedLessonPage ("lesson-cleared", [] {
+    return lessonGalleryPage (0, [] (PuLeNOverlay& c) {
         for (auto& s : c.board.orderSlots)
             s.done = true;
         for (auto& p : c.board.pieces)
             p.active = false;
         c.board.orderCursor = (int) c.board.orderSlots.size();
-        run (c, 1.4f);
+        runLesson (c, 1.4f);
     });
 });
 
-const RegisterGalleryPage practice ("practice-list", [] {
+const RegisterGalleryPage practiceLessonPage ("practice-list", [] {
     PuLeNOverlay c (true);
     c.stopTimer();
     for (const char* tip : { "tip_stack", "tip_chain", "tip_time", "tip_king" })
@@ -108,7 +108,7 @@ const RegisterGalleryPage practice ("practice-list", [] {
     return c.currentFrame().createCopy();
 });
 
-juce::Image codePage (bool wrong)
+juce::Image memoryCodeGalleryPage (bool wrong)
 {
     PuLeNOverlay c (true);
     c.stopTimer();
@@ -124,10 +124,10 @@ juce::Image codePage (bool wrong)
     return c.currentFrame().createCopy();
 }
 
-const RegisterGalleryPage code ("memory-code", [] { return codePage (false); });
-const RegisterGalleryPage codeWrong ("memory-code-wrong", [] { return codePage (true); });
+const RegisterGalleryPage codeLessonPage ("memory-code", [] { return memoryCodeGalleryPage (false); });
+const RegisterGalleryPage codeWrongLessonPage ("memory-code-wrong", [] { return memoryCodeGalleryPage (true); });
 
-juce::Image timeAttackPanel (bool cleared)
+juce::Image timeAttackGalleryPanel (bool cleared)
 {
     PuLeNOverlay c (true);
     c.stopTimer();
@@ -148,6 +148,6 @@ juce::Image timeAttackPanel (bool cleared)
     return image;
 }
 
-const RegisterGalleryPage timeAttackCleared ("time-attack-result", [] { return timeAttackPanel (true); });
-const RegisterGalleryPage timeAttackTimedOut ("time-attack-result-time-up", [] { return timeAttackPanel (false); });
+const RegisterGalleryPage timeAttackClearedLessonPage ("time-attack-result", [] { return timeAttackGalleryPanel (true); });
+const RegisterGalleryPage timeAttackTimedOutLessonPage ("time-attack-result-time-up", [] { return timeAttackGalleryPanel (false); });
 } // namespace
