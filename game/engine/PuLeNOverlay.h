@@ -6,6 +6,7 @@
 #include "game/engine/CutInTimeline.h"
 #include "game/engine/InputRouting.h"
 #include "game/engine/InputState.h"
+#include "game/engine/LessonRules.h"
 #include "game/engine/PresentationCues.h"
 #include "game/engine/StageEndState.h"
 #include "game/engine/WindowPlacement.h"
@@ -21,6 +22,7 @@
 #include "game/sound/SoundState.h"
 #include "game/records/RecordFiles.h"
 #include "game/records/ShareCard.h"
+#include "game/records/TimeAttackResult.h"
 #include "game/records/WorldRanking.h"
 #include "game/story/StoryProgress.h"
 
@@ -329,6 +331,11 @@ public:
     ResultsState results;
     CutInShow cutInShow;
     InputState input;
+    /** The running lesson (game/engine/PuLeNOverlayLessons.cpp; tables in LessonRules). */
+    LessonState lesson;
+    /** The result panel of a finished time attack, and the ranking screen's pressed control. */
+    TimeAttackResult timeAttackResult;
+    int rankingPressedId = -1;
 
     /** Every decoded sprite and picture (and the pixel typeface), loaded at construction. */
     SpriteSet sprites;
@@ -573,11 +580,9 @@ public:
     float presentationTimeScale() const;
     // Title rows and buttons that other screens own.
     int memoriesRowY() const;
-    int practiceRowY() const;
     bool hasReplayableScenes() const;
     bool isRankingAvailable() const;
     void drawRankingButton (juce::Graphics& g, bool highlighted);
-    juce::String lessonTitle (int lesson) const;
     void drawPlayField (juce::Graphics& g);
     void drawEndScreens (juce::Graphics& g);
     void drawEnding (juce::Graphics& g);
@@ -856,6 +861,26 @@ public:
     float lessonSpeedFactor() const;
     bool placeLessonPiece (Piece& p);
 
+    // Lessons (game/engine/PuLeNOverlayLessons.cpp) and their panels
+    // (game/graphics/PuLeNOverlayLessonPaint.cpp).
+    juce::String sceneCaptionText (const juce::String& sceneName, const juce::String& mark) const;
+    juce::StringArray captionLinesFor (const char* sceneName, const char* mark1, const char* mark2) const;
+    juce::String lessonTitle (int lesson) const;
+    std::vector<int> unlockedTips() const;
+    int nextUnlockedLesson() const;
+    int practiceRowY() const;
+    void setLessonCaption (int step);
+    void applyLessonCaption (const juce::StringArray& lines, int position, int hintKind);
+    void retryLesson();
+    bool hasFreePair() const;
+    bool isLessonCaptionCovered() const;
+    std::vector<int> lessonOrderKinds() const;
+    void setupLessonBoard();
+    void drawLessonHighlight (juce::Graphics& g, bool withArrow);
+    void drawTimeAttackResult (juce::Graphics& g);
+    /** The width of a lesson caption's block in the glyph font. */
+    int lessonCaptionWidth (const juce::StringArray& lines);
+
     // Members the menus and overlay screens call whose concerns are still to come (drawing
     // kit, own-window placement, and the screens of the map, album, ranking, practice,
     // memory code and scenes).
@@ -873,7 +898,6 @@ public:
     void drawSceneScreen (juce::Graphics& g);
     void drawCodeEntry (juce::Graphics& g);
     void drawLessonOverlay (juce::Graphics& g, bool paused);
-    void drawLessonHighlight (juce::Graphics& g, bool withArrow);
 
     //==============================================================================
     // Pointer input, the pause and the keyboard (PuLeNOverlayInput.cpp, PuLeNOverlayGestures.cpp,

@@ -243,7 +243,7 @@ void PuLeNOverlay::setupStage()
     board.cells.fill (0);
 
     const int n = worldStage (play.stage);
-    play.orderKinds = buildOrderKinds (play.stage, board.rng);
+    play.orderKinds = play.lesson >= 0 ? lessonOrderKinds() : buildOrderKinds (play.stage, board.rng);
 
     board.orderSlots.clear();
     board.pieces.clear();
@@ -353,6 +353,9 @@ void PuLeNOverlay::setupStage()
         rules.secondPartOn = true;
         chipSetSongSecondPart (true);
     }
+
+    if (play.lesson >= 0)
+        setupLessonBoard();
 
     // The opening: the first 28 pieces come in one by one while phase 3 runs.
     for (int i = 0; i < (int) board.pieces.size(); ++i)

@@ -15,10 +15,6 @@ bool PuLeNOverlay::updateEnding (float) { return false; }
 bool PuLeNOverlay::updateFinale (float) { return false; }
 void PuLeNOverlay::updateRoulette (float) {}
 void PuLeNOverlay::updateRankingScreen (float) {}
-void PuLeNOverlay::updateLesson (float) {}
-void PuLeNOverlay::lessonEvent (int, int) {}
-void PuLeNOverlay::startLesson (int) { play.transitionClock = -1.0f; }
-void PuLeNOverlay::resetLessonState() {}
 void PuLeNOverlay::resetPlayExtras() {}
 
 
@@ -31,23 +27,17 @@ void PuLeNOverlay::setFinaleSongSync (double) {}
 
 
 int PuLeNOverlay::memoriesRowY() const { return hasProgress() ? 328 : 300; }
-int PuLeNOverlay::practiceRowY() const { return 356; }
 bool PuLeNOverlay::hasReplayableScenes() const { return false; }
 bool PuLeNOverlay::isRankingAvailable() const { return false; }
 void PuLeNOverlay::drawRankingButton (juce::Graphics&, bool) {}
-juce::String PuLeNOverlay::lessonTitle (int lesson) const { return "LESSON " + juce::String (lesson + 1); }
 void PuLeNOverlay::drawEndScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawEnding (juce::Graphics&) {}
 void PuLeNOverlay::drawFinale (juce::Graphics&) {}
 void PuLeNOverlay::drawFinaleControls (juce::Graphics&) {}
 void PuLeNOverlay::drawBoardScene (juce::Graphics&) {}
-bool PuLeNOverlay::lessonShowsOrderStrip() const { return false; }
 // Called by the board rules; owned by the sound chip wiring, the magnet, the stage end, the
 // lessons, the board scenes and the graphics.
 void PuLeNOverlay::resetBoardSceneState() {}
-void PuLeNOverlay::finishLessonRound() {}
-float PuLeNOverlay::lessonSpeedFactor() const { return 1.0f; }
-bool PuLeNOverlay::placeLessonPiece (Piece&) { return false; }
 
 // Called by the menus and overlay screens; owned by the drawing kit, the own
 // window's placement and the screens of the map, album, ranking, practice, memory code and scenes.
@@ -56,10 +46,6 @@ void PuLeNOverlay::drawStageWindow (juce::Graphics&, bool) {}
 void PuLeNOverlay::drawStageWindowZoom (juce::Graphics&, float) {}
 void PuLeNOverlay::drawMemories (juce::Graphics&) {}
 void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
-void PuLeNOverlay::drawPracticeScreen (juce::Graphics&) {}
-void PuLeNOverlay::drawCodeEntry (juce::Graphics&) {}
-void PuLeNOverlay::drawLessonOverlay (juce::Graphics&, bool) {}
-void PuLeNOverlay::drawLessonHighlight (juce::Graphics&, bool) {}
 // Called by the pointer input; owned by the scenes, the endings, the screen buttons, the
 // lessons and the map.
 void PuLeNOverlay::finaleTap (float, float) {}
@@ -67,13 +53,6 @@ void PuLeNOverlay::endingPointerDown (float, float) {}
 void PuLeNOverlay::boardScenePointerDown (float, float) {}
 void PuLeNOverlay::titleScreenPress (float, float) {}
 bool PuLeNOverlay::screenButtonsRelease (float, float) { return false; }
-bool PuLeNOverlay::handleKingLessonRelease() { return false; }
-bool PuLeNOverlay::isLessonBlockedPoint (float, float) const { return false; }
-bool PuLeNOverlay::lessonShowsDemo() const { return false; }
-void PuLeNOverlay::lessonResultButtons (std::vector<PauseButton>& buttons) const { buttons.clear(); }
-float PuLeNOverlay::lessonResultClock() const { return 0.0f; }
-void PuLeNOverlay::selectLesson (int) {}
-void PuLeNOverlay::exitLesson() {}
 void PuLeNOverlay::openMap() {}
 std::vector<int> PuLeNOverlay::rouletteCandidates() const { return {}; }
 // Called by the scene player; owned by the demonstration clips, the map and the roulette.

@@ -227,7 +227,9 @@ void PuLeNOverlay::playUpdate (float dt)
 
     if (play.feverTimer > 0.0f)
     {
-        play.feverTimer -= dt;
+        // The king lesson holds its fever until the player has stacked a group.
+        if (! (play.lesson == 4 && lesson.step < 2))
+            play.feverTimer -= dt;
         if (play.feverTimer <= 0.0f)
         {
             r.beatStreak = 0;
