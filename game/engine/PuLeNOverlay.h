@@ -324,6 +324,8 @@ public:
     /** The stage's outcome and the results tally (game/engine/PuLeNOverlayStageEnd.cpp,
         game/engine/PuLeNOverlayResults.cpp; pure steps in game/engine/ResultsTally). */
     ResultsState results;
+    /** The end screens' own flags (game/graphics/PuLeNOverlayEndScreens.cpp). */
+    EndScreenState endScreen;
     CutInShow cutInShow;
     InputState input;
 
@@ -492,6 +494,10 @@ public:
     juce::String lessonTitle (int lesson) const;
     void drawPlayField (juce::Graphics& g);
     void drawEndScreens (juce::Graphics& g);
+    /** The time-up board's pieces in list order, then the oni. */
+    void drawEndScreenPieces (juce::Graphics& g);
+    /** The memory code over the blurred frame: the mascot, the caption and five characters. */
+    void drawMemoryCodePanel (juce::Graphics& g);
     void drawEnding (juce::Graphics& g);
     void drawFinale (juce::Graphics& g);
     void drawFinaleControls (juce::Graphics& g);

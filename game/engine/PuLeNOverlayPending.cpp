@@ -41,10 +41,8 @@ void PuLeNOverlay::setFinaleSongSync (double) {}
 int PuLeNOverlay::memoriesRowY() const { return hasProgress() ? 328 : 300; }
 int PuLeNOverlay::practiceRowY() const { return 356; }
 bool PuLeNOverlay::hasReplayableScenes() const { return false; }
-bool PuLeNOverlay::isRankingAvailable() const { return false; }
 void PuLeNOverlay::drawRankingButton (juce::Graphics&, bool) {}
 juce::String PuLeNOverlay::lessonTitle (int lesson) const { return "LESSON " + juce::String (lesson + 1); }
-void PuLeNOverlay::drawEndScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawEnding (juce::Graphics&) {}
 void PuLeNOverlay::drawFinale (juce::Graphics&) {}
 void PuLeNOverlay::drawFinaleControls (juce::Graphics&) {}

@@ -11,6 +11,7 @@ namespace vorna
 void PuLeNOverlay::stageTimedOut()
 {
     play.timedOut = true;
+    endScreen.gameOverScore = play.score;
     resetKingAnimations();
     sendHapticEvent (31, 0.0f);
     enterPhase (6);

@@ -52,6 +52,8 @@ void PuLeNOverlay::drawPlayScreen()
         // The play effects lie over the field and the end screens, but never over the cut-in.
         if (play.phase >= 3 && ! (rules.cutInActive && rules.cutInTimer > 0.0f))
             drawFloatingEffects (g, rules.effects, false);
+        if (play.phase >= 3 && play.phase <= 5)
+            drawLessonOverlay (g, false);
     }
     drawOverlayScreens (g);
 }
