@@ -799,6 +799,8 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
     /** Component position to game-screen units (unclamped). */
     juce::Point<float> screenToGame (juce::Point<float> componentPoint) const;
     /** Whether a component point lies on the skin window's close button. */
