@@ -141,7 +141,7 @@ void PuLeNOverlay::mouseMove (const juce::MouseEvent& e)
             if (shown != shell.skinIndex)
             {
                 shell.skinIndex = shown;
-                updateLayout();
+                refreshShellGeometry();
             }
         }
         if (skin >= 0)
@@ -169,7 +169,7 @@ void PuLeNOverlay::mouseExit (const juce::MouseEvent& e)
         if (shell.chosenSkin != shell.skinIndex)
         {
             shell.skinIndex = shell.chosenSkin;
-            updateLayout();
+            refreshShellGeometry();
         }
     }
     repaint();
