@@ -843,6 +843,20 @@ public:
     void exitLesson();
     void openMap();
     bool hasProgress() const;
+    // The screens the title's press and the screen buttons' releases reach (title, map, share
+    // card, ranking, album, lessons, scenes, endings).
+    void mapPress (float x, float y);
+    void rankingPress (float x, float y);
+    void memoriesPress (float x, float y);
+    std::vector<int> unlockedTips() const;
+    int nextUnlockedLesson() const;
+    /** Starts an ending that is due; false when none is. */
+    bool startPendingEnding();
+    void playScene (int sceneIndex, int returnMode, int returnStage, bool fromAlbum);
+    void startEnding (int kind, bool replay);
+    /** Whether a story scene or the board scene is being replayed (no clear time counts then). */
+    bool sceneReplayRunning() const;
+    bool boardSceneReplayRunning() const;
     bool isShareCardClosable() const;
     void closeShareCard();
 

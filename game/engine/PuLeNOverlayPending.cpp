@@ -72,8 +72,6 @@ void PuLeNOverlay::sceneTap (float, float) {}
 void PuLeNOverlay::finaleTap (float, float) {}
 void PuLeNOverlay::endingPointerDown (float, float) {}
 void PuLeNOverlay::boardScenePointerDown (float, float) {}
-void PuLeNOverlay::titleScreenPress (float, float) {}
-bool PuLeNOverlay::screenButtonsRelease (float, float) { return false; }
 bool PuLeNOverlay::handleKingLessonRelease() { return false; }
 bool PuLeNOverlay::isLessonBlockedPoint (float, float) const { return false; }
 bool PuLeNOverlay::lessonShowsDemo() const { return false; }
@@ -86,4 +84,14 @@ std::vector<int> PuLeNOverlay::rouletteCandidates() const { return {}; }
 bool PuLeNOverlay::sceneInCardStep() const { return false; }
 bool PuLeNOverlay::sceneShowsDonePages() const { return false; }
 void PuLeNOverlay::finishScene() {}
+void PuLeNOverlay::mapPress (float, float) {}
+void PuLeNOverlay::rankingPress (float, float) {}
+void PuLeNOverlay::memoriesPress (float, float) {}
+std::vector<int> PuLeNOverlay::unlockedTips() const { return {}; }
+int PuLeNOverlay::nextUnlockedLesson() const { return -1; }
+bool PuLeNOverlay::startPendingEnding() { return false; }
+void PuLeNOverlay::playScene (int, int, int, bool) {}
+void PuLeNOverlay::startEnding (int, bool) {}
+bool PuLeNOverlay::sceneReplayRunning() const { return false; }
+bool PuLeNOverlay::boardSceneReplayRunning() const { return false; }
 } // namespace vorna
