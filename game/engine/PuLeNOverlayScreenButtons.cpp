@@ -12,7 +12,7 @@
 
 namespace vorna
 {
-namespace
+namespace screenbuttons
 {
 constexpr double titleGuardAfterButtonMs = 250.0;
 constexpr double titleGuardAfterResultsMs = 400.0;
@@ -200,10 +200,11 @@ void performResultButton (PuLeNOverlay& c, int id)
     c.screens.memoriesOpen = false;
     leaveResultsForTitle (c, false);
 }
-} // namespace
+} // namespace screenbuttons
 
 void PuLeNOverlay::titleScreenPress (float x, float y)
 {
+    using namespace screenbuttons;
     if (screens.mapOpen)
     {
         if (screens.shareCardOpen)
@@ -290,6 +291,7 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
 
 bool PuLeNOverlay::screenButtonsRelease (float x, float y)
 {
+    using namespace screenbuttons;
     if (input.practicePressedButton >= 0)
     {
         const int id = input.practicePressedButton;

@@ -16,7 +16,7 @@
 
 namespace vorna
 {
-namespace
+namespace endscreenpaint
 {
 constexpr uint32_t posPurple = 0xFF7A2EA8;
 constexpr uint32_t bonusOrange = 0xFFE07818;
@@ -44,10 +44,11 @@ const juce::Image& standingPicture (const SpriteSet& sprites, const PieceGroup& 
     const int kind = groupPictureKind (grp.hop, grp.restClock);
     return kind == 1 ? sprites.posAir : kind == 2 ? sprites.posLand : sprites.posGround;
 }
-} // namespace
+} // namespace endscreenpaint
 
 void PuLeNOverlay::drawEndScreens (juce::Graphics& g)
 {
+    using namespace endscreenpaint;
     const auto& scheme = frameScheme;
     const auto& r = results;
     const bool blink = ((int) (2.0f * play.phaseClock)) % 2 == 0;
@@ -275,6 +276,7 @@ void PuLeNOverlay::drawEndScreenPieces (juce::Graphics& g)
 
 void PuLeNOverlay::drawMemoryCodePanel (juce::Graphics& g)
 {
+    using namespace endscreenpaint;
     drawBlurredFrame (g);
     const float clock = play.gameClock;
 

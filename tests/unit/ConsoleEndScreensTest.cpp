@@ -11,18 +11,19 @@
 
 using namespace vorna;
 
-namespace
+namespace endscreens_test
 {
-constexpr uint32_t white = 0xFFFFFFFF;
-constexpr uint32_t red = 0xFFDD2222;
-constexpr uint32_t ink = 0xFF111111;
-constexpr uint32_t purple = 0xFF7A2EA8;
-constexpr uint32_t orange = 0xFFE07818;
-constexpr uint32_t green = 0xFF1A9E46;
 
 class ConsoleEndScreens : public ::testing::Test
 {
 protected:
+    static constexpr uint32_t white = 0xFFFFFFFF;
+    static constexpr uint32_t red = 0xFFDD2222;
+    static constexpr uint32_t ink = 0xFF111111;
+    static constexpr uint32_t purple = 0xFF7A2EA8;
+    static constexpr uint32_t orange = 0xFFE07818;
+    static constexpr uint32_t green = 0xFF1A9E46;
+
     void SetUp() override
     {
         c = std::make_unique<PuLeNOverlay> (true);
@@ -82,7 +83,9 @@ protected:
 
     std::unique_ptr<PuLeNOverlay> c;
 };
-} // namespace
+} // namespace endscreens_test
+
+using endscreens_test::ConsoleEndScreens;
 
 TEST_F (ConsoleEndScreens, TimeUpBlinksFourTimesASecondOverAZeroTimer)
 {

@@ -8,7 +8,7 @@
 
 using namespace vorna;
 
-namespace
+namespace screenbuttons_test
 {
 class ScreenButtons : public ::testing::Test
 {
@@ -71,7 +71,9 @@ protected:
     vorna::test::ScopedGameSettingsFolder settings { "screenbuttons" };
     std::unique_ptr<PuLeNOverlay> c;
 };
-} // namespace
+} // namespace screenbuttons_test
+
+using screenbuttons_test::ScreenButtons;
 
 TEST_F (ScreenButtons, AResultsButtonActsOnlyWhenReleasedOnTheButtonItWasPressedOn)
 {
