@@ -5,6 +5,7 @@
 
 #include "game/engine/PuLeNOverlay.h"
 
+#include "game/engine/ScreenButtons.h"
 #include "game/records/StageRules.h"
 #include "platform/Clock.h"
 
@@ -12,19 +13,11 @@
 
 namespace vorna
 {
-namespace screenbuttons
+namespace screenbuttonflow
 {
 constexpr double titleGuardAfterButtonMs = 250.0;
 constexpr double titleGuardAfterResultsMs = 400.0;
 
-/** The back box of the album, the practice list and the ranking screen (truncated pointer). */
-bool inBackBox (float x, float y)
-{
-    if (! std::isfinite (x) || ! std::isfinite (y))
-        return false;
-    const auto px = (int64_t) x, py = (int64_t) y;
-    return px >= 32 && px <= 95 && py >= 408 && py <= 471;
-}
 
 /** Scene return modes the results ask for. */
 constexpr int returnToTitle = 1, returnToNextStage = 2, returnToMap = 5;
@@ -200,11 +193,11 @@ void performResultButton (PuLeNOverlay& c, int id)
     c.screens.memoriesOpen = false;
     leaveResultsForTitle (c, false);
 }
-} // namespace screenbuttons
+} // namespace screenbuttonflow
 
 void PuLeNOverlay::titleScreenPress (float x, float y)
 {
-    using namespace screenbuttons;
+    using namespace screenbuttonflow;
     if (screens.mapOpen)
     {
         if (screens.shareCardOpen)
@@ -231,7 +224,7 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
                 return;
             }
         }
-        if (inBackBox (x, y))
+        if (screenbuttons::inBackBox (x, y))
             input.practicePressedButton = 6;
         return;
     }
@@ -291,14 +284,14 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
 
 bool PuLeNOverlay::screenButtonsRelease (float x, float y)
 {
-    using namespace screenbuttons;
+    using namespace screenbuttonflow;
     if (input.practicePressedButton >= 0)
     {
         const int id = input.practicePressedButton;
         input.practicePressedButton = -1;
         if (screens.practiceSelectOpen && play.phase == 0)
         {
-            if (id == 6 && inBackBox (x, y))
+            if (id == 6 && screenbuttons::inBackBox (x, y))
             {
                 screens.practiceSelectOpen = false;
                 playButtonBlip();
@@ -325,7 +318,7 @@ bool PuLeNOverlay::screenButtonsRelease (float x, float y)
     {
         const int id = input.memoriesPressedButton;
         input.memoriesPressedButton = -1;
-        if (id == 6 && screens.memoriesOpen && play.phase == 0 && ! screens.sceneActive && inBackBox (x, y))
+        if (id == 6 && screens.memoriesOpen && play.phase == 0 && ! screens.sceneActive && screenbuttons::inBackBox (x, y))
         {
             screens.memoriesOpen = false;
             playButtonBlip();

@@ -7,6 +7,7 @@
 #include "game/graphics/EndScreenLayout.h"
 #include "game/graphics/KingPainters.h"
 #include "game/graphics/PixelFonts.h"
+#include "game/graphics/PixelSnap.h"
 #include "game/graphics/PlayFieldLayers.h"
 #include "game/graphics/PlayFieldRules.h"
 #include "game/graphics/PlayHud.h"
@@ -24,13 +25,11 @@ constexpr uint32_t totalAmber = 0xFFE8A000;
 constexpr uint32_t timeGreen = 0xFF1A9E46;
 constexpr uint32_t magnetCyan = 0xFF30B8C8;
 
-int nint (float v) { return (int) std::lround (v); }
-
 void drawGroupShadow (juce::Graphics& g, float x, float y, int s)
 {
     const int w = 7 * s / 16;
     g.setColour (juce::Colours::black.withAlpha (0.14f));
-    g.fillRect (nint (x - (float) w / 2.0f), nint (y + 2.0f), w, 4);
+    g.fillRect (pixelsnap::nint (x - (float) w / 2.0f), pixelsnap::nint (y + 2.0f), w, 4);
 }
 
 void line (juce::Graphics& g, const juce::String& text, int y, uint32_t colour, uint32_t outline = 0)
@@ -281,7 +280,7 @@ void PuLeNOverlay::drawMemoryCodePanel (juce::Graphics& g)
     const float clock = play.gameClock;
 
     const float b = 5.0f * std::abs (std::sin (2.2f * clock));
-    drawDropShadow (g, 160.0f, 162.0f, nint (28.0f - 12.0f * std::min (1.0f, b / 5.0f)) & ~3);
+    drawDropShadow (g, 160.0f, 162.0f, pixelsnap::nint (28.0f - 12.0f * std::min (1.0f, b / 5.0f)) & ~3);
     drawSpriteSquare (g, sprites.vevoreFrames[((int) (2.5f * clock)) % 2], 144.0f, 128.0f - b, 32);
 
     drawCrispText (g, juce::String::fromUTF8 ("きみの\u3000きおく"), { 0, 170, 320, 20 }, juce::Colour (frameScheme.text),
@@ -293,7 +292,7 @@ void PuLeNOverlay::drawMemoryCodePanel (juce::Graphics& g)
     for (int i = 0; i < memorycode::digitCount; ++i)
     {
         const float bi = 5.0f * std::abs (std::sin (2.2f * clock + 0.8f * (float) i));
-        drawDropShadow (g, (float) (87 + 36 * i), 264.0f, nint (28.0f - 12.0f * std::min (1.0f, bi / 5.0f)) & ~3);
+        drawDropShadow (g, (float) (87 + 36 * i), 264.0f, pixelsnap::nint (28.0f - 12.0f * std::min (1.0f, bi / 5.0f)) & ~3);
         drawSpriteSquare (g, sprites.walkFrames[digits[(size_t) i]][0][0], (float) (71 + 36 * i), 228.0f - bi, 32);
     }
 }
