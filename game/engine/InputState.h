@@ -20,6 +20,8 @@ struct InputState
 
     // The lesson-cleared button pressed (-1 none); its release is the screen buttons'.
     int practicePressedButton = -1;
+    // The album's back button pressed (-1 none).
+    int memoriesPressedButton = -1;
 
     // The pause (the pressed pause button is the console's `pressedPauseButton`).
     double pausedAtMs = 0.0;

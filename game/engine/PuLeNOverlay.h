@@ -329,6 +329,8 @@ public:
     /** The stage's outcome and the results tally (game/engine/PuLeNOverlayStageEnd.cpp,
         game/engine/PuLeNOverlayResults.cpp; pure steps in game/engine/ResultsTally). */
     ResultsState results;
+    /** The end screens' own flags (game/graphics/PuLeNOverlayEndScreens.cpp). */
+    EndScreenState endScreen;
     CutInShow cutInShow;
     InputState input;
     /** The running lesson (game/engine/PuLeNOverlayLessons.cpp; tables in LessonRules). */
@@ -585,6 +587,10 @@ public:
     void drawRankingButton (juce::Graphics& g, bool highlighted);
     void drawPlayField (juce::Graphics& g);
     void drawEndScreens (juce::Graphics& g);
+    /** The time-up board's pieces in list order, then the oni. */
+    void drawEndScreenPieces (juce::Graphics& g);
+    /** The memory code over the blurred frame: the mascot, the caption and five characters. */
+    void drawMemoryCodePanel (juce::Graphics& g);
     void drawEnding (juce::Graphics& g);
     void drawFinale (juce::Graphics& g);
     void drawFinaleControls (juce::Graphics& g);
@@ -906,6 +912,8 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
     /** Component position to game-screen units (unclamped). */
     juce::Point<float> screenToGame (juce::Point<float> componentPoint) const;
     /** Whether a component point lies on the skin window's close button. */
@@ -948,6 +956,17 @@ public:
     void exitLesson();
     void openMap();
     bool hasProgress() const;
+    // The screens the title's press and the screen buttons' releases reach (title, map, share
+    // card, ranking, album, lessons, scenes, endings).
+    void mapPress (float x, float y);
+    void rankingPress (float x, float y);
+    void memoriesPress (float x, float y);
+    /** Starts an ending that is due; false when none is. */
+    bool startPendingEnding();
+    void startEnding (int kind, bool replay);
+    /** Whether a story scene or the board scene is being replayed (no clear time counts then). */
+    bool sceneReplayRunning() const;
+    bool boardSceneReplayRunning() const;
     bool isShareCardClosable() const;
     void closeShareCard();
 

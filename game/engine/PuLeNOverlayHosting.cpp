@@ -128,7 +128,7 @@ juce::Rectangle<int> PuLeNOverlay::screenRect() const
 
 bool PuLeNOverlay::bareEntryHovered() const
 {
-    return shell.menuOpen && shell.menuHoverIndex == 64;
+    return shell.menuOpen && menu.skinHover == routing::bareChoice;
 }
 
 juce::Rectangle<float> PuLeNOverlay::closeButtonSquare() const

@@ -279,6 +279,10 @@ void PuLeNOverlay::mouseUp (const juce::MouseEvent& e)
     {
         case routing::Release::windowDragEnd:
             input.windowDragging = false;
+            // A window sized for the MENU page keeps that size where it was dropped.
+            if (skinPictureShown() && menu.menuWindowEnlarged)
+                placeShellWindow (screenRectOnDesktop().getPosition(), largestScreenOffset(), largestShellWindowSize(),
+                                  false);
             notifyGuestRect (true);
             break;
         case routing::Release::volumeDragEnd:

@@ -3,6 +3,8 @@
 #include "game/records/StageRules.h"
 #include "platform/Clock.h"
 
+#include <cmath>
+
 namespace vorna
 {
 namespace
@@ -11,6 +13,29 @@ constexpr float maxStep = 0.05f;        // game logic never jumps further than t
 constexpr float maxRealStep = 0.25f;    // the ending and the finale keep pace with real time
 constexpr float yesNoFade = 1.0f / 15.0f;
 } // namespace
+
+/** The MENU page's cursor clock, the skin button's release fade, the filter banner and the
+    display-scale check of the shell window. */
+static void advanceMenuClocks (PuLeNOverlay& c, float dt)
+{
+    c.shell.menuClock += dt;
+    // The skin button's pressed look fades out over 0.12 s after the release.
+    if (c.shell.skinButtonPressClock >= 0.0f && ! c.shell.skinButtonDown)
+    {
+        c.shell.skinButtonPressClock += dt;
+        if (c.shell.skinButtonPressClock > 0.12f)
+            c.shell.skinButtonPressClock = -1.0f;
+        c.repaint();
+    }
+    if (c.shell.filterBannerClock >= 0.0f)
+        c.shell.filterBannerClock += dt;
+    // A move to a display with another scale shows up here about twice a second.
+    if (c.shell.shellWindowMode && c.loop.tickCount % 30 == 0 && std::abs (c.currentDeviceScale() - c.shell.deviceScale) > 0.01f)
+    {
+        c.updateLayout();
+        c.repaint();
+    }
+}
 
 void PuLeNOverlay::timerCallback()
 {
@@ -37,6 +62,9 @@ void PuLeNOverlay::tick (double nowMs)
         openSettingsMenu();
     }
 
+    if (shell.shellWindowMode || shell.menuOpen)
+        advanceMenuClocks (*this, dt);
+
     bool repaintScreen = true;
     if (shell.guestMode)
     {
@@ -44,7 +72,11 @@ void PuLeNOverlay::tick (double nowMs)
             notifyGuestRect (false);
         repaintScreen = shell.menuOpen;
     }
-    else if (! shell.gameSelectOpen)
+    else if (shell.gameSelectOpen)
+    {
+        guest.gameSelectHoverClock += dt;
+    }
+    else
     {
         if (shell.hapticRunning && (! shell.magnetCharging || play.phase != 4 || play.paused))
         {

@@ -41,7 +41,9 @@ void PuLeNOverlay::finishMagnetCharge()
         apu.setDrumsOnly (false);
     }
     apu.setCountTone (0.0);
-    releaseMagnet();
+    // The king lesson cancels a hold let go before its threshold and asks for another.
+    if (! handleKingLessonRelease())
+        releaseMagnet();
 }
 
 void PuLeNOverlay::stopMagnetCharge()

@@ -28,6 +28,7 @@ void PuLeNOverlay::releaseHolds()
     results.tallyFastTimer = 0.0f;
     results.pressedResultButton = -1;
     input.practicePressedButton = -1;
+    input.memoriesPressedButton = -1;
 
     if (play.countToneOn)
     {

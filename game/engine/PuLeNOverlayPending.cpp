@@ -28,9 +28,7 @@ void PuLeNOverlay::setFinaleSongSync (double) {}
 
 int PuLeNOverlay::memoriesRowY() const { return hasProgress() ? 328 : 300; }
 bool PuLeNOverlay::hasReplayableScenes() const { return false; }
-bool PuLeNOverlay::isRankingAvailable() const { return false; }
 void PuLeNOverlay::drawRankingButton (juce::Graphics&, bool) {}
-void PuLeNOverlay::drawEndScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawEnding (juce::Graphics&) {}
 void PuLeNOverlay::drawFinale (juce::Graphics&) {}
 void PuLeNOverlay::drawFinaleControls (juce::Graphics&) {}
@@ -51,10 +49,14 @@ void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
 void PuLeNOverlay::finaleTap (float, float) {}
 void PuLeNOverlay::endingPointerDown (float, float) {}
 void PuLeNOverlay::boardScenePointerDown (float, float) {}
-void PuLeNOverlay::titleScreenPress (float, float) {}
-bool PuLeNOverlay::screenButtonsRelease (float, float) { return false; }
 void PuLeNOverlay::openMap() {}
 std::vector<int> PuLeNOverlay::rouletteCandidates() const { return {}; }
+void PuLeNOverlay::mapPress (float, float) {}
+void PuLeNOverlay::rankingPress (float, float) {}
+void PuLeNOverlay::memoriesPress (float, float) {}
+bool PuLeNOverlay::startPendingEnding() { return false; }
+void PuLeNOverlay::startEnding (int, bool) {}
+bool PuLeNOverlay::boardSceneReplayRunning() const { return false; }
 // Called by the scene player; owned by the demonstration clips, the map and the roulette.
 int PuLeNOverlay::pickRouletteStage (bool, bool) { return -1; }
 void PuLeNOverlay::startRoulette (bool, int) {}

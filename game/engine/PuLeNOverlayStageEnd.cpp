@@ -11,6 +11,7 @@ namespace vorna
 void PuLeNOverlay::stageTimedOut()
 {
     play.timedOut = true;
+    endScreen.gameOverScore = play.score;
     resetKingAnimations();
     sendHapticEvent (31, 0.0f);
     enterPhase (6);
@@ -81,7 +82,8 @@ void PuLeNOverlay::stageCleared()
     r.lastClearTime = -1;
     r.previousBestTime = 0;
     r.newBestTime = false;
-    if (! play.timeAttack && play.lesson < 0 && ! silent && stage >= 1 && stage <= 512)
+    if (! play.timeAttack && play.lesson < 0 && ! sceneReplayRunning() && ! boardSceneReplayRunning() && ! silent
+        && stage >= 1 && stage <= 512)
     {
         r.lastClearTime = stageclear::clearTimeCentiseconds (rules.timeAttackClock);
         auto& best = records.bestTimes[(size_t) (stage - 1)];

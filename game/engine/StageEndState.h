@@ -115,4 +115,12 @@ struct ResultsState
     bool tallyFastHold = false;
     int pressedResultButton = -1;
 };
+
+/** What the end screens show besides the tally: the memory-code panel and the score the game
+    ended with (the panel's code after a time-out). */
+struct EndScreenState
+{
+    bool memoryCodeShown = false;
+    int gameOverScore = 0;
+};
 } // namespace vorna

@@ -138,6 +138,7 @@ void PuLeNOverlay::drawCutIn (juce::Graphics& g, float t)
 {
     g.setColour (juce::Colours::white);
     g.fillRect (0, 0, 320, 480);
+    drawOrderQueue (g, false);
     drawCutInTime (g);
 
     const bool repeated = rules.cutInSeenBefore;

@@ -39,6 +39,16 @@ std::vector<RankingRow> PuLeNOverlay::buildRankingRows (int mode, int64_t ownVal
     return vorna::buildRankingRows (mode, ownValue, packPlayerTag(), board, ownIndex);
 }
 
+bool PuLeNOverlay::isRankingAvailable() const
+{
+    if (story.hasSeen ("story10"))
+        return true;
+    for (int i = 0; i < 10; ++i)
+        if (records.stageStars[(size_t) i] == 0)
+            return false;
+    return true;
+}
+
 int32_t PuLeNOverlay::rankForValue (int mode, int64_t value, bool& fromBoard) const
 {
     fromBoard = isBoardFetched (mode);

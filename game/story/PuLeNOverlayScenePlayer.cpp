@@ -571,3 +571,12 @@ void PuLeNOverlay::markSceneSeen()
 void PuLeNOverlay::playTypeTick() { sound::playTypeTick (*this); }
 void PuLeNOverlay::playSceneWhoosh() { sound::playSceneWhoosh (*this); }
 } // namespace vorna
+
+namespace vorna
+{
+bool PuLeNOverlay::sceneReplayRunning() const
+{
+    // A scene replayed from the album: a stage it starts records no clear time.
+    return scenePlayback.active && scenePlayback.replay;
+}
+} // namespace vorna

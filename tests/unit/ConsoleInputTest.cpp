@@ -436,3 +436,34 @@ TEST_F (ConsoleInput, EscWithNothingOpenCallsTheCloseHook)
     EXPECT_EQ (c->screens.stageWindowIndex, -1);
     EXPECT_EQ (closes, 1);
 }
+
+TEST_F (ConsoleInput, HoverOverTheMenuPageFollowsThePointerAfterItsGuard)
+{
+    c->setSize (400, 480);
+    c->openSettingsMenu();
+    ASSERT_TRUE (c->shell.menuOpen);
+    const auto screen = c->screenRect().toFloat();
+    const int n = c->menuItemCount();
+    ASSERT_GT (n, 0);
+    const int top = routing::settingsMenuTop (n, c->shell.setupMenuShown);
+    auto at = [&] (float gx, float gy)
+    {
+        const juce::Point<float> p (screen.getX() + gx * screen.getWidth() / 320.0f, screen.getY() + gy * screen.getHeight() / 480.0f);
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (source, p, {}, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, c.get(), c.get(), now, p, now, 1, false);
+    };
+
+    // Right after the window was placed, hovering changes nothing.
+    c->menu.menuGuardUntilMs = clock.now() + 120.0;
+    c->mouseMove (at (160.0f, (float) (top + 38 + 60)));
+    EXPECT_EQ (c->menu.menuHover, -1);
+
+    clock.advance (120.0);
+    c->mouseMove (at (160.0f, (float) (top + 38 + 60)));
+    EXPECT_EQ (c->menu.menuHover, 1);
+    c->mouseExit (at (500.0f, 10.0f));
+    EXPECT_EQ (c->menu.menuHover, -1);
+}

@@ -209,3 +209,26 @@ TEST (CutInPictureConsole, TheLineTurnsOrangeAfterLandingAndTheRepeatShowsNoActo
         }
     EXPECT_EQ (coloured, 0) << "no king, no actors, no shadows";
 }
+
+TEST (CutInPictureConsole, TheStagesOrderStripStaysAtTheTop)
+{
+    PuLeNOverlay c (true);
+    c.play.phase = 4;
+    c.play.stage = 20;
+    c.rules.cutInActive = true;
+    c.rules.cutInLength = 11.0f;
+    c.rules.cutInSeenBefore = true;   // no actors: only the strip, the time and the line
+    const auto bare = paintCutIn (c, 4.5f);
+
+    c.play.orderKinds = { 0, 1, 2, 3 };
+    c.board.orderSlots = { { 0, true, 0.5f, false }, { 1, true, 0.5f, false }, { 2, false, -1.0f, false },
+                           { 3, false, -1.0f, false } };
+    c.board.orderCursor = 2;
+    const auto withOrders = paintCutIn (c, 4.5f);
+
+    int changed = 0;
+    for (int y = 40; y < 140; ++y)
+        for (int x = 0; x < 320; ++x)
+            changed += bare.getPixelAt (x, y) != withOrders.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 100) << "the order strip is drawn over the white stage";
+}

@@ -124,7 +124,8 @@ TEST (GameFrame, RenderFrameFillsTheFrameAndFadesIntoALesson)
         {
             console.play.phase = phase;
             console.renderFrame();
-            EXPECT_EQ (console.currentFrame().getPixelAt (160, 240).getARGB(), 0xFFFFFFFFu) << phase;
+            // Off-centre: the clear and time-up words sit in the middle.
+            EXPECT_EQ (console.currentFrame().getPixelAt (4, 240).getARGB(), 0xFFFFFFFFu) << phase;
         }
         console.play.feverTimer = 1.0f;
         console.renderFrame();

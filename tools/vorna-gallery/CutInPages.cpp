@@ -17,6 +17,11 @@ juce::Image cutInFrame (float t, bool repeated)
     console.rules.cutInSeenBefore = repeated;
     console.rules.cutInLength = 11.0f;
     console.rules.timeLeft = 23.46f;
+    console.play.stage = 20;
+    console.play.orderKinds = { 0, 1, 2, 3, 4 };
+    for (int i = 0; i < 5; ++i)
+        console.board.orderSlots.push_back ({ i, i < 3, i < 3 ? 0.5f : -1.0f, false });
+    console.board.orderCursor = 3;
     console.board.rng.setSeed (23);
     float previous = repeated ? 4.3f : 0.0f;
     while (previous < t)
