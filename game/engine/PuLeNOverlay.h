@@ -17,7 +17,9 @@
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
 #include "game/records/RecordFiles.h"
+#include "game/records/Roulette.h"
 #include "game/records/ShareCard.h"
+#include "game/records/StageMapState.h"
 #include "game/records/WorldRanking.h"
 #include "game/story/StoryProgress.h"
 
@@ -326,6 +328,13 @@ public:
     ResultsState results;
     CutInShow cutInShow;
     InputState input;
+    /** The stage map's page, buttons, page turn and stage window (game/records/PuLeNOverlayMap.cpp,
+        PuLeNOverlayStageWindow.cpp; pure rules in game/records/StageMapLayout). */
+    StageMapState stageMap;
+    /** The roulette (game/records/PuLeNOverlayRoulette.cpp; its steps in game/records/Roulette). */
+    RouletteState roulette;
+    /** The stage window's headless, silent copy that renders previews; made by the first one. */
+    std::unique_ptr<PuLeNOverlay> previewConsole;
 
     /** Every decoded sprite and picture (and the pixel typeface), loaded at construction. */
     SpriteSet sprites;
@@ -835,6 +844,36 @@ public:
     void exitLesson();
     void openMap();
     bool hasProgress() const;
+
+    // The stage map, its roulette and stage window (game/records/PuLeNOverlayMap.cpp,
+    // PuLeNOverlayRoulette.cpp, PuLeNOverlayStageWindow.cpp; painters in
+    // game/graphics/PuLeNOverlayMapPaint.cpp).
+    bool isPageFlipping() const;
+    bool canFlipPage() const;
+    void flipToPage (int page);
+    int nextStageDotOnPage() const;
+    std::vector<int> markedStageDots() const;
+    int markedStageDotAt (float x, float y) const;
+    void mapPress (float x, float y);
+    /** The release of a pressed map button; true when a map button was pressed. */
+    bool mapButtonRelease (float x, float y);
+    void playStageFromMap (int index, int world);
+    void playPageFlipSound();
+    void deletePreviewConsole();
+    std::vector<int> allRouletteCandidates() const;
+    int pickRouletteStage (bool preferStage241, bool allBands);
+    void startRoulette (bool demo, int target);
+    void playRouletteStage (int index);
+    void openStageWindow (int index, bool noPreview, int stageNumber);
+    juce::Image renderStagePreview (int stage);
+    void stageWindowPress (float x, float y);
+    void drawMapPage (juce::Graphics& g, int page, int xOffset);
+    void drawRouletteBanner (juce::Graphics& g);
+    // Owned by the endings and the scene player.
+    void startEnding (int kind, bool replay);
+    void markSceneSeen();
+    void drawMapCells (juce::Graphics& g, int x0, int y0, int bob, bool blink, const int sparkle[2], int yOffset,
+                       int level, int highlight, int highlightLift);
     bool isShareCardClosable() const;
     void closeShareCard();
 

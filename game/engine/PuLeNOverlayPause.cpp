@@ -28,6 +28,7 @@ void PuLeNOverlay::releaseHolds()
     results.tallyFastTimer = 0.0f;
     results.pressedResultButton = -1;
     input.practicePressedButton = -1;
+    stageMap.mapPressedButton = -1;
 
     if (play.countToneOn)
     {

@@ -19,7 +19,6 @@ void PuLeNOverlay::updateBoardScene (float) {}
 bool PuLeNOverlay::updateScene (float) { return false; }
 bool PuLeNOverlay::updateEnding (float) { return false; }
 bool PuLeNOverlay::updateFinale (float) { return false; }
-void PuLeNOverlay::updateRoulette (float) {}
 void PuLeNOverlay::updateRankingScreen (float) {}
 void PuLeNOverlay::updateLesson (float) {}
 void PuLeNOverlay::lessonEvent (int, int) {}
@@ -59,9 +58,6 @@ bool PuLeNOverlay::placeLessonPiece (Piece&) { return false; }
 
 // Called by the menus and overlay screens; owned by the drawing kit, the own
 // window's placement and the screens of the map, album, ranking, practice, memory code and scenes.
-void PuLeNOverlay::drawMap (juce::Graphics&) {}
-void PuLeNOverlay::drawStageWindow (juce::Graphics&, bool) {}
-void PuLeNOverlay::drawStageWindowZoom (juce::Graphics&, float) {}
 void PuLeNOverlay::drawMemories (juce::Graphics&) {}
 void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
 void PuLeNOverlay::drawPracticeScreen (juce::Graphics&) {}
@@ -83,9 +79,11 @@ void PuLeNOverlay::lessonResultButtons (std::vector<PauseButton>& buttons) const
 float PuLeNOverlay::lessonResultClock() const { return 0.0f; }
 void PuLeNOverlay::selectLesson (int) {}
 void PuLeNOverlay::exitLesson() {}
-void PuLeNOverlay::openMap() {}
-std::vector<int> PuLeNOverlay::rouletteCandidates() const { return {}; }
 bool PuLeNOverlay::sceneInCardStep() const { return false; }
 bool PuLeNOverlay::sceneShowsDonePages() const { return false; }
 void PuLeNOverlay::finishScene() {}
+// Called by the stage map; owned by the endings and the scene player.
+void PuLeNOverlay::startEnding (int, bool) {}
+void PuLeNOverlay::markSceneSeen() {}
+void PuLeNOverlay::drawMapCells (juce::Graphics&, int, int, int, bool, const int[2], int, int, int, int) {}
 } // namespace vorna
