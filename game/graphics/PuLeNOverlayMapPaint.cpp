@@ -17,26 +17,26 @@ namespace vorna
 {
 namespace
 {
-uint32_t pixelAt (const juce::Image& picture, int column, int row)
+uint32_t mapPixelAt (const juce::Image& picture, int column, int row)
 {
     if (! picture.isValid() || column < 0 || row < 0 || column >= picture.getWidth() || row >= picture.getHeight())
         return 0;
     return picture.getPixelAt (column, row).getARGB();
 }
 
-void fillCell (juce::Graphics& g, int x, int y, int w, int h, uint32_t argb)
+void fillMapRect (juce::Graphics& g, int x, int y, int w, int h, uint32_t argb)
 {
     g.setColour (juce::Colour (argb));
     g.fillRect (x, y, w, h);
 }
 
-void frameRect (juce::Graphics& g, int x, int y, int w, int h, int thickness, uint32_t argb)
+void frameMapRect (juce::Graphics& g, int x, int y, int w, int h, int thickness, uint32_t argb)
 {
     g.setColour (juce::Colour (argb));
     g.drawRect (x, y, w, h, thickness);
 }
 
-bool isValidDot (int i, const std::vector<MapCell>& dots) { return i >= 0 && i < (int) dots.size(); }
+bool isMapDot (int i, const std::vector<MapCell>& dots) { return i >= 0 && i < (int) dots.size(); }
 } // namespace
 
 void PuLeNOverlay::drawMapPage (juce::Graphics& g, int page, int xOffset)
@@ -44,7 +44,7 @@ void PuLeNOverlay::drawMapPage (juce::Graphics& g, int page, int xOffset)
     const auto geo = stagemap::geometryFor (sprites.mapImage.getWidth(), sprites.mapImage.getHeight());
     const int px0 = geo.left + xOffset;
     const float t = play.gameClock;
-    fillCell (g, px0, stagemap::mapTop, geo.width(), geo.height(), 0xFF2040DC);
+    fillMapRect (g, px0, stagemap::mapTop, geo.width(), geo.height(), 0xFF2040DC);
 
     const StageRules stageRules { records, story };
     if (stageRules.isPageFinished (page))
@@ -74,9 +74,9 @@ void PuLeNOverlay::drawMapPage (juce::Graphics& g, int page, int xOffset)
         const int x = px0 + stagemap::cellSize * cell.column;
         const int y = geo.cellTop (cell.row);
         if (h < 14)
-            fillCell (g, x, y, 14, 14 - h, 0xFF101014);
+            fillMapRect (g, x, y, 14, 14 - h, 0xFF101014);
         if (h > 0)
-            fillCell (g, x, y + 14 - h, 14, h, pixelAt (picture, cell.column, cell.row));
+            fillMapRect (g, x, y + 14 - h, 14, h, mapPixelAt (picture, cell.column, cell.row));
     }
 }
 
@@ -107,7 +107,7 @@ void PuLeNOverlay::drawMap (juce::Graphics& g)
     auto cellY = [&] (int i) { return geo.cellTop (dots[(size_t) i].row); };
     auto unstarred = [&] (int i) { return records.stageStars[(size_t) i] == 0; };   // first world
 
-    fillCell (g, 0, 0, 320, 480, 0xFFFFFFFF);
+    fillMapRect (g, 0, 0, 320, 480, 0xFFFFFFFF);
 
     {
         juce::Graphics::ScopedSaveState save (g);
@@ -142,22 +142,22 @@ void PuLeNOverlay::drawMap (juce::Graphics& g)
         for (const int n : story.unlockedStages)
         {
             const int i = n - 1;
-            if (isValidDot (i, dots) && i < 256 && i != next && unstarred (i) && (sceneHighlight == -1 || sceneHighlight == i))
+            if (isMapDot (i, dots) && i < 256 && i != next && unstarred (i) && (sceneHighlight == -1 || sceneHighlight == i))
                 drawMapCursor (g, cellX (i), cellY (i), bob);
         }
-        if (isValidDot (sceneHighlight, dots) && sceneHighlight != next && ! inUnlockedList (sceneHighlight))
+        if (isMapDot (sceneHighlight, dots) && sceneHighlight != next && ! inUnlockedList (sceneHighlight))
             drawMapCursor (g, cellX (sceneHighlight), cellY (sceneHighlight), bob);
     }
 
     if (idle)
     {
-        if (windowClosed && ! flipping && isValidDot (next, dots))
+        if (windowClosed && ! flipping && isMapDot (next, dots))
         {
             const auto cell = dots[(size_t) next];
             const int x = geo.cellLeft (cell.column);
             const int y = stagemap::cellSize * cell.row;
-            fillCell (g, x, y + 4, 14, 14, blinkOdd ? pixelAt (picture, cell.column, cell.row) : 0xFFFFFFFF);
-            frameRect (g, x - 2, y + 2, 18, 18, 2, 0xFFFFFFFF);
+            fillMapRect (g, x, y + 4, 14, 14, blinkOdd ? mapPixelAt (picture, cell.column, cell.row) : 0xFFFFFFFF);
+            frameMapRect (g, x - 2, y + 2, 18, 18, 2, 0xFFFFFFFF);
             drawMapCursor (g, x, y + 4, bob);
             const auto label = juce::String ("NE") + juce::String::charToString ((juce::juce_wchar) 0xFF38) + "T";
             const auto text = label.toStdString();
@@ -167,17 +167,17 @@ void PuLeNOverlay::drawMap (juce::Graphics& g)
                         drawTinyText (g, text, x + 7 + dx, y + 22 + dy, 0xFF111111, 0);
             drawTinyText (g, text, x + 7, y + 22, 0xFFFFFFFF, 0);
         }
-        if (isValidDot (screens.mapCursor, dots) && ! finished)
-            frameRect (g, cellX (screens.mapCursor), cellY (screens.mapCursor), 14, 14, 2, 0xFFFFFFFF);
+        if (isMapDot (screens.mapCursor, dots) && ! finished)
+            frameMapRect (g, cellX (screens.mapCursor), cellY (screens.mapCursor), 14, 14, 2, 0xFFFFFFFF);
     }
 
     if (pageZeroPlain && blinkOdd)
     {
         for (const int n : story.unlockedStages)
-            if (const int i = n - 1; isValidDot (i, dots) && i < 256 && unstarred (i))
-                frameRect (g, cellX (i), cellY (i), 14, 14, 2, 0xFFE8A000);
-        if (isValidDot (sceneHighlight, dots) && sceneHighlight < 256 && unstarred (sceneHighlight) && ! inUnlockedList (sceneHighlight))
-            frameRect (g, cellX (sceneHighlight), cellY (sceneHighlight), 14, 14, 2, 0xFFE8A000);
+            if (const int i = n - 1; isMapDot (i, dots) && i < 256 && unstarred (i))
+                frameMapRect (g, cellX (i), cellY (i), 14, 14, 2, 0xFFE8A000);
+        if (isMapDot (sceneHighlight, dots) && sceneHighlight < 256 && unstarred (sceneHighlight) && ! inUnlockedList (sceneHighlight))
+            frameMapRect (g, cellX (sceneHighlight), cellY (sceneHighlight), 14, 14, 2, 0xFFE8A000);
     }
 
     if (roulette.running && roulette.clock >= 0.0f)
@@ -185,26 +185,26 @@ void PuLeNOverlay::drawMap (juce::Graphics& g)
         for (const auto& entry : roulette.trail)
         {
             const float a = roulette.clock - entry.time;
-            if (a < 0.0f || a >= 0.15f || ! isValidDot (entry.dot, dots) || dots[(size_t) entry.dot].row >= geo.rows
+            if (a < 0.0f || a >= 0.15f || ! isMapDot (entry.dot, dots) || dots[(size_t) entry.dot].row >= geo.rows
                 || (roulette.spinDone && entry.dot == roulette.target))
                 continue;
             const int level = std::min ((int) (a * 3.0f / 0.15f), 2);
             if (level == 0 || entry.dot > 255 || unstarred (entry.dot))
             {
                 const auto cell = dots[(size_t) entry.dot];
-                fillCell (g, geo.cellLeft (cell.column), geo.cellTop (cell.row), 14, 14,
-                          reduceToPaletteLevel (pixelAt (sprites.mapImage, cell.column, cell.row), level));
+                fillMapRect (g, geo.cellLeft (cell.column), geo.cellTop (cell.row), 14, 14,
+                          reduceToPaletteLevel (mapPixelAt (sprites.mapImage, cell.column, cell.row), level));
             }
         }
-        if (isValidDot (roulette.current, dots))
+        if (isMapDot (roulette.current, dots))
         {
             const int x = cellX (roulette.current), y = cellY (roulette.current);
             if (! roulette.spinDone)
-                frameRect (g, x, y, 14, 14, 2, 0xFFFFFFFF);
+                frameMapRect (g, x, y, 14, 14, 2, 0xFFFFFFFF);
             else if (((int) (8.0f * roulette.doneClock) & 1) == 0)
-                fillCell (g, x, y, 14, 14, 0xFFFFFFFF);
+                fillMapRect (g, x, y, 14, 14, 0xFFFFFFFF);
             else
-                frameRect (g, x, y, 14, 14, 2, 0xFFE8A000);
+                frameMapRect (g, x, y, 14, 14, 2, 0xFFE8A000);
         }
     }
 
@@ -217,7 +217,7 @@ void PuLeNOverlay::drawMap (juce::Graphics& g)
             labelIndex = roulette.target;
             labelColour = 0xFFE8A000;
         }
-        else if (isValidDot (screens.mapCursor, dots) && idle)
+        else if (isMapDot (screens.mapCursor, dots) && idle)
         {
             labelIndex = screens.mapCursor;
             labelColour = stageRules.isStageOpen (labelIndex, page + 1) ? 0xFFF7F7F7 : 0xFF98A0E8;
@@ -286,13 +286,13 @@ void PuLeNOverlay::drawRouletteBanner (juce::Graphics& g)
 void PuLeNOverlay::drawStageWindowZoom (juce::Graphics& g, float t)
 {
     const auto& dots = sprites.stageDots;
-    if (! isValidDot (screens.stageWindowIndex, dots))
+    if (! isMapDot (screens.stageWindowIndex, dots))
         return;
     const auto geo = stagemap::geometryFor (sprites.mapImage.getWidth(), sprites.mapImage.getHeight());
     const auto cell = dots[(size_t) screens.stageWindowIndex];
     const auto r = stagemap::zoomRect (geo.cellLeft (cell.column), geo.cellTop (cell.row), juce::jlimit (0.0f, 1.0f, t));
-    frameRect (g, r.getX(), r.getY(), r.getWidth(), r.getHeight(), 4, 0xFF000000);
-    frameRect (g, r.getX() + 4, r.getY() + 4, std::max (0, r.getWidth() - 8), std::max (0, r.getHeight() - 8), 2, 0xFFF2F2F2);
+    frameMapRect (g, r.getX(), r.getY(), r.getWidth(), r.getHeight(), 4, 0xFF000000);
+    frameMapRect (g, r.getX() + 4, r.getY() + 4, std::max (0, r.getWidth() - 8), std::max (0, r.getHeight() - 8), 2, 0xFFF2F2F2);
 }
 
 void PuLeNOverlay::drawStageWindow (juce::Graphics& g, bool showPlay)
@@ -309,7 +309,7 @@ void PuLeNOverlay::drawStageWindow (juce::Graphics& g, bool showPlay)
     static constexpr int closeMark[][2] = { { 240, 54 }, { 252, 54 }, { 242, 56 }, { 250, 56 }, { 244, 58 }, { 248, 58 }, { 246, 60 },
                                             { 244, 62 }, { 248, 62 }, { 242, 64 }, { 250, 64 }, { 240, 66 }, { 252, 66 } };
     for (const auto& p : closeMark)
-        fillCell (g, p[0], p[1], 2, 2, 0xFFF2F2F2);
+        fillMapRect (g, p[0], p[1], 2, 2, 0xFFF2F2F2);
 
     const bool preview = ! stageMap.stageWindowNoPreview;
     int stars = 0;
@@ -332,7 +332,7 @@ void PuLeNOverlay::drawStageWindow (juce::Graphics& g, bool showPlay)
     }
     else
     {
-        frameRect (g, 80, 102, 160, 240, 2, 0xFF444444);
+        frameMapRect (g, 80, 102, 160, 240, 2, 0xFF444444);
         drawText (g, uiString (8), 160, 184, 0xFFF2F2F2, 2);
         drawText (g, uiString (9), 160, 212, 0xFFF2F2F2, 2);
         drawText (g, uiString (10), 160, 240, 0xFFF2F2F2, 2);

@@ -8,7 +8,7 @@ namespace vorna
 {
 namespace
 {
-void fillSquare (juce::Graphics& g, int x, int y, int size, uint32_t argb)
+void fillMapSquare (juce::Graphics& g, int x, int y, int size, uint32_t argb)
 {
     g.setColour (juce::Colour (argb));
     g.fillRect (x, y, size, size);
@@ -25,9 +25,9 @@ void drawMapCursor (juce::Graphics& g, int x, int y, bool bob)
                 if (rows[j][k] == '#')
                 {
                     if (pass == 0)
-                        fillSquare (g, x + 2 * k - 2, top + 2 * j - 2, 6, 0xFF111111);
+                        fillMapSquare (g, x + 2 * k - 2, top + 2 * j - 2, 6, 0xFF111111);
                     else
-                        fillSquare (g, x + 2 * k, top + 2 * j, 2, 0xFFFFFFFF);
+                        fillMapSquare (g, x + 2 * k, top + 2 * j, 2, 0xFFFFFFFF);
                 }
 }
 
@@ -42,9 +42,9 @@ void drawPageArrow (juce::Graphics& g, int x, int direction, bool bob)
                 {
                     const int kx = direction >= 1 ? ax + 2 * k : ax + 8 - 2 * k;
                     if (pass == 0)
-                        fillSquare (g, kx - 2, 168 + 2 * j, 6, 0xFF111111);
+                        fillMapSquare (g, kx - 2, 168 + 2 * j, 6, 0xFF111111);
                     else
-                        fillSquare (g, kx, 170 + 2 * j, 2, bob ? 0xFFF8D878 : 0xFFFCFCFC);
+                        fillMapSquare (g, kx, 170 + 2 * j, 2, bob ? 0xFFF8D878 : 0xFFFCFCFC);
                 }
 }
 
@@ -57,7 +57,7 @@ void drawMedalPixels (juce::Graphics& g, int x, int y)
             const char c = rows[j][k];
             if (c == '.')
                 continue;
-            fillSquare (g, even (x) + 2 * k, even (y) + 2 * j, 2, c == 'o' ? 0xFFB56B00 : c == 'y' ? 0xFFFFDE5A : 0xFFF7B500);
+            fillMapSquare (g, even (x) + 2 * k, even (y) + 2 * j, 2, c == 'o' ? 0xFFB56B00 : c == 'y' ? 0xFFFFDE5A : 0xFFF7B500);
         }
 }
 

@@ -16,7 +16,7 @@ roulette::LockedTest lockedExcept (std::set<int> open)
     return [open] (int stage) { return open.count (stage) == 0; };
 }
 
-std::set<int> range (int first, int last)
+std::set<int> rouletteRange (int first, int last)
 {
     std::set<int> s;
     for (int j = first; j <= last; ++j)
@@ -24,13 +24,13 @@ std::set<int> range (int first, int last)
     return s;
 }
 
-std::set<int> unite (std::set<int> a, const std::set<int>& b)
+std::set<int> rouletteUnite (std::set<int> a, const std::set<int>& b)
 {
     a.insert (b.begin(), b.end());
     return a;
 }
 
-bool contains (const std::vector<int32_t>& v, int x) { return std::find (v.begin(), v.end(), x) != v.end(); }
+bool inList (const std::vector<int32_t>& v, int x) { return std::find (v.begin(), v.end(), x) != v.end(); }
 } // namespace
 
 TEST (Roulette, BandsSkipHundredsAndStagesBeyondTheDots)
@@ -62,10 +62,10 @@ TEST (Roulette, FirstBandWithCandidatesWins)
     };
     const Case cases[] = {
         { {}, 200, 240, 41 },
-        { range (201, 240), 240, 240, 1 },
-        { range (201, 241), 100, 198, 99 },
-        { unite (range (101, 241), range (150, 150)), 1, 98, 98 },
-        { range (2, 241), -1, -1, 0 },
+        { rouletteRange (201, 240), 240, 240, 1 },
+        { rouletteRange (201, 241), 100, 198, 99 },
+        { rouletteUnite (rouletteRange (101, 241), rouletteRange (150, 150)), 1, 98, 98 },
+        { rouletteRange (2, 241), -1, -1, 0 },
     };
     for (const auto& c : cases)
     {
@@ -104,24 +104,24 @@ TEST (Roulette, StartFillsTheSpinListsFromTheStartBand)
     RouletteState s;
 
     // Only 241 left in the first band: the next band fills the spin list.
-    ASSERT_TRUE (roulette::start (s, false, 240, 256, lockedExcept (range (201, 240)), random));
+    ASSERT_TRUE (roulette::start (s, false, 240, 256, lockedExcept (rouletteRange (201, 240)), random));
     EXPECT_TRUE (s.running);
     EXPECT_EQ (s.spinList.size(), 1u + 99u);
     EXPECT_EQ (s.spinList.front(), 240);
     EXPECT_EQ (s.sweepList.size(), 241u);
     EXPECT_EQ (s.sweepList.back(), 240);
-    EXPECT_TRUE (contains (s.spinList, s.current));
+    EXPECT_TRUE (inList (s.spinList, s.current));
     EXPECT_EQ (s.target, 240);
     EXPECT_FALSE (s.demo);
 
     // A demonstration starts from the target's band and appends the target when it is open.
-    ASSERT_TRUE (roulette::start (s, true, 49, 256, lockedExcept (range (40, 60)), random));
+    ASSERT_TRUE (roulette::start (s, true, 49, 256, lockedExcept (rouletteRange (40, 60)), random));
     EXPECT_EQ (s.spinList.size(), 98u - 21u + 1u);
     EXPECT_EQ (s.spinList.back(), 49);
     EXPECT_TRUE (s.demo);
 
     // Nothing at all to spin over still runs a demonstration on its target.
-    ASSERT_TRUE (roulette::start (s, true, 240, 256, lockedExcept (range (1, 256)), random));
+    ASSERT_TRUE (roulette::start (s, true, 240, 256, lockedExcept (rouletteRange (1, 256)), random));
     EXPECT_EQ (s.spinList, (std::vector<int32_t> { 240 }));
 
     // A target outside the dots leaves the roulette idle, reset.
@@ -138,7 +138,7 @@ TEST (Roulette, SpinSlowsSweepsThenNarrowsAndStopsOnTheTarget)
 {
     juce::Random random (1234);
     RouletteState s;
-    ASSERT_TRUE (roulette::start (s, false, 240, 256, lockedExcept (range (201, 240)), random));
+    ASSERT_TRUE (roulette::start (s, false, 240, 256, lockedExcept (rouletteRange (201, 240)), random));
     s.clock = -roulette::startDelay;
 
     constexpr float dt = 1.0f / 60.0f;
@@ -160,9 +160,9 @@ TEST (Roulette, SpinSlowsSweepsThenNarrowsAndStopsOnTheTarget)
                 lastGap = s.clock - previousTick;
             previousTick = s.clock;
             if (s.clock < 1.95f)
-                sweptWide |= ! contains (s.spinList, s.current);
+                sweptWide |= ! inList (s.spinList, s.current);
             else
-                EXPECT_TRUE (contains (s.spinList, s.current)) << s.clock;
+                EXPECT_TRUE (inList (s.spinList, s.current)) << s.clock;
             EXPECT_LE (s.current, 240);
         }
         EXPECT_LE (s.trail.size(), 8u);

@@ -13,7 +13,7 @@ using namespace vorna;
 
 namespace
 {
-constexpr float frameTime = 1.0f / 60.0f;
+constexpr float mapTapFrame = 1.0f / 60.0f;
 
 class StageMapConsole : public ::testing::Test
 {
@@ -50,10 +50,10 @@ protected:
 
     void run (float seconds)
     {
-        for (int i = 0; i < (int) std::lround (seconds / frameTime); ++i)
+        for (int i = 0; i < (int) std::lround (seconds / mapTapFrame); ++i)
         {
-            c->play.gameClock += frameTime;
-            c->update (frameTime);
+            c->play.gameClock += mapTapFrame;
+            c->update (mapTapFrame);
         }
     }
 

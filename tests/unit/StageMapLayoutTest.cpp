@@ -6,8 +6,8 @@
 #include <array>
 #include <gtest/gtest.h>
 
-using namespace vorna;
-using namespace vorna::stagemap;
+namespace vorna::stagemap
+{
 
 TEST (StageMapLayout, ButtonUnderThePointTruncatesAndUsesHalfOpenSquares)
 {
@@ -220,3 +220,4 @@ TEST (StageMapLayout, PreviewSettleTimeAndBannerPlace)
     EXPECT_EQ (rouletteBannerTop (-1, dots), 150);
     EXPECT_EQ (rouletteBannerTop (6, dots), 150);
 }
+} // namespace vorna::stagemap

@@ -11,13 +11,13 @@ using namespace vorna;
 
 namespace
 {
-uint32_t at (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
+uint32_t mapPixel (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 
-bool anyPixel (const juce::Image& image, juce::Rectangle<int> area, uint32_t argb)
+bool mapHasPixel (const juce::Image& image, juce::Rectangle<int> area, uint32_t argb)
 {
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (at (image, x, y) == argb)
+            if (mapPixel (image, x, y) == argb)
                 return true;
     return false;
 }
@@ -62,24 +62,24 @@ TEST_F (StageMapPaint, EmptyWorldIsDarkWithTheNextMarkerOnTheFirstDot)
 {
     c->openMap();
     const auto image = paint();
-    EXPECT_EQ (at (image, 5, 300), 0xFFFFFFFFu);                      // outside the map
+    EXPECT_EQ (mapPixel (image, 5, 300), 0xFFFFFFFFu);                      // outside the map
     for (int dot : { 5, 100, 255 })
     {
         const auto p = cellCorner (dot);
-        EXPECT_EQ (at (image, p.x + 7, p.y + 7), 0xFF101014u) << dot;
+        EXPECT_EQ (mapPixel (image, p.x + 7, p.y + 7), 0xFF101014u) << dot;
     }
     // A cell without a stage shows the page's blue.
-    EXPECT_EQ (at (image, geo.left + 1, 5), 0xFF2040DCu);
+    EXPECT_EQ (mapPixel (image, geo.left + 1, 5), 0xFF2040DCu);
     // The next marker: dot 0 filled white, with the label "STAGE 1" (light pixels top left).
     const auto first = cellCorner (0);
-    EXPECT_EQ (at (image, first.x + 7, first.y + 7), 0xFFFFFFFFu);
-    EXPECT_TRUE (anyPixel (image, { geo.left + 8, 12, 48, 10 }, 0xFFF7F7F7));
-    EXPECT_TRUE (anyPixel (image, { geo.left + 26, 30, 24, 10 }, 0xFFF7F7F7));   // "0/768"
+    EXPECT_EQ (mapPixel (image, first.x + 7, first.y + 7), 0xFFFFFFFFu);
+    EXPECT_TRUE (mapHasPixel (image, { geo.left + 8, 12, 48, 10 }, 0xFFF7F7F7));
+    EXPECT_TRUE (mapHasPixel (image, { geo.left + 26, 30, 24, 10 }, 0xFFF7F7F7));   // "0/768"
 
     c->play.gameClock = 10.4f;   // odd blink phase: the label hides, the cell shows its colour
     const auto blink = paint();
-    EXPECT_FALSE (anyPixel (blink, { geo.left + 8, 12, 48, 10 }, 0xFFF7F7F7));
-    EXPECT_EQ (at (blink, first.x + 7, first.y + 7), pictureAt (0));
+    EXPECT_FALSE (mapHasPixel (blink, { geo.left + 8, 12, 48, 10 }, 0xFFF7F7F7));
+    EXPECT_EQ (mapPixel (blink, first.x + 7, first.y + 7), pictureAt (0));
 }
 
 TEST_F (StageMapPaint, CellsFillFromTheBottomByStars)
@@ -98,10 +98,10 @@ TEST_F (StageMapPaint, CellsFillFromTheBottomByStars)
     for (const auto k : { Case { 10, 4 }, Case { 11, 10 }, Case { 13, 14 } })
     {
         const auto p = cellCorner (k.dot);
-        EXPECT_EQ (at (image, p.x + 7, p.y + 13), pictureAt (k.dot)) << k.dot;
-        EXPECT_EQ (at (image, p.x + 7, p.y + 14 - k.filled), pictureAt (k.dot)) << k.dot;
+        EXPECT_EQ (mapPixel (image, p.x + 7, p.y + 13), pictureAt (k.dot)) << k.dot;
+        EXPECT_EQ (mapPixel (image, p.x + 7, p.y + 14 - k.filled), pictureAt (k.dot)) << k.dot;
         if (k.filled < 14)
-            EXPECT_EQ (at (image, p.x + 7, p.y + 13 - k.filled), 0xFF101014u) << k.dot;
+            EXPECT_EQ (mapPixel (image, p.x + 7, p.y + 13 - k.filled), 0xFF101014u) << k.dot;
     }
 }
 
@@ -117,10 +117,10 @@ TEST_F (StageMapPaint, SecondPageUsesTheGreyPictureAndAnArrowBack)
     ASSERT_TRUE (c->sprites.mapImageGrey.isValid());
     const auto image = paint();
     const auto p = cellCorner (5);
-    EXPECT_EQ (at (image, p.x + 7, p.y + 7), pictureAt (5, true));
+    EXPECT_EQ (mapPixel (image, p.x + 7, p.y + 7), pictureAt (5, true));
     EXPECT_NE (pictureAt (5, true), pictureAt (5));
     // The arrow to the first page at the left edge, white or yellow by the blink.
-    EXPECT_TRUE (anyPixel (image, { 30, 168, 20, 20 }, 0xFFFCFCFC) || anyPixel (image, { 30, 168, 20, 20 }, 0xFFF8D878));
+    EXPECT_TRUE (mapHasPixel (image, { 30, 168, 20, 20 }, 0xFFFCFCFC) || mapHasPixel (image, { 30, 168, 20, 20 }, 0xFFF8D878));
 }
 
 TEST_F (StageMapPaint, SelectedClosedDotLabelAndTurningPageHideLabels)
@@ -130,14 +130,14 @@ TEST_F (StageMapPaint, SelectedClosedDotLabelAndTurningPageHideLabels)
     c->mapPress ((float) cellCorner (60).x + 7.0f, (float) cellCorner (60).y + 7.0f);
     ASSERT_EQ (c->screens.mapCursor, 60);
     auto image = paint();
-    EXPECT_TRUE (anyPixel (image, { geo.left + 8, 12, 64, 10 }, 0xFF98A0E8));
-    EXPECT_TRUE (anyPixel (image, { 270, 168, 24, 20 }, 0xFFFCFCFC) || anyPixel (image, { 270, 168, 24, 20 }, 0xFFF8D878));
+    EXPECT_TRUE (mapHasPixel (image, { geo.left + 8, 12, 64, 10 }, 0xFF98A0E8));
+    EXPECT_TRUE (mapHasPixel (image, { 270, 168, 24, 20 }, 0xFFFCFCFC) || mapHasPixel (image, { 270, 168, 24, 20 }, 0xFFF8D878));
 
     c->flipToPage (1);
     c->play.gameClock += 0.1f;
     image = paint();
-    EXPECT_FALSE (anyPixel (image, { geo.left + 8, 12, 64, 22 }, 0xFFF7F7F7));
-    EXPECT_FALSE (anyPixel (image, { 270, 168, 24, 20 }, 0xFFFCFCFC));
+    EXPECT_FALSE (mapHasPixel (image, { geo.left + 8, 12, 64, 22 }, 0xFFF7F7F7));
+    EXPECT_FALSE (mapHasPixel (image, { 270, 168, 24, 20 }, 0xFFFCFCFC));
 }
 
 TEST_F (StageMapPaint, StageWindowShowsQuestionOrPreviewAndTheZoomComesFirst)
@@ -149,8 +149,8 @@ TEST_F (StageMapPaint, StageWindowShowsQuestionOrPreviewAndTheZoomComesFirst)
     c->play.gameClock += 0.3f;
     c->renderFrame();
     auto frame = c->currentFrame().createCopy();
-    EXPECT_EQ (at (frame, 81, 200), 0xFF444444u);
-    EXPECT_TRUE (anyPixel (frame, { 100, 184, 120, 80 }, 0xFFF2F2F2));
+    EXPECT_EQ (mapPixel (frame, 81, 200), 0xFF444444u);
+    EXPECT_TRUE (mapHasPixel (frame, { 100, 184, 120, 80 }, 0xFFF2F2F2));
 
     c->mapPress (250.0f, 60.0f);
     c->mapPress ((float) cellCorner (0).x + 7.0f, (float) cellCorner (0).y + 7.0f);   // stage 1, two stars
@@ -163,25 +163,25 @@ TEST_F (StageMapPaint, StageWindowShowsQuestionOrPreviewAndTheZoomComesFirst)
     frame = c->currentFrame().createCopy();
     const auto r = stagemap::zoomRect (cellCorner (0).x, cellCorner (0).y,
                                        (c->play.gameClock - c->stageMap.stageWindowOpenedAt) / stagemap::windowZoomSeconds);
-    EXPECT_EQ (at (frame, r.getX() + 1, r.getCentreY()), 0xFF000000u);
-    EXPECT_EQ (at (frame, r.getX() + 5, r.getCentreY()), 0xFFF2F2F2u);
-    EXPECT_FALSE (anyPixel (frame, { 100, 54, 120, 14 }, 0xFFF2F2F2));
+    EXPECT_EQ (mapPixel (frame, r.getX() + 1, r.getCentreY()), 0xFF000000u);
+    EXPECT_EQ (mapPixel (frame, r.getX() + 5, r.getCentreY()), 0xFFF2F2F2u);
+    EXPECT_FALSE (mapHasPixel (frame, { 100, 54, 120, 14 }, 0xFFF2F2F2));
 
     c->play.gameClock += 0.2f;
     c->renderFrame();
     frame = c->currentFrame().createCopy();
-    EXPECT_TRUE (anyPixel (frame, { 100, 54, 120, 14 }, 0xFFF2F2F2));   // "STAGE 1"
+    EXPECT_TRUE (mapHasPixel (frame, { 100, 54, 120, 14 }, 0xFFF2F2F2));   // "STAGE 1"
     // The preview at half size: its pixel (2x, 2y) lands on (80 + x, 102 + y).
     int same = 0, checked = 0;
     for (int y = 20; y < 230; y += 23)
         for (int x = 10; x < 150; x += 17)
         {
             ++checked;
-            const auto shown = at (frame, 80 + x, 102 + y);
+            const auto shown = mapPixel (frame, 80 + x, 102 + y);
             bool found = false;
             for (int dy = 0; dy < 2; ++dy)
                 for (int dx = 0; dx < 2; ++dx)
-                    found |= shown == at (preview, 2 * x + dx, 2 * y + dy);
+                    found |= shown == mapPixel (preview, 2 * x + dx, 2 * y + dy);
             same += found ? 1 : 0;
         }
     EXPECT_GT (same, checked * 3 / 4);
@@ -198,21 +198,21 @@ TEST (StageMapPieces, CursorArrowAndMedalPatterns)
         drawPageArrow (g, 40, -1, true);
         drawMedalPixels (g, 11, 301);
     }
-    EXPECT_EQ (at (image, 100, 88), 0xFFFFFFFFu);
-    EXPECT_EQ (at (image, 106, 94), 0xFFFFFFFFu);    // the point, 4 px above the dot's corner row
-    EXPECT_EQ (at (image, 100, 86), 0xFF111111u);    // outline
-    EXPECT_EQ (at (image, 200, 86), 0xFFFFFFFFu);    // raised by 2 while bobbing
+    EXPECT_EQ (mapPixel (image, 100, 88), 0xFFFFFFFFu);
+    EXPECT_EQ (mapPixel (image, 106, 94), 0xFFFFFFFFu);    // the point, 4 px above the dot's corner row
+    EXPECT_EQ (mapPixel (image, 100, 86), 0xFF111111u);    // outline
+    EXPECT_EQ (mapPixel (image, 200, 86), 0xFFFFFFFFu);    // raised by 2 while bobbing
     // Right arrow: left edge even(275) = 274, the tip row 4 reaches column 4.
-    EXPECT_EQ (at (image, 274, 170), 0xFFFCFCFCu);
-    EXPECT_EQ (at (image, 282, 178), 0xFFFCFCFCu);
+    EXPECT_EQ (mapPixel (image, 274, 170), 0xFFFCFCFCu);
+    EXPECT_EQ (mapPixel (image, 282, 178), 0xFFFCFCFCu);
     // Left arrow bobbing: even(35 - 2) = 32, mirrored; yellow.
-    EXPECT_EQ (at (image, 40, 170), 0xFFF8D878u);
-    EXPECT_EQ (at (image, 32, 178), 0xFFF8D878u);
+    EXPECT_EQ (mapPixel (image, 40, 170), 0xFFF8D878u);
+    EXPECT_EQ (mapPixel (image, 32, 178), 0xFFF8D878u);
     // Medal at even (10, 300): the outline's top and the bright highlight.
-    EXPECT_EQ (at (image, 14, 300), 0xFFB56B00u);
-    EXPECT_EQ (at (image, 14, 302), 0xFFFFDE5Au);
-    EXPECT_EQ (at (image, 16, 306), 0xFFF7B500u);
-    EXPECT_EQ (at (image, 10, 300), 0u);
+    EXPECT_EQ (mapPixel (image, 14, 300), 0xFFB56B00u);
+    EXPECT_EQ (mapPixel (image, 14, 302), 0xFFFFDE5Au);
+    EXPECT_EQ (mapPixel (image, 16, 306), 0xFFF7B500u);
+    EXPECT_EQ (mapPixel (image, 10, 300), 0u);
 }
 
 TEST (StageMapPieces, FinishedPageSparkleAndBob)

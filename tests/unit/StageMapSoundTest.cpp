@@ -15,20 +15,20 @@ using namespace vorna;
 
 namespace
 {
-constexpr float frameTime = 1.0f / 60.0f;
+constexpr float mapSoundFrame = 1.0f / 60.0f;
 
-using Queues = std::vector<std::vector<PuLeNApu::NoteEvent>>;
+using MapQueues = std::vector<std::vector<PuLeNApu::NoteEvent>>;
 
-Queues queues (PuLeNApu& apu)
+MapQueues mapQueues (PuLeNApu& apu)
 {
     const juce::ScopedLock l (apu.lock);
-    Queues q;
+    MapQueues q;
     for (auto& v : apu.voices)
         q.push_back (v.events);
     return q;
 }
 
-size_t total (const Queues& q)
+size_t mapQueuedTotal (const MapQueues& q)
 {
     size_t n = 0;
     for (auto& v : q)
@@ -36,7 +36,7 @@ size_t total (const Queues& q)
     return n;
 }
 
-int countFreq (const std::vector<PuLeNApu::NoteEvent>& voice, double hz, int held = -1)
+int mapCountFreq (const std::vector<PuLeNApu::NoteEvent>& voice, double hz, int held = -1)
 {
     int n = 0;
     for (const auto& e : voice)
@@ -46,7 +46,7 @@ int countFreq (const std::vector<PuLeNApu::NoteEvent>& voice, double hz, int hel
 }
 
 /** A directory's files with their sizes and modification times. */
-std::map<juce::String, std::pair<juce::int64, juce::int64>> listing (const juce::File& folder)
+std::map<juce::String, std::pair<juce::int64, juce::int64>> mapFolderListing (const juce::File& folder)
 {
     std::map<juce::String, std::pair<juce::int64, juce::int64>> m;
     for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true, "*",
@@ -77,22 +77,22 @@ protected:
 
     void run (float seconds)
     {
-        for (int i = 0; i < (int) std::lround (seconds / frameTime); ++i)
+        for (int i = 0; i < (int) std::lround (seconds / mapSoundFrame); ++i)
         {
-            c->play.gameClock += frameTime;
-            c->update (frameTime);
+            c->play.gameClock += mapSoundFrame;
+            c->update (mapSoundFrame);
         }
     }
 
-    /** Runs the roulette to its stop; returns the queues gathered over the spin. */
-    Queues spinToStop (Queues& beforeStop)
+    /** Runs the roulette to its stop; returns the mapQueues gathered over the spin. */
+    MapQueues spinToStop (MapQueues& beforeStop)
     {
-        Queues gathered (4);
+        MapQueues gathered (4);
         while (c->roulette.running && ! c->roulette.spinDone)
         {
             c->apu.clearEvents();
-            run (frameTime);
-            auto q = queues (c->apu);
+            run (mapSoundFrame);
+            auto q = mapQueues (c->apu);
             if (c->roulette.spinDone)
                 return q;
             for (size_t v = 0; v < q.size(); ++v)
@@ -115,21 +115,21 @@ TEST_F (StageMapSound, RouletteTicksThenQueuesItsFanfareAndOpensTheStage)
     c->openMap();
     ASSERT_TRUE (c->roulette.running);
     c->shell.hapticsOn = true;
-    Queues ticks;
+    MapQueues ticks;
     const auto stop = spinToStop (ticks);
     ASSERT_TRUE (c->roulette.spinDone);
 
     // Ticks: alternate notes on pulse 1, one per step, each with a vibration.
     const int steps = c->roulette.tickCount;
     EXPECT_GT (steps, 10);
-    EXPECT_EQ (countFreq (ticks[0], 988.0) + countFreq (ticks[0], 1175.0), steps);
+    EXPECT_EQ (mapCountFreq (ticks[0], 988.0) + mapCountFreq (ticks[0], 1175.0), steps);
     EXPECT_EQ (std::count (haptics.begin(), haptics.end(), 32), steps);
 
     // The fanfare: three high pairs held on pulse 1, the low thump and the noise hit.
     ASSERT_EQ (stop.size(), 4u);
-    EXPECT_EQ (countFreq (stop[0], 1568.0, 1), 3);
-    EXPECT_EQ (countFreq (stop[0], 2093.0, 1), 3);
-    EXPECT_EQ (countFreq (stop[2], 98.0, 0), 1);
+    EXPECT_EQ (mapCountFreq (stop[0], 1568.0, 1), 3);
+    EXPECT_EQ (mapCountFreq (stop[0], 2093.0, 1), 3);
+    EXPECT_EQ (mapCountFreq (stop[2], 98.0, 0), 1);
     EXPECT_EQ (stop[3].size(), 1u);
     EXPECT_EQ (std::count (haptics.begin(), haptics.end(), 33), 1);
 
@@ -151,10 +151,10 @@ TEST_F (StageMapSound, DemonstrationSpinPlaysTheSameSoundsButRecordsNothing)
     c->startRoulette (true, c->pickRouletteStage (false, true));
     c->roulette.clock = -0.45f;
     ASSERT_TRUE (c->roulette.running);
-    Queues ticks;
+    MapQueues ticks;
     const auto stop = spinToStop (ticks);
-    EXPECT_GT (countFreq (ticks[0], 988.0) + countFreq (ticks[0], 1175.0), 10);
-    EXPECT_EQ (countFreq (stop[0], 1568.0, 1), 3);
+    EXPECT_GT (mapCountFreq (ticks[0], 988.0) + mapCountFreq (ticks[0], 1175.0), 10);
+    EXPECT_EQ (mapCountFreq (stop[0], 1568.0, 1), 3);
     run (2.5f);
     EXPECT_FALSE (c->roulette.running);
     EXPECT_TRUE (c->story.unlockedStages.empty());
@@ -177,7 +177,7 @@ TEST_F (StageMapSound, WithSoundOffTheSpinKeepsItsTimingAndQueuesNothing)
     EXPECT_GT (steps, 10);
     run (1.5f);
     EXPECT_TRUE (c->roulette.spinDone);
-    EXPECT_EQ (total (queues (c->apu)), 0u);
+    EXPECT_EQ (mapQueuedTotal (mapQueues (c->apu)), 0u);
 }
 
 TEST_F (StageMapSound, PageTurnAndDeniedPressSound)
@@ -186,7 +186,7 @@ TEST_F (StageMapSound, PageTurnAndDeniedPressSound)
     c->openMap();
     c->apu.clearEvents();
     c->mapPress (290.0f, 180.0f);
-    auto q = queues (c->apu);
+    auto q = mapQueues (c->apu);
     ASSERT_EQ (q[2].size(), 1u);
     EXPECT_DOUBLE_EQ (q[2][0].freq, 1320.0);
     EXPECT_DOUBLE_EQ (q[2][0].slideTo, 660.0);
@@ -203,7 +203,7 @@ TEST_F (StageMapSound, PageTurnAndDeniedPressSound)
     const auto cell = c->sprites.stageDots[40];
     c->mapPress ((float) g.cellLeft (cell.column) + 7.0f, (float) g.cellTop (cell.row) + 7.0f);
     EXPECT_EQ (c->screens.mapCursor, 40);
-    q = queues (c->apu);
+    q = mapQueues (c->apu);
     EXPECT_EQ (q[3].size(), 2u);   // the denied sound's two noise bursts
 }
 
@@ -213,7 +213,7 @@ TEST_F (StageMapSound, PreviewConsoleIsSilentAndWritesNothing)
         c->records.stageStars[(size_t) (n - 1)] = 2;
     saveStoryProgress (c->story);
     ASSERT_TRUE (settings.folder.setReadOnly (true));
-    const auto before = listing (settings.folder);
+    const auto before = mapFolderListing (settings.folder);
     const int opens = vorna::test::StandInCards::opens.load();
 
     c->openMap();
@@ -226,19 +226,19 @@ TEST_F (StageMapSound, PreviewConsoleIsSilentAndWritesNothing)
     EXPECT_FALSE (r.isTimerRunning());
     EXPECT_FALSE (r.sound.audioDevice.exists());
     EXPECT_FALSE (r.canPlaySound());
-    EXPECT_EQ (total (queues (r.apu)), 0u);
+    EXPECT_EQ (mapQueuedTotal (mapQueues (r.apu)), 0u);
     EXPECT_EQ (r.play.phase, 3);
     EXPECT_TRUE (r.play.introShown);
     EXPECT_EQ (r.play.stage, 6);
-    EXPECT_GT (total (queues (c->apu)), 0u);   // the console itself did sound (the open sound)
+    EXPECT_GT (mapQueuedTotal (mapQueues (c->apu)), 0u);   // the console itself did sound (the open sound)
 
     c->play.gameClock += 0.3f;
     c->mapPress (250.0f, 60.0f);   // close; then a second preview from the same console
     c->mapPress ((float) g.cellLeft (cell.column) + 7.0f, (float) g.cellTop (cell.row) + 7.0f);
-    EXPECT_EQ (total (queues (r.apu)), 0u);
+    EXPECT_EQ (mapQueuedTotal (mapQueues (r.apu)), 0u);
     c->deletePreviewConsole();
 
-    EXPECT_EQ (listing (settings.folder), before);
+    EXPECT_EQ (mapFolderListing (settings.folder), before);
     EXPECT_EQ (vorna::test::StandInCards::opens.load(), opens);
     settings.folder.setReadOnly (false);
 }
