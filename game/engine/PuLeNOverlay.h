@@ -17,12 +17,13 @@
 #include "game/story/ScenePlayback.h"
 #include "game/story/ScenePages.h"
 #include "game/story/SceneScript.h"
-#include "game/engine/PuLeNOverlayPendingState.h"
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
 #include "game/records/RecordFiles.h"
+#include "game/records/Roulette.h"
 #include "game/records/ShareCard.h"
 #include "game/records/TimeAttackResult.h"
+#include "game/records/StageMapState.h"
 #include "game/records/WorldRanking.h"
 #include "game/story/StoryProgress.h"
 
@@ -338,6 +339,13 @@ public:
     /** The result panel of a finished time attack, and the ranking screen's pressed control. */
     TimeAttackResult timeAttackResult;
     int rankingPressedId = -1;
+    /** The stage map's page, buttons, page turn and stage window (game/records/PuLeNOverlayMap.cpp,
+        PuLeNOverlayStageWindow.cpp; pure rules in game/records/StageMapLayout). */
+    StageMapState stageMap;
+    /** The roulette (game/records/PuLeNOverlayRoulette.cpp; its steps in game/records/Roulette). */
+    RouletteState roulette;
+    /** The stage window's headless, silent copy that renders previews; made by the first one. */
+    std::unique_ptr<PuLeNOverlay> previewConsole;
 
     /** Every decoded sprite and picture (and the pixel typeface), loaded at construction. */
     SpriteSet sprites;
@@ -390,10 +398,6 @@ public:
     /** The scene that plays, with the demonstration clip's block (game/story/PuLeNOverlayScenePlayer.cpp, PuLeNOverlaySceneInput.cpp,
         game/graphics/PuLeNOverlaySceneScreen.cpp; pure steps in game/story/ScenePages). */
     ScenePlayback scenePlayback;
-    // Read and set by the scene player; owned by the roulette, the share card and the stage window.
-    RouletteState roulette;
-    float stageWindowOpenedAt = 0.0f;
-    int mapPressedButton = -1;
 
     void playScene (int sceneIndex, int returnMode, int returnStage, bool fromAlbum);
     void closeScene();
@@ -967,6 +971,29 @@ public:
     /** Whether a story scene or the board scene is being replayed (no clear time counts then). */
     bool sceneReplayRunning() const;
     bool boardSceneReplayRunning() const;
+
+    // The stage map, its roulette and stage window (game/records/PuLeNOverlayMap.cpp,
+    // PuLeNOverlayRoulette.cpp, PuLeNOverlayStageWindow.cpp; painters in
+    // game/graphics/PuLeNOverlayMapPaint.cpp).
+    bool isPageFlipping() const;
+    bool canFlipPage() const;
+    void flipToPage (int page);
+    int nextStageDotOnPage() const;
+    std::vector<int> markedStageDots() const;
+    int markedStageDotAt (float x, float y) const;
+    /** The release of a pressed map button; true when a map button was pressed. */
+    bool mapButtonRelease (float x, float y);
+    void playStageFromMap (int index, int world);
+    void playPageFlipSound();
+    void deletePreviewConsole();
+    std::vector<int> allRouletteCandidates() const;
+    void openStageWindow (int index, bool noPreview, int stageNumber);
+    void stageWindowPress (float x, float y);
+    void drawMapPage (juce::Graphics& g, int page, int xOffset);
+    void drawRouletteBanner (juce::Graphics& g);
+    // Owned by the endings and the scene player.
+    void drawMapCells (juce::Graphics& g, int x0, int y0, int bob, bool blink, const int sparkle[2], int yOffset,
+                       int level, int highlight, int highlightLift);
     bool isShareCardClosable() const;
     void closeShareCard();
 

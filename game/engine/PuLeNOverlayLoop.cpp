@@ -419,6 +419,7 @@ void PuLeNOverlay::returnToTitle()
     releaseHolds();
     screens.mapCursor = -1;
     screens.stageWindowIndex = -1;
+    previewConsole.reset();
 
     if (shell.magnetCharging)
         stopMagnetCharge();

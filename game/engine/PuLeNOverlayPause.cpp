@@ -29,6 +29,7 @@ void PuLeNOverlay::releaseHolds()
     results.pressedResultButton = -1;
     input.practicePressedButton = -1;
     input.memoriesPressedButton = -1;
+    stageMap.mapPressedButton = -1;
 
     if (play.countToneOn)
     {

@@ -13,7 +13,6 @@ void PuLeNOverlay::startBoardScene (int) {}
 void PuLeNOverlay::updateBoardScene (float) {}
 bool PuLeNOverlay::updateEnding (float) { return false; }
 bool PuLeNOverlay::updateFinale (float) { return false; }
-void PuLeNOverlay::updateRoulette (float) {}
 void PuLeNOverlay::updateRankingScreen (float) {}
 void PuLeNOverlay::resetPlayExtras() {}
 
@@ -39,9 +38,6 @@ void PuLeNOverlay::resetBoardSceneState() {}
 
 // Called by the menus and overlay screens; owned by the drawing kit, the own
 // window's placement and the screens of the map, album, ranking, practice, memory code and scenes.
-void PuLeNOverlay::drawMap (juce::Graphics&) {}
-void PuLeNOverlay::drawStageWindow (juce::Graphics&, bool) {}
-void PuLeNOverlay::drawStageWindowZoom (juce::Graphics&, float) {}
 void PuLeNOverlay::drawMemories (juce::Graphics&) {}
 void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
 // Called by the pointer input; owned by the scenes, the endings, the screen buttons, the
@@ -49,18 +45,11 @@ void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
 void PuLeNOverlay::finaleTap (float, float) {}
 void PuLeNOverlay::endingPointerDown (float, float) {}
 void PuLeNOverlay::boardScenePointerDown (float, float) {}
-void PuLeNOverlay::openMap() {}
-std::vector<int> PuLeNOverlay::rouletteCandidates() const { return {}; }
-void PuLeNOverlay::mapPress (float, float) {}
 void PuLeNOverlay::rankingPress (float, float) {}
 void PuLeNOverlay::memoriesPress (float, float) {}
 bool PuLeNOverlay::startPendingEnding() { return false; }
 void PuLeNOverlay::startEnding (int, bool) {}
 bool PuLeNOverlay::boardSceneReplayRunning() const { return false; }
 // Called by the scene player; owned by the demonstration clips, the map and the roulette.
-int PuLeNOverlay::pickRouletteStage (bool, bool) { return -1; }
-void PuLeNOverlay::startRoulette (bool, int) {}
-void PuLeNOverlay::playRouletteStage (int) {}
-juce::Image PuLeNOverlay::renderStagePreview (int) { return {}; }
-int mapButtonAt (float, float) { return -1; }
+void PuLeNOverlay::drawMapCells (juce::Graphics&, int, int, int, bool, const int[2], int, int, int, int) {}
 } // namespace vorna

@@ -19,6 +19,9 @@ void PuLeNOverlay::drawOverlayScreens (juce::Graphics& g)
     f.finaleClock = screens.finaleClock;
     f.mapOpen = screens.mapOpen;
     f.stageWindowIndex = screens.stageWindowIndex;
+    f.stageDotCount = (int) sprites.stageDots.size();
+    f.stageWindowAge = play.gameClock - stageMap.stageWindowOpenedAt;
+    f.rouletteRunning = roulette.running;
     f.shareCardOpen = screens.shareCardOpen;
     f.memoriesOpen = screens.memoriesOpen;
     f.rankingOpen = screens.rankingOpen;

@@ -2,6 +2,7 @@
 // and over the roulette's result pages work the chosen stage's dot and its window.
 
 #include "game/engine/PuLeNOverlay.h"
+#include "game/records/StageMapLayout.h"
 #include "game/records/StageRules.h"
 
 namespace vorna
@@ -78,7 +79,7 @@ void PuLeNOverlay::sceneTap (float x, float y)
         const int button = mapButtonAt (x, y);
         if (button >= 0)
         {
-            mapPressedButton = button;
+            stageMap.mapPressedButton = button;
             return;
         }
     }
@@ -98,7 +99,7 @@ void PuLeNOverlay::sceneTap (float x, float y)
         const bool onPlay = inSceneSpan (ix, 112, 207) && inSceneSpan (iy, 342, 399);
         if (! p.fromAlbum && onPlay)
         {
-            if (StageRules { records, story }.isStageOpen (dot, 1) && play.gameClock - stageWindowOpenedAt >= 0.25f)
+            if (StageRules { records, story }.isStageOpen (dot, 1) && play.gameClock - stageMap.stageWindowOpenedAt >= 0.25f)
             {
                 p.stageWindowOpen = false;
                 screens.stageWindowIndex = -1;
@@ -124,7 +125,7 @@ void PuLeNOverlay::sceneTap (float x, float y)
         screens.stageWindowIndex = p.rouletteTarget;
         screens.mapCursor = -1;
         renderStagePreview (p.rouletteTarget + 1);
-        stageWindowOpenedAt = play.gameClock;
+        stageMap.stageWindowOpenedAt = play.gameClock;
         p.stageWindowOpen = true;
         p.stageWindowShown = true;
         playOpenSound();

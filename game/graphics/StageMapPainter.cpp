@@ -1,0 +1,87 @@
+#include "game/graphics/StageMapPainter.h"
+
+#include "game/graphics/DrawingKit.h"
+
+#include <cmath>
+
+namespace vorna
+{
+namespace
+{
+void fillMapSquare (juce::Graphics& g, int x, int y, int size, uint32_t argb)
+{
+    g.setColour (juce::Colour (argb));
+    g.fillRect (x, y, size, size);
+}
+} // namespace
+
+void drawMapCursor (juce::Graphics& g, int x, int y, bool bob)
+{
+    static constexpr const char* rows[] = { "#######", ".#####.", "..###..", "...#..." };
+    const int top = y - 2 * (bob ? 1 : 0) - 12;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; rows[j][k] != 0; ++k)
+                if (rows[j][k] == '#')
+                {
+                    if (pass == 0)
+                        fillMapSquare (g, x + 2 * k - 2, top + 2 * j - 2, 6, 0xFF111111);
+                    else
+                        fillMapSquare (g, x + 2 * k, top + 2 * j, 2, 0xFFFFFFFF);
+                }
+}
+
+void drawPageArrow (juce::Graphics& g, int x, int direction, bool bob)
+{
+    static constexpr const char* rows[] = { "#....", "##...", "###..", "####.", "#####", "####.", "###..", "##...", "#...." };
+    const int ax = even (x - 5 + (bob ? 2 * direction : 0));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int j = 0; j < 9; ++j)
+            for (int k = 0; rows[j][k] != 0; ++k)
+                if (rows[j][k] == '#')
+                {
+                    const int kx = direction >= 1 ? ax + 2 * k : ax + 8 - 2 * k;
+                    if (pass == 0)
+                        fillMapSquare (g, kx - 2, 168 + 2 * j, 6, 0xFF111111);
+                    else
+                        fillMapSquare (g, kx, 170 + 2 * j, 2, bob ? 0xFFF8D878 : 0xFFFCFCFC);
+                }
+}
+
+void drawMedalPixels (juce::Graphics& g, int x, int y)
+{
+    static constexpr const char* rows[] = { "..ooo..", ".oyymo.", "oymmmmo", "ommmmmo", "ommmmmo", ".ommmo.", "..ooo.." };
+    for (int j = 0; j < 7; ++j)
+        for (int k = 0; k < 7; ++k)
+        {
+            const char c = rows[j][k];
+            if (c == '.')
+                continue;
+            fillMapSquare (g, even (x) + 2 * k, even (y) + 2 * j, 2, c == 'o' ? 0xFFB56B00 : c == 'y' ? 0xFFFFDE5A : 0xFFF7B500);
+        }
+}
+
+int mapSparkleState (int which, int n)
+{
+    uint32_t h = (uint32_t) (which + 1) * 0x9E3779B1u + (uint32_t) n * 0x3C6EF362u;
+    h ^= h >> 15;
+    h *= 0x85EBCA77u;
+    h ^= h >> 13;
+    const uint32_t m = h % 100u;
+    return m < 55u ? 2 : m < 80u ? 1 : 0;
+}
+
+int finishedPageBob (float t)
+{
+    const float f = std::fmod (t, 2.0f) / 2.0f;
+    if (f < 0.3f)
+        return 0;
+    if (f < 0.42f)
+        return 2;
+    if (f < 0.78f)
+        return 4;
+    if (f < 0.9f)
+        return 2;
+    return 0;
+}
+} // namespace vorna
