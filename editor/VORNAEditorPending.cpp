@@ -1,6 +1,4 @@
-// Entry points whose full behaviour belongs to the coffee-break work, and the preset box's
-// step of the editor timer. Each keeps its final name and signature and does only what
-// construction and layout already rely on.
+// The preset box's step of the editor timer.
 #include "editor/PresetMenu.h"
 #include "editor/VORNAEditor.h"
 
@@ -22,14 +20,4 @@ void VORNAEditor::syncPresetBox()
         shownPresetName = name;
         vorna::showPresetNameInBox (presetBox, name, vorna::factoryProgramNames (processor), presetList);
     }
-}
-
-//==============================================================================
-void VORNAEditor::showCoffeeDialog() {}
-void VORNAEditor::openCoffeeWindow (bool) {}
-
-void VORNAEditor::releaseCoffeeWindow()
-{
-    coffeeWindow.reset();
-    repaint();
 }

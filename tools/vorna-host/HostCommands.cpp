@@ -24,6 +24,7 @@ juce::String usage()
            "  --seconds <s>           length of a generated signal (4)\n"
            "  --out <file>            where render writes its WAV, editor its screenshot PNG\n"
            "  --wait <ms>             how long editor lets the window run before the shot (1500)\n"
+           "  --play                  editor: no shot; the window stays until you close it\n"
            "  --bypass                render through the bypassed path\n"
            "  --json                  print what the host sees as JSON";
 }
@@ -68,6 +69,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         else if (a == "--wait") o.waitMs = next().getIntValue();
         else if (a == "--bypass") o.bypass = true;
         else if (a == "--json") o.json = true;
+        else if (a == "--play") o.play = true;
         else return "unknown option: " + a;
     }
 
@@ -75,7 +77,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
     if (o.blockSize < 1 || o.blockSize > 65536) return "block size out of range";
     if (o.layout != "mono" && o.layout != "stereo" && o.layout != "mono-stereo") return "unknown layout";
     if (o.command == "render" && o.output == juce::File()) return "render needs --out";
-    if (o.command == "editor" && o.output == juce::File()) return "editor needs --out";
+    if (o.command == "editor" && o.output == juce::File() && ! o.play) return "editor needs --out or --play";
     if (o.waitMs < 0 || o.waitMs > 60000) return "wait out of range";
     if (o.seconds <= 0.0 || o.seconds > 600.0) return "seconds out of range";
     return {};
@@ -390,7 +392,7 @@ int run (const Options& o)
     int exitCode = 0;
     if (o.command == "editor")
     {
-        exitCode = showEditorAndCapture (*instance, o.output, o.waitMs);
+        exitCode = o.play ? showEditorUntilClosed (*instance) : showEditorAndCapture (*instance, o.output, o.waitMs);
         instance->releaseResources();
         return exitCode;
     }
@@ -640,5 +642,53 @@ int showEditorAndCapture (juce::AudioPluginInstance& instance, const juce::File&
     window.removeFromDesktop();
     runMessages (50);
     return exitCode;
+}
+
+namespace
+{
+// A desktop window whose close button ends the run.
+class PlayWindow : public juce::Component
+{
+public:
+    void userTriedToCloseWindow() override { closed = true; }
+    bool closed = false;
+};
+} // namespace
+
+int showEditorUntilClosed (juce::AudioPluginInstance& instance)
+{
+    installTolerantXErrorHandler();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        std::cerr << "the plug-in made no editor" << std::endl;
+        return 1;
+    }
+
+    PlayWindow window;
+    window.setName (instance.getName());
+    window.setOpaque (true);
+    window.addAndMakeVisible (*editor);
+    window.setSize (editor->getWidth(), editor->getHeight());
+    window.setTopLeftPosition (40, 40);
+    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasCloseButton
+                         | juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.setVisible (true);
+    window.toFront (true);
+    std::cout << "editor " << editor->getWidth() << " x " << editor->getHeight() << "; close its window to quit" << std::endl;
+
+    while (! window.closed)
+    {
+        runMessages (20);
+        // The editor may change its own size (folds, scaling): the window follows.
+        if (window.getWidth() != editor->getWidth() || window.getHeight() != editor->getHeight())
+            window.setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    window.removeChildComponent (editor.get());
+    editor.reset();
+    window.removeFromDesktop();
+    runMessages (50);
+    return 0;
 }
 } // namespace vornahost

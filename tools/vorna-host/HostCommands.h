@@ -24,6 +24,7 @@ struct Options
     int waitMs = 1500;
     bool bypass = false;
     bool json = false;
+    bool play = false;        // editor: keep the window open until the user closes it
 };
 
 /** Parses the command line; on failure returns an error text. */
@@ -42,4 +43,8 @@ juce::String usage();
     writes what the window shows on screen as a PNG. Needs an X display (xvfb-run in tests).
     Prints the editor's size; returns the process exit code. */
 int showEditorAndCapture (juce::AudioPluginInstance& instance, const juce::File& png, int runMilliseconds);
+
+/** Opens the plug-in's editor in a title-barred top-level window and runs until the user
+    closes that window (or the process is interrupted). Needs an X display. */
+int showEditorUntilClosed (juce::AudioPluginInstance& instance);
 } // namespace vornahost

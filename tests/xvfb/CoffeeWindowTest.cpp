@@ -1,0 +1,441 @@
+// The coffee-break window in real top-level windows: the editor's opening paths, the window with
+// the console, its one close chain, teardown, and a phone on loopback.
+#include "coffee/CoffeeWindow.h"
+#include "coffee/CoffeeWindowGeometry.h"
+#include "editor/CoffeeChooser.h"
+#include "editor/VORNAEditorShell.h"
+#include "unit/EditorTestSupport.h"
+#include "unit/RemoteTestSupport.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace vorna;
+
+namespace
+{
+bool webViewYes() { return true; }
+
+/** Pumps the message loop until the condition holds or the generous bound runs out. */
+bool pumpUntil (const std::function<bool()>& condition, int boundMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + boundMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        test::pumpMessages (10);
+    }
+    return true;
+}
+
+std::vector<juce::CallOutBox*> calloutsOf (juce::Component& parent)
+{
+    std::vector<juce::CallOutBox*> boxes;
+    for (auto* child : parent.getChildren())
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+            boxes.push_back (box);
+    return boxes;
+}
+
+juce::TextButton* buttonWithText (juce::Component& root, const juce::String& text)
+{
+    if (auto* b = dynamic_cast<juce::TextButton*> (&root); b != nullptr && b->getButtonText() == text)
+        return b;
+    for (auto* child : root.getChildren())
+        if (auto* found = buttonWithText (*child, text))
+            return found;
+    return nullptr;
+}
+
+class CoffeeWindowTest : public test::EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        gameFolder = test::makeTempFolder ("game");
+        gameSettingsFolderOverride() = gameFolder;
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        test::pumpMessages (50);
+        setWebViewCheck (nullptr);
+        ::unsetenv ("VORNA_SHOGI_DEBUG");
+        ::unsetenv ("VORNA_COFFEE_H");
+        gameSettingsFolderOverride() = juce::File();
+        EditorTest::TearDown();
+    }
+
+    /** The editor in its shell, on the desktop as a host shows it. */
+    VORNAEditor& openEditor()
+    {
+        shell = std::make_unique<VORNAEditorShell> (processor);
+        shell->setTopLeftPosition (60, 60);
+        shell->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        shell->setVisible (true);
+        return *shell->getEditor();
+    }
+
+    static juce::Rectangle<int> editorArea() { return { 100, 100, 980, 600 }; }
+
+    juce::File gameFolder;
+    std::unique_ptr<VORNAEditorShell> shell;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (CoffeeWindowTest, DiagnosticsValuePulenOpensTheConsoleAfterTheDelay)
+{
+    ::setenv ("VORNA_SHOGI_DEBUG", "pulen", 1);
+    setWebViewCheck (&webViewYes);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto& editor = openEditor();
+
+    test::pumpMessages (1000);
+    EXPECT_EQ (editor.coffeeWindow, nullptr) << "nothing opens before 1.5 s";
+    ASSERT_TRUE (pumpUntil ([&] { return editor.coffeeWindow != nullptr; }));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
+
+    auto& window = *editor.coffeeWindow;
+    ASSERT_NE (window.console, nullptr);
+    EXPECT_EQ (window.pageHost, nullptr);
+    ASSERT_NE (window.getBareWindow(), nullptr);
+    EXPECT_TRUE (window.getBareWindow()->isOnDesktop());
+    EXPECT_TRUE (window.getBareWindow()->isVisible());
+    EXPECT_EQ (window.getBareWindow()->getContentComponent(), window.console.get());
+    EXPECT_FALSE (window.isOnDesktop()) << "the owner component never goes on the desktop";
+    EXPECT_TRUE (window.console->shell.bareWindowMode);
+}
+
+TEST_F (CoffeeWindowTest, DiagnosticsNeedAWebView)
+{
+    ::setenv ("VORNA_SHOGI_DEBUG", "pulen", 1);
+    auto& editor = openEditor();
+    test::pumpMessages (2500);
+    EXPECT_EQ (editor.coffeeWindow, nullptr);
+}
+
+TEST_F (CoffeeWindowTest, EditorClosedWhileTheDiagnosticsDelayIsPending)
+{
+    ::setenv ("VORNA_SHOGI_DEBUG", "pulen", 1);
+    setWebViewCheck (&webViewYes);
+    openEditor();
+    test::pumpMessages (200);
+    shell.reset();
+    test::pumpMessages (2000); // the delayed step finds the editor gone
+    SUCCEED();
+}
+
+//==============================================================================
+TEST_F (CoffeeWindowTest, TheConsoleIsTakenInAndThePlacementFollowsTheRules)
+{
+    ::setenv ("VORNA_COFFEE_H", "600", 1);
+    test::ManualClock clock (5000.0);
+    CoffeeWindow window (editorArea(), false);
+
+    ASSERT_NE (window.console, nullptr);
+    auto& c = *window.console;
+    EXPECT_FALSE (c.shell.shellWindowMode);
+    EXPECT_FALSE (c.shell.skinShellActive);
+    EXPECT_TRUE (c.shell.bareWindowMode);
+    EXPECT_FALSE (c.shell.menuOpen);
+    EXPECT_FALSE (c.shell.phoneScreenOpen);
+    EXPECT_TRUE (c.isOpaque());
+    EXPECT_EQ (c.play.phase, 0);
+    EXPECT_EQ (c.play.phaseClock, 0.0f);
+    EXPECT_FALSE (c.shell.guestMode);
+    EXPECT_FALSE (c.shell.gameSelectOpen);
+
+    EXPECT_EQ (c.getWidth(), 440);
+    EXPECT_EQ (c.getHeight(), 600);
+    auto* bare = window.getBareWindow();
+    ASSERT_NE (bare, nullptr);
+    EXPECT_TRUE (bare->isAlwaysOnTop());
+    EXPECT_TRUE (bare->isUsingNativeTitleBar());
+    EXPECT_TRUE (bare->isResizable());
+    EXPECT_EQ (bare->getName(), juce::String());
+    EXPECT_EQ (bare->getConstrainer(), &window.consoleConstrainer);
+    EXPECT_EQ (window.consoleConstrainer.frame.minimumScreenHeight, 240);
+    EXPECT_EQ (window.getTimerInterval(), 100);
+
+    const auto at = coffeeWindowPosition (editorArea(), 440, 600, window.displayUserArea());
+    EXPECT_EQ (bare->getScreenPosition(), at);
+    EXPECT_EQ (bare->getContentComponent()->getScreenBounds().getHeight(), 600);
+
+    // Once the window has the input focus, the keys go to the game.
+    ASSERT_TRUE (test::focusDesktopWindow (*bare));
+    EXPECT_TRUE (c.hasKeyboardFocus (false));
+}
+
+TEST_F (CoffeeWindowTest, HeightOverrideBelowTheConsoleMinimumIsIgnored)
+{
+    const auto placement = initialWindowBounds (editorArea(), 0, 0, currentDisplayAreas());
+    const auto expected = consoleWindowSize (placement.getHeight(), 0);
+    for (const char* value : { "239", "abc", "-800" })
+    {
+        ::setenv ("VORNA_COFFEE_H", value, 1);
+        CoffeeWindow window (editorArea(), false);
+        EXPECT_EQ (window.console->getBounds().getBottomRight(), expected) << value;
+    }
+}
+
+TEST_F (CoffeeWindowTest, WithoutAPageTheGameIsShownSilently)
+{
+    setWebViewCheck (&webViewYes);
+    CoffeeWindow window (editorArea(), true);
+    EXPECT_NE (window.console, nullptr);
+    EXPECT_NE (window.getBareWindow(), nullptr);
+}
+
+//==============================================================================
+// Every way of closing ends in the owner's hook exactly once.
+TEST_F (CoffeeWindowTest, EveryClosePathRunsTheHookOnce)
+{
+    enum Path { titleBarButton, consoleCloseCommand, bothAtOnce, buttonTwice, requestThrice };
+    for (const auto path : { titleBarButton, consoleCloseCommand, bothAtOnce, buttonTwice, requestThrice })
+    {
+        auto window = std::make_unique<CoffeeWindow> (editorArea(), false);
+        int calls = 0;
+        window->onClose = [&calls] { ++calls; };
+
+        switch (path)
+        {
+            case titleBarButton: window->getBareWindow()->closeButtonPressed(); break;
+            case consoleCloseCommand: window->console->onClose(); break;
+            case bothAtOnce:
+                window->console->onClose();
+                window->getBareWindow()->closeButtonPressed();
+                break;
+            case buttonTwice:
+                window->getBareWindow()->closeButtonPressed();
+                window->getBareWindow()->closeButtonPressed();
+                break;
+            case requestThrice:
+                for (int i = 0; i < 3; ++i)
+                    window->requestClose();
+                break;
+        }
+        EXPECT_EQ (calls, 0) << "path " << path << ": the hook never runs inside the request";
+        ASSERT_TRUE (pumpUntil ([&] { return calls > 0; })) << "path " << path;
+        test::pumpMessages (100);
+        EXPECT_EQ (calls, 1) << "path " << path;
+    }
+}
+
+TEST_F (CoffeeWindowTest, TheHookMayDeleteTheWindowAndAPendingCloseOutlivesNothing)
+{
+    std::unique_ptr<CoffeeWindow> window = std::make_unique<CoffeeWindow> (editorArea(), false);
+    int calls = 0;
+    window->onClose = [&] { ++calls; window.reset(); };
+    window->console->onClose();
+    ASSERT_TRUE (pumpUntil ([&] { return window == nullptr; }));
+    EXPECT_EQ (calls, 1);
+
+    // Deleted while its close message is on its way: the message finds it gone.
+    window = std::make_unique<CoffeeWindow> (editorArea(), false);
+    window->onClose = [&calls] { ++calls; };
+    window->getBareWindow()->closeButtonPressed();
+    window.reset();
+    test::pumpMessages (200);
+    EXPECT_EQ (calls, 1);
+}
+
+//==============================================================================
+TEST_F (CoffeeWindowTest, TheEditorKeepsOneWindowAndReleasesItWhenItCloses)
+{
+    auto& editor = openEditor();
+    editor.openCoffeeWindow (false);
+    ASSERT_NE (editor.coffeeWindow, nullptr);
+    auto* first = editor.coffeeWindow.get();
+    editor.openCoffeeWindow (false);
+    EXPECT_EQ (editor.coffeeWindow.get(), first);
+
+    // Placed over the editor's own rectangle on the screen.
+    EXPECT_EQ (first->editorBounds, editor.localAreaToGlobal (editor.getLocalBounds()));
+
+    first->console->onClose();
+    ASSERT_TRUE (pumpUntil ([&] { return editor.coffeeWindow == nullptr; }));
+    editor.openCoffeeWindow (false);
+    EXPECT_NE (editor.coffeeWindow, nullptr) << "a new window once the old one is gone";
+}
+
+TEST_F (CoffeeWindowTest, ClosingTheEditorWithTheWindowOpen)
+{
+    auto& editor = openEditor();
+    editor.openCoffeeWindow (false);
+    ASSERT_NE (editor.coffeeWindow, nullptr);
+    test::pumpMessages (200); // the console ticks and paints
+    shell.reset();
+    test::pumpMessages (200);
+
+    // Again with the window's close message already posted.
+    auto& again = openEditor();
+    again.openCoffeeWindow (false);
+    again.coffeeWindow->getBareWindow()->closeButtonPressed();
+    shell.reset();
+    test::pumpMessages (200);
+    SUCCEED();
+}
+
+//==============================================================================
+TEST_F (CoffeeWindowTest, TheCoffeeButtonOffersTheChooserAndItOpensTheGame)
+{
+    setRackSectionTable (&test::twoSectionTable());
+    for (const bool webOk : { false, true })
+    {
+        setWebViewCheck (webOk ? &webViewYes : nullptr);
+        auto& editor = openEditor();
+        ASSERT_GE (editor.sectionCount(), 2);
+        editor.sectionOpen[4] = false;
+
+        editor.showCoffeeDialog();
+        EXPECT_TRUE (editor.allSectionsOpen()) << "the chooser opens every section first";
+        const auto boxes = calloutsOf (editor);
+        ASSERT_EQ (boxes.size(), 1u);
+
+        const auto layout = coffeeChooserLayout (webOk);
+        auto* game = buttonWithText (*boxes[0], "PuLeN");
+        auto* shogi = buttonWithText (*boxes[0], "SHOGI");
+        auto* close = buttonWithText (*boxes[0], "CLOSE");
+        ASSERT_TRUE (game != nullptr && shogi != nullptr && close != nullptr);
+        EXPECT_EQ (game->getBounds(), layout.gameButton);
+        EXPECT_EQ (close->getBounds(), layout.closeButton);
+        EXPECT_EQ (shogi->isVisible(), webOk);
+        if (webOk)
+            EXPECT_EQ (shogi->getBounds(), layout.shogiButton);
+        EXPECT_EQ (game->getParentComponent()->getWidth(), 300);
+        EXPECT_EQ (game->getParentComponent()->getHeight(), 134);
+
+        game->onClick();
+        EXPECT_EQ (editor.coffeeWindow, nullptr) << "the choice travels as a posted message";
+        ASSERT_TRUE (pumpUntil ([&] { return editor.coffeeWindow != nullptr && calloutsOf (editor).empty(); }));
+        EXPECT_NE (editor.coffeeWindow->console, nullptr);
+
+        // While the window exists the button brings it back instead of a chooser.
+        auto* window = editor.coffeeWindow.get();
+        editor.showCoffeeDialog();
+        test::pumpMessages (100);
+        EXPECT_TRUE (calloutsOf (editor).empty());
+        EXPECT_EQ (editor.coffeeWindow.get(), window);
+        EXPECT_TRUE (window->getBareWindow()->isVisible());
+
+        shell.reset();
+        test::pumpMessages (100);
+    }
+}
+
+TEST_F (CoffeeWindowTest, TheChoosersCloseButtonChoosesNothing)
+{
+    setRackSectionTable (&test::twoSectionTable());
+    auto& editor = openEditor();
+    editor.showCoffeeDialog();
+    auto boxes = calloutsOf (editor);
+    ASSERT_EQ (boxes.size(), 1u);
+    auto* close = buttonWithText (*boxes[0], "CLOSE");
+    ASSERT_NE (close, nullptr);
+    close->onClick();
+    ASSERT_TRUE (pumpUntil ([&] { return calloutsOf (editor).empty(); }));
+    test::pumpMessages (100);
+    EXPECT_EQ (editor.coffeeWindow, nullptr);
+}
+
+//==============================================================================
+// A phone on loopback: this test is the phone.
+TEST_F (CoffeeWindowTest, APhoneSeesTheConsolesFramesChange)
+{
+    CoffeeWindow window (editorArea(), false);
+    auto& c = *window.console;
+    c.startPhoneRemote(); // the console's phone command
+    ASSERT_NE (c.remote.server, nullptr) << "no free port for the phone remote";
+
+    test::LoopbackClient phone (c.remote.server->port);
+    ASSERT_TRUE (phone.connected());
+
+    auto frameCentre = [&phone] () -> std::optional<juce::Colour>
+    {
+        const auto r = phone.request (test::get ("/frame"));
+        if (! r || r->status() != "200 OK")
+            return std::nullopt;
+        const auto image = juce::ImageFileFormat::loadFrom (r->body.data(), r->body.size());
+        if (! image.isValid())
+            return std::nullopt;
+        return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+    };
+
+    // The console paints while the phone is connected and hands frames over.
+    std::optional<juce::Colour> first;
+    ASSERT_TRUE (pumpUntil ([&] { c.repaint(); first = frameCentre(); return first.has_value() && first->getAlpha() == 255; }));
+
+    // Something visible changes on the console: the phone's picture follows.
+    c.play.feverTimer = 1000.0f;
+    c.shell.phoneScreenOpen = false;
+    std::optional<juce::Colour> later;
+    EXPECT_TRUE (pumpUntil ([&] { c.repaint(); later = frameCentre(); return later.has_value() && *later != *first; }));
+}
+
+// A phone's tap on a title button goes through "/t?" and the console's tick into the title's
+// handler. It needs the console's pointer routing for the title screen.
+TEST_F (CoffeeWindowTest, DISABLED_APhoneTapReachesATitleButton)
+{
+    CoffeeWindow window (editorArea(), false);
+    auto& c = *window.console;
+    c.startPhoneRemote();
+    ASSERT_NE (c.remote.server, nullptr);
+    test::LoopbackClient phone (c.remote.server->port);
+    c.shell.phoneScreenOpen = false;
+    test::pumpMessages (500); // past the title's input block and its entrance
+
+    const auto r = phone.request (test::get ("/t?e=d&x=160&y=400"));
+    ASSERT_TRUE (r.has_value());
+    EXPECT_EQ (r->status(), "204 No Content");
+    phone.request (test::get ("/t?e=u&x=160&y=400"));
+    EXPECT_TRUE (pumpUntil ([&] { return c.play.phase != 0; }));
+}
+
+//==============================================================================
+// The window's own phone server: touches stop at the close request, and the window goes while
+// a phone is still sending without anything running into freed memory.
+TEST_F (CoffeeWindowTest, TouchesStopAtTheCloseAndTeardownJoinsThePhone)
+{
+    auto window = std::make_unique<CoffeeWindow> (editorArea(), false);
+    auto server = std::make_unique<PuLeNRemote> (test::loopbackSettings());
+    auto* w = window.get();
+    server->onTouch = [w] (const PuLeNRemote::Touch& t) { w->queuePhoneTouch (t); };
+    ASSERT_TRUE (server->start());
+    const int port = server->port;
+    window->remote = std::move (server);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> answered { 0 };
+    std::thread phone ([&] {
+        while (! stop.load())
+        {
+            test::LoopbackClient client (port);
+            for (int i = 0; i < 20 && ! stop.load(); ++i)
+                if (client.request (test::get ("/t?e=m&x=10&y=20")))
+                    ++answered;
+                else
+                    break;
+        }
+    });
+
+    ASSERT_TRUE (test::waitUntil ([&] { return answered.load() > 5; }));
+    auto queued = [w] { const juce::ScopedLock lock (w->touchLock); return w->touchQueue.size(); };
+    EXPECT_GT (queued(), 0u);
+
+    window->requestClose();
+    const auto atClose = queued();
+    const int answeredAtClose = answered.load();
+    ASSERT_TRUE (test::waitUntil ([&] { return answered.load() > answeredAtClose + 5; }));
+    EXPECT_EQ (queued(), atClose) << "touches after the close request are dropped";
+
+    window.reset(); // stops the server and joins its threads while the phone keeps sending
+    stop = true;
+    phone.join();
+    test::pumpMessages (50);
+}
