@@ -31,6 +31,9 @@ CoffeeWindow::BareWindow::BareWindow (CoffeeWindow& ownerWindow)
 {
     setUsingNativeTitleBar (true);
     setResizable (true, false);
+    // The input focus reaches the window only after it is mapped; a window that wanted the keys
+    // itself would then keep them from the game. Without that wish they go to its content.
+    setWantsKeyboardFocus (false);
 }
 
 void CoffeeWindow::BareWindow::closeButtonPressed()

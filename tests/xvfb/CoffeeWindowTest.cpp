@@ -168,7 +168,8 @@ TEST_F (CoffeeWindowTest, TheConsoleIsTakenInAndThePlacementFollowsTheRules)
     EXPECT_EQ (bare->getContentComponent()->getScreenBounds().getHeight(), 600);
 
     // Once the window has the input focus, the keys go to the game.
-    ASSERT_TRUE (test::focusDesktopWindow (*bare));
+    // The X server refuses the focus until the window is mapped, which takes a moment.
+    ASSERT_TRUE (pumpUntil ([bare] { return test::focusDesktopWindow (*bare, 500); }));
     EXPECT_TRUE (c.hasKeyboardFocus (false));
 }
 
