@@ -14,14 +14,6 @@ namespace
 constexpr int consoleTimerMs = 100;
 constexpr int titleInputBlockMs = 400;
 
-// Guest mode and the game-select menu cover the game; the window always starts on the game.
-void leaveGuestScreens (PuLeNOverlay& c)
-{
-    c.shell.guestMode = false;
-    c.shell.gameSelectOpen = false;
-}
-
-void blockTitleInput (PuLeNOverlay&, double) {}
 } // namespace
 
 //==============================================================================
@@ -64,6 +56,7 @@ void CoffeeWindow::openConsole()
     c.shell.bareChosen = false;
     c.shell.shellWindowMode = false;
     c.shell.skinShellActive = false;
+    c.menu.menuWindowEnlarged = false;
     c.shell.skinButtonDown = false;
     c.shell.pressedSkinButton = -1;
     if (c.shell.menuOpen)
@@ -108,12 +101,15 @@ void CoffeeWindow::openConsole()
 
     // Back to the title, whatever the console was showing; the title ignores presses for a moment
     // so the click that opened the window does not start a game.
-    leaveGuestScreens (c);
+    if (c.shell.guestMode)
+        c.setGuestMode (false);
+    if (c.shell.gameSelectOpen)
+        c.closeGameSelectMenu();
     if (c.shell.menuOpen)
         c.closeSettingsMenu (false);
     c.enterPhase (0);
     c.play.phaseClock = 0.0f;
-    blockTitleInput (c, platform::nowMilliseconds() + titleInputBlockMs);
+    c.titleInputGuardMs = platform::nowMilliseconds() + titleInputBlockMs;
 
     c.repaint();
     c.grabKeyboardFocus();

@@ -150,6 +150,7 @@ TEST_F (CoffeeWindowTest, TheConsoleIsTakenInAndThePlacementFollowsTheRules)
     EXPECT_EQ (c.play.phaseClock, 0.0f);
     EXPECT_FALSE (c.shell.guestMode);
     EXPECT_FALSE (c.shell.gameSelectOpen);
+    EXPECT_EQ (c.titleInputGuardMs, 5400.0) << "the title ignores presses for 400 ms";
 
     EXPECT_EQ (c.getWidth(), 440);
     EXPECT_EQ (c.getHeight(), 600);
