@@ -358,7 +358,8 @@ TEST_F (CoffeeWindowTest, APhoneSeesTheConsolesFramesChange)
     test::LoopbackClient phone (c.remote.server->port);
     ASSERT_TRUE (phone.connected());
 
-    auto frameCentre = [&phone] () -> std::optional<juce::Colour>
+    // The picture the phone gets, as its pixels (the PNG bytes may differ for equal pictures).
+    auto framePixels = [&phone] () -> std::optional<std::vector<juce::uint32>>
     {
         const auto r = phone.request (test::get ("/frame"));
         if (! r || r->status() != "200 OK")
@@ -366,18 +367,22 @@ TEST_F (CoffeeWindowTest, APhoneSeesTheConsolesFramesChange)
         const auto image = juce::ImageFileFormat::loadFrom (r->body.data(), r->body.size());
         if (! image.isValid())
             return std::nullopt;
-        return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+        std::vector<juce::uint32> pixels;
+        for (int y = 0; y < image.getHeight(); y += 4)
+            for (int x = 0; x < image.getWidth(); x += 4)
+                pixels.push_back (image.getPixelAt (x, y).getARGB());
+        return pixels;
     };
 
     // The console paints while the phone is connected and hands frames over.
-    std::optional<juce::Colour> first;
-    ASSERT_TRUE (pumpUntil ([&] { c.repaint(); first = frameCentre(); return first.has_value() && first->getAlpha() == 255; }));
+    std::optional<std::vector<juce::uint32>> first;
+    ASSERT_TRUE (pumpUntil ([&] { c.repaint(); first = framePixels(); return first.has_value() && ! first->empty(); }));
 
     // Something visible changes on the console: the phone's picture follows.
+    c.shell.phoneScreenOpen = ! c.shell.phoneScreenOpen;
     c.play.feverTimer = 1000.0f;
-    c.shell.phoneScreenOpen = false;
-    std::optional<juce::Colour> later;
-    EXPECT_TRUE (pumpUntil ([&] { c.repaint(); later = frameCentre(); return later.has_value() && *later != *first; }));
+    std::optional<std::vector<juce::uint32>> later;
+    EXPECT_TRUE (pumpUntil ([&] { c.repaint(); later = framePixels(); return later.has_value() && *later != *first; }));
 }
 
 // A phone's tap on a title button goes through "/t?" and the console's tick into the title's
