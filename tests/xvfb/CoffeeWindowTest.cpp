@@ -4,6 +4,7 @@
 #include "coffee/CoffeeWindowGeometry.h"
 #include "editor/CoffeeChooser.h"
 #include "editor/VORNAEditorShell.h"
+#include "game/engine/InputRouting.h"
 #include "unit/EditorTestSupport.h"
 #include "unit/RemoteTestSupport.h"
 
@@ -161,7 +162,7 @@ TEST_F (CoffeeWindowTest, TheConsoleIsTakenInAndThePlacementFollowsTheRules)
     EXPECT_TRUE (bare->isResizable());
     EXPECT_EQ (bare->getName(), juce::String());
     EXPECT_EQ (bare->getConstrainer(), &window.consoleConstrainer);
-    EXPECT_EQ (window.consoleConstrainer.frame.minimumScreenHeight, 240);
+    EXPECT_EQ (window.consoleConstrainer.minimumScreenHeight, 240);
     EXPECT_EQ (window.getTimerInterval(), 100);
 
     const auto at = coffeeWindowPosition (editorArea(), 440, 600, window.displayUserArea());
@@ -309,7 +310,9 @@ TEST_F (CoffeeWindowTest, TheCoffeeButtonOffersTheChooserAndItOpensTheGame)
         EXPECT_EQ (close->getBounds(), layout.closeButton);
         EXPECT_EQ (shogi->isVisible(), webOk);
         if (webOk)
+        {
             EXPECT_EQ (shogi->getBounds(), layout.shogiButton);
+        }
         EXPECT_EQ (game->getParentComponent()->getWidth(), 300);
         EXPECT_EQ (game->getParentComponent()->getHeight(), 134);
 
@@ -385,23 +388,43 @@ TEST_F (CoffeeWindowTest, APhoneSeesTheConsolesFramesChange)
     EXPECT_TRUE (pumpUntil ([&] { c.repaint(); later = framePixels(); return later.has_value() && *later != *first; }));
 }
 
-// A phone's tap on a title button goes through "/t?" and the console's tick into the title's
-// handler. It needs the console's pointer routing for the title screen.
-TEST_F (CoffeeWindowTest, DISABLED_APhoneTapReachesATitleButton)
+// A phone's tap goes through "/t?" and the console's tick into the console's handler for what
+// is on the screen. The console's timer is stopped so its tick runs on a manual clock: a tap
+// during the title's entrance jumps the entrance to its end, a tap on the phone-remote screen
+// closes it.
+TEST_F (CoffeeWindowTest, APhoneTapReachesTheTitleScreensHandler)
 {
     CoffeeWindow window (editorArea(), false);
     auto& c = *window.console;
     c.startPhoneRemote();
-    ASSERT_NE (c.remote.server, nullptr);
+    ASSERT_NE (c.remote.server, nullptr) << "no free port for the phone remote";
+    c.stopTimer();
     test::LoopbackClient phone (c.remote.server->port);
-    c.shell.phoneScreenOpen = false;
-    test::pumpMessages (500); // past the title's input block and its entrance
+    ASSERT_TRUE (phone.connected());
 
-    const auto r = phone.request (test::get ("/t?e=d&x=160&y=400"));
-    ASSERT_TRUE (r.has_value());
-    EXPECT_EQ (r->status(), "204 No Content");
-    phone.request (test::get ("/t?e=u&x=160&y=400"));
-    EXPECT_TRUE (pumpUntil ([&] { return c.play.phase != 0; }));
+    struct Row { const char* what; bool qrOpen; float phaseClock; bool qrOpenAfter; float minClockAfter, maxClockAfter; };
+    const Row rows[] = {
+        { "entrance skipped", false, 0.5f, false, routing::titleSkipClock, routing::titleSkipClock + 0.1f },
+        { "phone screen closed", true, 0.5f, false, 0.5f, 0.6f },
+    };
+    double now = c.loop.lastTickMs;
+    for (const auto& r : rows)
+    {
+        c.enterPhase (0);
+        c.shell.phoneScreenOpen = r.qrOpen;
+        c.play.phaseClock = r.phaseClock;
+        for (const char* path : { "/t?e=d&x=160&y=400", "/t?e=u&x=160&y=400" })
+        {
+            const auto answer = phone.request (test::get (path));
+            ASSERT_TRUE (answer.has_value()) << r.what;
+            EXPECT_EQ (answer->status(), "204 No Content") << r.what;
+        }
+        c.tick (now += 16.0);
+        EXPECT_EQ (c.play.phase, 0) << r.what;
+        EXPECT_EQ (c.shell.phoneScreenOpen, r.qrOpenAfter) << r.what;
+        EXPECT_GE (c.play.phaseClock, r.minClockAfter) << r.what;
+        EXPECT_LT (c.play.phaseClock, r.maxClockAfter) << r.what;
+    }
 }
 
 //==============================================================================
