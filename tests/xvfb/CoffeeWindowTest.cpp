@@ -7,6 +7,7 @@
 #include "game/engine/InputRouting.h"
 #include "unit/EditorTestSupport.h"
 #include "unit/RemoteTestSupport.h"
+#include "support/WebViewSupport.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -18,19 +19,6 @@ using namespace vorna;
 namespace
 {
 bool webViewYes() { return true; }
-
-/** Pumps the message loop until the condition holds or the generous bound runs out. */
-bool pumpUntil (const std::function<bool()>& condition, int boundMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + boundMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        test::pumpMessages (10);
-    }
-    return true;
-}
 
 std::vector<juce::CallOutBox*> calloutsOf (juce::Component& parent)
 {
@@ -99,7 +87,7 @@ TEST_F (CoffeeWindowTest, DiagnosticsValuePulenOpensTheConsoleAfterTheDelay)
 
     test::pumpMessages (1000);
     EXPECT_EQ (editor.coffeeWindow, nullptr) << "nothing opens before 1.5 s";
-    ASSERT_TRUE (pumpUntil ([&] { return editor.coffeeWindow != nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return editor.coffeeWindow != nullptr; }, 20000));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
 
     auto& window = *editor.coffeeWindow;
@@ -171,7 +159,7 @@ TEST_F (CoffeeWindowTest, TheConsoleIsTakenInAndThePlacementFollowsTheRules)
 
     // Once the window has the input focus, the keys go to the game.
     // The X server refuses the focus until the window is mapped, which takes a moment.
-    ASSERT_TRUE (pumpUntil ([bare] { return test::focusDesktopWindow (*bare, 500); }));
+    ASSERT_TRUE (test::pumpUntil ([bare] { return test::focusDesktopWindow (*bare, 500); }, 20000));
     EXPECT_TRUE (c.hasKeyboardFocus (false));
 }
 
@@ -224,7 +212,7 @@ TEST_F (CoffeeWindowTest, EveryClosePathRunsTheHookOnce)
                 break;
         }
         EXPECT_EQ (calls, 0) << "path " << path << ": the hook never runs inside the request";
-        ASSERT_TRUE (pumpUntil ([&] { return calls > 0; })) << "path " << path;
+        ASSERT_TRUE (test::pumpUntil ([&] { return calls > 0; }, 20000)) << "path " << path;
         test::pumpMessages (100);
         EXPECT_EQ (calls, 1) << "path " << path;
     }
@@ -236,7 +224,7 @@ TEST_F (CoffeeWindowTest, TheHookMayDeleteTheWindowAndAPendingCloseOutlivesNothi
     int calls = 0;
     window->onClose = [&] { ++calls; window.reset(); };
     window->console->onClose();
-    ASSERT_TRUE (pumpUntil ([&] { return window == nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return window == nullptr; }, 20000));
     EXPECT_EQ (calls, 1);
 
     // Deleted while its close message is on its way: the message finds it gone.
@@ -262,7 +250,7 @@ TEST_F (CoffeeWindowTest, TheEditorKeepsOneWindowAndReleasesItWhenItCloses)
     EXPECT_EQ (first->editorBounds, editor.localAreaToGlobal (editor.getLocalBounds()));
 
     first->console->onClose();
-    ASSERT_TRUE (pumpUntil ([&] { return editor.coffeeWindow == nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return editor.coffeeWindow == nullptr; }, 20000));
     editor.openCoffeeWindow (false);
     EXPECT_NE (editor.coffeeWindow, nullptr) << "a new window once the old one is gone";
 }
@@ -318,7 +306,7 @@ TEST_F (CoffeeWindowTest, TheCoffeeButtonOffersTheChooserAndItOpensTheGame)
 
         game->onClick();
         EXPECT_EQ (editor.coffeeWindow, nullptr) << "the choice travels as a posted message";
-        ASSERT_TRUE (pumpUntil ([&] { return editor.coffeeWindow != nullptr && calloutsOf (editor).empty(); }));
+        ASSERT_TRUE (test::pumpUntil ([&] { return editor.coffeeWindow != nullptr && calloutsOf (editor).empty(); }, 20000));
         EXPECT_NE (editor.coffeeWindow->console, nullptr);
 
         // While the window exists the button brings it back instead of a chooser.
@@ -344,7 +332,7 @@ TEST_F (CoffeeWindowTest, TheChoosersCloseButtonChoosesNothing)
     auto* close = buttonWithText (*boxes[0], "CLOSE");
     ASSERT_NE (close, nullptr);
     close->onClick();
-    ASSERT_TRUE (pumpUntil ([&] { return calloutsOf (editor).empty(); }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return calloutsOf (editor).empty(); }, 20000));
     test::pumpMessages (100);
     EXPECT_EQ (editor.coffeeWindow, nullptr);
 }
@@ -379,13 +367,13 @@ TEST_F (CoffeeWindowTest, APhoneSeesTheConsolesFramesChange)
 
     // The console paints while the phone is connected and hands frames over.
     std::optional<std::vector<juce::uint32>> first;
-    ASSERT_TRUE (pumpUntil ([&] { c.repaint(); first = framePixels(); return first.has_value() && ! first->empty(); }));
+    ASSERT_TRUE (test::pumpUntil ([&] { c.repaint(); first = framePixels(); return first.has_value() && ! first->empty(); }, 20000));
 
     // Something visible changes on the console: the phone's picture follows.
     c.shell.phoneScreenOpen = ! c.shell.phoneScreenOpen;
     c.play.feverTimer = 1000.0f;
     std::optional<std::vector<juce::uint32>> later;
-    EXPECT_TRUE (pumpUntil ([&] { c.repaint(); later = framePixels(); return later.has_value() && *later != *first; }));
+    EXPECT_TRUE (test::pumpUntil ([&] { c.repaint(); later = framePixels(); return later.has_value() && *later != *first; }, 20000));
 }
 
 // A phone's tap goes through "/t?" and the console's tick into the console's handler for what
