@@ -983,6 +983,8 @@ public:
     int markedStageDotAt (float x, float y) const;
     /** The release of a pressed map button; true when a map button was pressed. */
     bool mapButtonRelease (float x, float y);
+    /** The release of a map button pressed over a scene's done pages (game/story/PuLeNOverlaySceneInput.cpp). */
+    void sceneMapButtonRelease (float x, float y);
     void playStageFromMap (int index, int world);
     void playPageFlipSound();
     void deletePreviewConsole();

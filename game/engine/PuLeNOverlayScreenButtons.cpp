@@ -105,7 +105,10 @@ void performResultButton (PuLeNOverlay& c, int id)
         leaveResultsForTitle (c, true);
         c.titleInputGuardMs = platform::nowMilliseconds() + titleGuardAfterResultsMs;
         c.openMap();
+        // Back on the replayed stage's page with its dot selected.
+        c.stageMap.mapPage = stage > 256 ? 1 : 0;
         c.screens.mapCursor = (std::max (stage, 1) - 1) % 256;
+        c.stageMap.finishedDotTapTime = c.play.gameClock;
         return;
     }
 
@@ -323,6 +326,16 @@ bool PuLeNOverlay::screenButtonsRelease (float x, float y)
             screens.memoriesOpen = false;
             playButtonBlip();
         }
+        return true;
+    }
+
+    if (stageMap.mapPressedButton >= 0)
+    {
+        // Over a scene's done pages the map buttons act on the scene; otherwise on the map.
+        if (screens.sceneActive)
+            sceneMapButtonRelease (x, y);
+        else
+            mapButtonRelease (x, y);
         return true;
     }
     return false;

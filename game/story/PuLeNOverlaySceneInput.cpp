@@ -190,4 +190,27 @@ void PuLeNOverlay::sceneTap (float x, float y)
     }
     closeScene();
 }
+void PuLeNOverlay::sceneMapButtonRelease (float x, float y)
+{
+    auto& p = scenePlayback;
+    const int id = stageMap.mapPressedButton;
+    stageMap.mapPressedButton = -1;
+    const bool showsMapButtons = p.active && p.roulettePhase == 2 && (p.state == SP::windowOpening || p.state == SP::page);
+    if (id < 0 || roulette.running || ! showsMapButtons || screens.shareCardOpen || p.stageWindowOpen
+        || screens.stageWindowIndex >= 0 || mapButtonAt (x, y) != id)
+        return;
+
+    if (id == stagemap::shareButton)
+    {
+        if (shareCard.guard <= 0.0f)
+            openShareCard();
+        return;
+    }
+    playMenuClick();
+    if (id == stagemap::backButton)
+        p.returnMode = SP::returnTitle;
+    else if (! (p.returnMode == SP::returnGivenStage && p.returnStage >= 1))
+        p.returnMode = SP::returnNextStage;
+    closeScene();
+}
 } // namespace vorna

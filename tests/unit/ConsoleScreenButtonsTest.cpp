@@ -141,6 +141,13 @@ TEST_F (ScreenButtons, ReplayEndsOnTheMapDotOfItsStage)
     click (button (0));
     EXPECT_FALSE (c->play.replayMode);
     EXPECT_EQ (c->screens.mapCursor, 43);
+    EXPECT_EQ (c->stageMap.mapPage, 1);   // stage 300 lies on the second world's page
+    EXPECT_FLOAT_EQ (c->stageMap.finishedDotTapTime, c->play.gameClock);
+
+    results (12, false, true);
+    click (button (0));
+    EXPECT_EQ (c->stageMap.mapPage, 0);
+    EXPECT_EQ (c->screens.mapCursor, 11);
 }
 
 TEST_F (ScreenButtons, TitleAfterAClearKeepsANewHiScore)

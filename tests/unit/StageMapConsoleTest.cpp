@@ -374,3 +374,69 @@ TEST_F (StageMapConsole, ReturnToTitleDropsThePreviewConsole)
     EXPECT_EQ (c->previewConsole, nullptr);
     EXPECT_FALSE (c->screens.mapOpen);
 }
+
+TEST_F (StageMapConsole, TheConsolesReleasePerformsTheMapButtonPressedBefore)
+{
+    c->openMap();
+    c->stageMap.mapPressedButton = stagemap::backButton;
+    EXPECT_TRUE (c->screenButtonsRelease (160.0f, 390.0f));   // released over another button
+    EXPECT_TRUE (c->screens.mapOpen);
+    EXPECT_EQ (c->stageMap.mapPressedButton, -1);
+
+    c->stageMap.mapPressedButton = stagemap::backButton;
+    EXPECT_TRUE (c->screenButtonsRelease (80.0f, 390.0f));
+    EXPECT_FALSE (c->screens.mapOpen);
+}
+
+TEST_F (StageMapConsole, MapButtonsOverAScenesDonePagesActOnTheScene)
+{
+    struct Case
+    {
+        const char* name;
+        int button;
+        int returnMode, returnStage;
+        bool closes;
+        int returnModeAfter;
+    };
+    using SP = ScenePlayback;
+    const Case cases[] = {
+        { "back goes to the title", stagemap::backButton, SP::returnMap, 0, true, SP::returnTitle },
+        { "play goes on to the next stage", stagemap::playButton, SP::returnMap, 0, true, SP::returnNextStage },
+        { "play keeps a given stage", stagemap::playButton, SP::returnGivenStage, 40, true, SP::returnGivenStage },
+        { "play without a given stage", stagemap::playButton, SP::returnGivenStage, 0, true, SP::returnNextStage },
+        { "share card opens, the scene stays", stagemap::shareButton, SP::returnMap, 0, false, SP::returnMap },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.name);
+        c->screens.shareCardOpen = false;
+        c->shareCard.guard = 0.0f;
+        auto& p = c->scenePlayback;
+        p = ScenePlayback();
+        p.active = true;
+        p.state = SP::page;
+        p.roulettePhase = 2;
+        p.returnMode = k.returnMode;
+        p.returnStage = k.returnStage;
+        c->screens.sceneActive = true;
+        const auto centre = stagemap::mapButtons[k.button == stagemap::backButton ? 0 : k.button == stagemap::shareButton ? 1 : 2];
+        c->stageMap.mapPressedButton = k.button;
+        EXPECT_TRUE (c->screenButtonsRelease ((float) centre.x, (float) centre.y));
+        EXPECT_EQ (p.state == SP::closing, k.closes);
+        EXPECT_EQ (p.returnMode, k.returnModeAfter);
+        EXPECT_EQ (c->screens.shareCardOpen, k.button == stagemap::shareButton);
+    }
+
+    // Released elsewhere, or while the roulette still runs: nothing happens.
+    auto& p = c->scenePlayback;
+    p.state = SP::page;
+    p.returnMode = SP::returnMap;
+    c->screens.shareCardOpen = false;
+    c->stageMap.mapPressedButton = stagemap::backButton;
+    c->screenButtonsRelease (240.0f, 390.0f);
+    EXPECT_EQ (p.state, (int) SP::page);
+    c->roulette.running = true;
+    c->stageMap.mapPressedButton = stagemap::backButton;
+    c->screenButtonsRelease (80.0f, 390.0f);
+    EXPECT_EQ (p.state, (int) SP::page);
+}
