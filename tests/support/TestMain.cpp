@@ -1,10 +1,11 @@
-// One harness for every test binary: a fresh HOME per process, no diagnostics switch,
+// One harness for every test binary: a fresh HOME per test case, no diagnostics switch,
 // and JUCE initialised on the thread that runs the tests (the message thread).
 #include "coffee/web/WebViewProbe.h"
 #include "plugin/Folders.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <string_view>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <unistd.h>
@@ -15,6 +16,57 @@ void installTolerantXErrorHandler();
 }
 
 extern "C" int juce_gtkWebkitMain (int argc, const char* const* argv);
+
+namespace
+{
+// The variables a case may change that name folders or switch diagnostics on.
+constexpr const char* clearedVariables[] = { "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR",
+                                             "VORNA_SHOGI_DEBUG", "VORNA_COFFEE_H" };
+
+// A fresh empty HOME, or an empty string when none could be made.
+std::string makeFreshHome()
+{
+    char templ[] = "/tmp/vorna-test-home-XXXXXX";
+    const char* home = ::mkdtemp (templ);
+    return home != nullptr ? std::string (home) : std::string();
+}
+
+// Several cases may share one process (the sanitizer pass runs a whole suite per process), so each
+// case gets what a process of its own would give it: an empty HOME of its own and none of the
+// variables above. The fixture is made after OnTestStart and destroyed before OnTestEnd.
+class FreshHomePerCase : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit FreshHomePerCase (std::string processHomeIn) : processHome (std::move (processHomeIn)) {}
+
+    void OnTestStart (const ::testing::TestInfo&) override
+    {
+        caseHome = makeFreshHome();
+        if (caseHome.empty())
+        {
+            ADD_FAILURE() << "no fresh HOME for this case";
+            return;
+        }
+        ::setenv ("HOME", caseHome.c_str(), 1);
+        for (const char* v : clearedVariables)
+            ::unsetenv (v);
+    }
+
+    void OnTestEnd (const ::testing::TestInfo&) override
+    {
+        // A preset backup a processor of this case started reads and writes below this HOME:
+        // it must end before the HOME goes.
+        vorna::PresetBackup::stopAndWait();
+        ::setenv ("HOME", processHome.c_str(), 1);
+        if (! caseHome.empty())
+            juce::File (caseHome).deleteRecursively();
+        caseHome.clear();
+    }
+
+private:
+    std::string processHome, caseHome;
+};
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -28,13 +80,13 @@ int main (int argc, char** argv)
     vorna::test::installTolerantXErrorHandler();
     ::testing::InitGoogleTest (&argc, argv);
 
-    char templ[] = "/tmp/vorna-test-home-XXXXXX";
-    const char* home = ::mkdtemp (templ);
-    if (home == nullptr)
+    const auto home = makeFreshHome();
+    if (home.empty())
         return 3;
-    ::setenv ("HOME", home, 1);
-    for (const char* v : { "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "VORNA_SHOGI_DEBUG", "VORNA_COFFEE_H" })
+    ::setenv ("HOME", home.c_str(), 1);
+    for (const char* v : clearedVariables)
         ::unsetenv (v);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerCase (home));
 
     int result = 0;
     {

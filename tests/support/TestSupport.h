@@ -14,7 +14,7 @@ void pumpMessages (int milliseconds = 20);
     false if the window did not get the focus within the limit. */
 bool focusDesktopWindow (juce::Component& window, int limitMs = 3000);
 
-/** The fresh HOME folder this test process runs in. */
+/** The fresh HOME folder this test case runs in (each case gets its own, even when cases share a process). */
 juce::File testHome();
 
 /** A fresh empty folder below the test HOME. */

@@ -30,6 +30,17 @@ protected:
             console->pressCodeKey (keyCentre (d).x, keyCentre (d).y);
     }
     void pressOk() { console->pressCodeKey (244.0f, 388.0f); }
+    // Back to the title and onto a freshly opened code page, as between two codes a player types.
+    // The table reuses one console: setting one up (sprites, scenes, records) is what costs.
+    void reopenCodePage()
+    {
+        console->enterPhase (0);
+        console->play.pendingStart = false;
+        console->play.pendingStage = 0;
+        console->play.pendingScore = -1;
+        console->codeEntry = {};
+        console->screens.codeEntryOpen = true;
+    }
     void pressDelete() { console->pressCodeKey (76.0f, 388.0f); }
 
     vorna::test::ScopedGameSettingsFolder settings { "keypad" };
@@ -63,8 +74,7 @@ TEST_F (CodeKeypad, EveryCodeTheResultsShowResumesItsStage)
     };
     for (const auto& r : table)
     {
-        console = std::make_unique<PuLeNOverlay> (true);
-        console->screens.codeEntryOpen = true;
+        reopenCodePage();
         type (memorycode::codeForResults (r.stage, r.timedOut, r.score, r.startScore));
         pressOk();
         EXPECT_FALSE (console->screens.codeEntryOpen) << r.stage;
@@ -76,10 +86,10 @@ TEST_F (CodeKeypad, EveryCodeTheResultsShowResumesItsStage)
     // Every stage round-trips.
     for (int stage = 1; stage <= 256; ++stage)
     {
-        console = std::make_unique<PuLeNOverlay> (true);
-        console->screens.codeEntryOpen = true;
+        reopenCodePage();
         type (memorycode::encode (stage, 20000));
         pressOk();
+        ASSERT_TRUE (console->play.pendingStart) << stage;
         ASSERT_EQ (console->play.pendingStage, stage);
         ASSERT_EQ (console->play.pendingScore, 20000);
     }
