@@ -171,6 +171,7 @@ void PuLeNOverlay::startLesson (int index)
     screens.memoriesOpen = false;
     screens.codeEntryOpen = false;
     screens.sceneActive = false;
+    scenePlayback = ScenePlayback();
     play.pendingStart = false;
     play.timeAttack = false;
     rules.timeAttackClock = 0.0f;

@@ -5,9 +5,16 @@ namespace vorna
 {
 void PuLeNOverlay::loadScenes()
 {
+    const auto before = scenes.size();
     scenes = SceneScript::parse (sceneScriptText);
     if (language != 0)
         loadSceneTranslation();
+    // A playing scene's index may now point past the list: stop it rather than read beyond.
+    if (scenes.size() < before)
+    {
+        scenePlayback = ScenePlayback();
+        screens.sceneActive = false;
+    }
 }
 
 void PuLeNOverlay::loadSceneTranslation()

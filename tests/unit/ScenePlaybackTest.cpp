@@ -907,3 +907,29 @@ TEST_F (ScenePlaybackTest, PlateAndButtonLabels)
     EXPECT_EQ (c->choiceLabel (0), "Yes");
     EXPECT_EQ (c->choiceLabel (1), "No");
 }
+
+TEST_F (ScenePlaybackTest, AShorterSceneListOrALessonStopsThePlayingScene)
+{
+    auto c = makeConsole (kinds);
+    const int last = SceneScript::findScene (c->scenes, "gather");
+    ASSERT_GE (last, 1);
+    c->playScene (last, SP::returnNothing, 0, true);
+    ASSERT_TRUE (c->scenePlayback.active);
+
+    // Reloading the same list keeps the scene; a shorter one no longer holds its index.
+    c->sceneScriptText = kinds;
+    c->loadScenes();
+    EXPECT_TRUE (c->scenePlayback.active);
+    c->sceneScriptText = "[a]\nstage=5\npage=Only one.\n";
+    c->loadScenes();
+    EXPECT_FALSE (c->scenePlayback.active);
+    EXPECT_EQ (c->scenePlayback.sceneIndex, -1);
+    EXPECT_FALSE (c->screens.sceneActive);
+    c->update (frame);   // and a tick after it reads nothing stale
+
+    c->playScene (0, SP::returnNothing, 0, true);
+    ASSERT_TRUE (c->scenePlayback.active);
+    c->startLesson (0);
+    EXPECT_FALSE (c->scenePlayback.active);
+    c->exitLesson();
+}
