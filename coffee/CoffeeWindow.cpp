@@ -1,6 +1,7 @@
 #include "coffee/CoffeeWindow.h"
 
 #include "coffee/CoffeeWindowGeometry.h"
+#include "coffee/web/WebViewProbe.h"
 #include "game/engine/SkinSettings.h"
 #include "game/engine/WindowPlacement.h"
 #include "platform/Clock.h"
@@ -213,16 +214,13 @@ bool isShogiDebug()
 
 namespace
 {
-// No web-view backend is wired in yet, so the game is the only coffee break.
-bool noWebView() { return false; }
-
 std::atomic<WebViewCheck> webViewCheck { nullptr };
 } // namespace
 
 bool isWebViewAvailable()
 {
     const auto check = webViewCheck.load();
-    return check != nullptr ? check() : noWebView();
+    return check != nullptr ? check() : webKitCanLoad();
 }
 
 void setWebViewCheck (WebViewCheck check) noexcept { webViewCheck.store (check); }

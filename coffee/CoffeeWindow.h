@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coffee/remote/PuLeNRemote.h"
+#include "coffee/web/CoffeeDiagnostics.h"
 #include "game/engine/PuLeNOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -99,10 +100,8 @@ public:
     juce::ComponentBoundsConstrainer pageConstrainer;
 };
 
-/** Whether the coffee-break diagnostics switch VORNA_SHOGI_DEBUG is set to anything. */
-bool isShogiDebug();
-
-/** Whether the coffee-break page can be shown in a web view. */
+/** Whether the coffee-break page can be shown: WebKitGTK's libraries load (asked once per
+    process, in a child process, so this process never loads GTK just to ask). */
 bool isWebViewAvailable();
 
 /** Replaces the web-view check (tests); nullptr restores the real one. */

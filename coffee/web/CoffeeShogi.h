@@ -8,10 +8,6 @@ namespace vorna
 {
 class CoffeeShogi;
 
-/** Whether the coffee-break page can be shown: the web view's libraries load (asked once per
-    process, in a child process). */
-bool isWebViewAvailable();
-
 /** The web view settings every page host starts from. */
 juce::WebBrowserComponent::Options makeBaseBrowserOptions();
 

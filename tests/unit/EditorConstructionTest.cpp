@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "coffee/CoffeeWindow.h"
+#include "coffee/web/WebViewProbe.h"
 #include "editor/VORNAEditorShell.h"
 #include "support/ParameterHelpers.h"
 
@@ -278,7 +279,7 @@ TEST_F (EditorTest, CoffeeDiagnosticsSwitchReadsTheVariable)
     ::setenv ("VORNA_SHOGI_DEBUG", "pulen", 1);
     EXPECT_TRUE (isShogiDebug());
     ::unsetenv ("VORNA_SHOGI_DEBUG");
-    EXPECT_FALSE (isWebViewAvailable());
+    EXPECT_EQ (isWebViewAvailable(), webKitCanLoad()) << "without a replacement the libraries are probed";
 
     setWebViewCheck (webViewPresent);
     webViewChecks = 0;

@@ -19,6 +19,7 @@ using namespace vorna;
 namespace
 {
 bool webViewYes() { return true; }
+bool webViewNo() { return false; }
 
 std::vector<juce::CallOutBox*> calloutsOf (juce::Component& parent)
 {
@@ -104,6 +105,7 @@ TEST_F (CoffeeWindowTest, DiagnosticsValuePulenOpensTheConsoleAfterTheDelay)
 TEST_F (CoffeeWindowTest, DiagnosticsNeedAWebView)
 {
     ::setenv ("VORNA_SHOGI_DEBUG", "pulen", 1);
+    setWebViewCheck (&webViewNo);
     auto& editor = openEditor();
     test::pumpMessages (2500);
     EXPECT_EQ (editor.coffeeWindow, nullptr);
@@ -175,11 +177,12 @@ TEST_F (CoffeeWindowTest, HeightOverrideBelowTheConsoleMinimumIsIgnored)
     }
 }
 
-TEST_F (CoffeeWindowTest, WithoutAPageTheGameIsShownSilently)
+TEST_F (CoffeeWindowTest, WithoutAWebViewThePageChoiceShowsTheGame)
 {
-    setWebViewCheck (&webViewYes);
+    setWebViewCheck (&webViewNo);
     CoffeeWindow window (editorArea(), true);
     EXPECT_NE (window.console, nullptr);
+    EXPECT_EQ (window.pageHost, nullptr);
     EXPECT_NE (window.getBareWindow(), nullptr);
 }
 
@@ -279,7 +282,7 @@ TEST_F (CoffeeWindowTest, TheCoffeeButtonOffersTheChooserAndItOpensTheGame)
     setRackSectionTable (&test::twoSectionTable());
     for (const bool webOk : { false, true })
     {
-        setWebViewCheck (webOk ? &webViewYes : nullptr);
+        setWebViewCheck (webOk ? &webViewYes : &webViewNo);
         auto& editor = openEditor();
         ASSERT_GE (editor.sectionCount(), 2);
         editor.sectionOpen[4] = false;

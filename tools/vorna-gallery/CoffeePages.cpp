@@ -26,6 +26,7 @@ const vorna::RackSectionTable& twoSections()
 }
 
 bool webViewYes() { return true; }
+bool webViewNo() { return false; }
 
 // The chooser's call-out box for one language and web-view answer, painted alone.
 juce::Image chooserShot (const char* languageCode, bool webOk)
@@ -37,7 +38,7 @@ juce::Image chooserShot (const char* languageCode, bool webOk)
     vorna::getSettingsFolder().createDirectory();
     vorna::getSettingsFolder().getChildFile ("language.txt").replaceWithText (languageCode);
     vorna::setRackSectionTable (&twoSections());
-    vorna::setWebViewCheck (webOk ? &webViewYes : nullptr);
+    vorna::setWebViewCheck (webOk ? &webViewYes : &webViewNo);
 
     juce::Image shot;
     {
