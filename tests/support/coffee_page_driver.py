@@ -13,7 +13,6 @@ import base64
 import http.server
 import json
 import os
-import signal
 import socketserver
 import struct
 import subprocess
@@ -21,10 +20,9 @@ import sys
 import threading
 import time
 import urllib.parse
-import urllib.request
 import zipfile
 
-import websocket
+from devtools_client import Driver, wait_for
 
 chromium, archive_path, scripts_path, profile, result_file = sys.argv[1:6]
 scripts = json.load(open(scripts_path))
@@ -55,105 +53,22 @@ server.daemon_threads = True
 threading.Thread(target=server.serve_forever, daemon=True).start()
 root = "http://127.0.0.1:%d/" % server.server_address[1]
 
-browser = subprocess.Popen(
-    [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-     "--user-data-dir=" + profile, "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
-     "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
-     "--disable-component-update", "--disable-sync", "--disable-extensions", "--disable-default-apps",
-     "--no-pings", "--disable-domain-reliability", "--no-proxy-server",
-     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-     "--window-size=195,398", "about:blank"],
-    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-result = {"steps": []}
-
-
-def finish(code):
-    with open(result_file, "w") as f:
-        json.dump(result, f)
-    try:
-        if browser.poll() is None:
-            browser.terminate()
-        browser.wait(20)
-    except Exception:
-        browser.kill()
-    server.shutdown()
-    sys.exit(code)
-
-
-def on_alarm(*_):
-    result["error"] = "the driver ran out of time"
-    finish(2)
-
-
-signal.signal(signal.SIGALRM, on_alarm)
-signal.alarm(150)
-
-
-def wait_for(condition, bound_s, what):
-    end = time.time() + bound_s
-    while time.time() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise RuntimeError("timed out waiting for " + what)
-
-
-def devtools_port():
-    try:
-        with open(os.path.join(profile, "DevToolsActivePort")) as f:
-            return int(f.readline().strip())
-    except (OSError, ValueError):
-        return None
-
+driver = Driver(chromium, profile, (195, 398), result_file, {"steps": []})
+driver.cleanups.append(server.shutdown)
+result = driver.result
 
 FAKE_BACKEND = ("window.__events=[];window.__JUCE__={backend:{emitEvent:function(n,p){"
                 "window.__events.push([n,JSON.parse(JSON.stringify(p===undefined?null:p))]);}}};")
 
 
-def main():
-    port = wait_for(devtools_port, 60, "the DevTools port")
-
-    def page_socket():
-        try:
-            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=5) as r:
-                for target in json.load(r):
-                    if target.get("type") == "page":
-                        return target["webSocketDebuggerUrl"]
-        except (OSError, ValueError):
-            return None
-
-    ws = websocket.create_connection(wait_for(page_socket, 30, "a page target"), timeout=30, suppress_origin=True)
-    next_id = [0]
-
-    def call(method, **params):
-        next_id[0] += 1
-        ws.send(json.dumps({"id": next_id[0], "method": method, "params": params}))
-        while True:
-            message = json.loads(ws.recv())
-            if message.get("id") == next_id[0]:
-                if "error" in message:
-                    raise RuntimeError(method + ": " + json.dumps(message["error"]))
-                return message.get("result", {})
-
-    def run(expression):
-        """Runs a script; returns (value, threw)."""
-        r = call("Runtime.evaluate", expression=expression, returnByValue=True)
-        return r.get("result", {}).get("value"), "exceptionDetails" in r
-
-    def value(expression):
-        return run(expression)[0]
+def steps(page):
+    call, run, value = page.call, page.run, page.value
 
     def events():
         return value("JSON.stringify(window.__events||[])")
 
-    def event_names():
-        return [e[0] for e in json.loads(events())]
-
     def open_page(path):
-        call("Page.navigate", url=root + path)
-        wait_for(lambda: value("document.readyState") == "complete", 30, "the page to load")
+        page.navigate(root + path)
 
     call("Page.enable")
     call("Emulation.setDeviceMetricsOverride", width=195, height=398, deviceScaleFactor=1, mobile=False)
@@ -235,17 +150,6 @@ def main():
         run(script)
     result["eventsAfterNo"] = json.loads(events())
 
-    result["ok"] = True
-    try:
-        call("Browser.close")
-    except Exception:
-        pass
-    ws.close()
-    finish(0)
 
 
-try:
-    main()
-except Exception as e:
-    result["error"] = repr(e)
-    finish(1)
+driver.run(steps)

@@ -7,103 +7,24 @@ Everything talks to 127.0.0.1 only. Touches are sent as touch events (Input.disp
 as a phone would send them. The result file receives one JSON object with what the page showed;
 the calling test checks what the server received.
 """
-import json
-import os
-import signal
-import subprocess
 import sys
 import time
 import urllib.error
 import urllib.request
 
-import websocket
+from devtools_client import Driver, wait_for
 
 chromium, port, profile, result_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 base = "http://127.0.0.1:%d" % port
-browser = subprocess.Popen(
-    [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-     "--user-data-dir=" + profile, "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
-     "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
-     "--disable-component-update", "--disable-sync", "--disable-extensions", "--disable-default-apps",
-     "--no-pings", "--disable-domain-reliability", "--no-proxy-server",
-     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-     "--window-size=400,800", "about:blank"],
-    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-result = {}
+driver = Driver(chromium, profile, (400, 800), result_file)
+result = driver.result
 
 
-def finish(code):
-    with open(result_file, "w") as f:
-        json.dump(result, f)
-    try:
-        if browser.poll() is None:
-            browser.terminate()
-        browser.wait(20)
-    except Exception:
-        browser.kill()
-    sys.exit(code)
-
-
-def on_alarm(*_):
-    result["error"] = "the driver ran out of time"
-    finish(2)
-
-
-signal.signal(signal.SIGALRM, on_alarm)
-signal.alarm(150)  # never outlive the test's own bound
-
-
-def wait_for(condition, bound_s, what):
-    end = time.time() + bound_s
-    while time.time() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    result["error"] = "timed out waiting for " + what
-    finish(1)
-
-
-def devtools_port():
-    try:
-        with open(os.path.join(profile, "DevToolsActivePort")) as f:
-            return int(f.readline().strip())
-    except (OSError, ValueError):
-        return None
-
-
-def main():
-    global dt_port
-    dt_port = wait_for(devtools_port, 60, "the DevTools port")
-
-    def page_socket():
-        try:
-            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % dt_port, timeout=5) as r:
-                for target in json.load(r):
-                    if target.get("type") == "page":
-                        return target["webSocketDebuggerUrl"]
-        except (OSError, ValueError):
-            return None
-
-    ws = websocket.create_connection(wait_for(page_socket, 30, "a page target"), timeout=30, suppress_origin=True)
-    next_id = [0]
-    events = []
-
-    def call(method, **params):
-        next_id[0] += 1
-        ws.send(json.dumps({"id": next_id[0], "method": method, "params": params}))
-        while True:
-            message = json.loads(ws.recv())
-            if message.get("id") == next_id[0]:
-                if "error" in message:
-                    raise RuntimeError(method + ": " + json.dumps(message["error"]))
-                return message.get("result", {})
-            events.append(message)
+def steps(page):
+    call = page.call
 
     def evaluate(expression):
-        r = call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
-        return r.get("result", {}).get("value")
+        return page.value(expression, await_promise=True)
 
     def touch(kind, x=None, y=None):
         points = [] if x is None else [{"x": x, "y": y, "id": 1, "radiusX": 1, "radiusY": 1, "force": 1}]
@@ -112,8 +33,7 @@ def main():
     call("Page.enable")
     call("Emulation.setDeviceMetricsOverride", width=400, height=800, deviceScaleFactor=1, mobile=True)
     call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-    call("Page.navigate", url=base + "/")
-    wait_for(lambda: evaluate("document.readyState") == "complete", 30, "the page to load")
+    page.navigate(base + "/")
 
     result["title"] = evaluate("document.title")
     result["canvas"] = evaluate("[document.getElementById('c').width, document.getElementById('c').height]")
@@ -153,17 +73,5 @@ def main():
     touch("touchEnd")
     time.sleep(0.3)
 
-    result["ok"] = True
-    try:
-        call("Browser.close")  # lets the browser end its own helper processes
-    except Exception:
-        pass
-    ws.close()
-    finish(0)
 
-
-try:
-    main()
-except Exception as e:  # any failure still closes the browser and reports
-    result["error"] = repr(e)
-    finish(1)
+driver.run(steps)

@@ -3,6 +3,7 @@
 #include "coffee/web/CoffeeDiagnostics.h"
 #include "coffee/web/WebBridge.h"
 #include "coffee/web/WebResources.h"
+#include "support/PageDriver.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@ using namespace vorna::webbridge;
 
 namespace
 {
-using vorna::test::findChromium;
-
 /** Down and up at one point of the page (page units). */
 juce::var tap (float x, float y)
 {
@@ -27,7 +26,7 @@ juce::Point<float> squareCentre (int column, int row) { return { 7.5f + (column 
 
 TEST (CoffeePageBrowser, PageKeepsItsSideOfTheBridge)
 {
-    const auto chromium = findChromium();
+    const auto chromium = test::findChromium();
     if (chromium == juce::File())
         GTEST_SKIP() << "Chromium is not installed";
 
@@ -62,16 +61,12 @@ TEST (CoffeePageBrowser, PageKeepsItsSideOfTheBridge)
     const auto scriptsFile = folder.getChildFile ("scripts.json");
     ASSERT_TRUE (scriptsFile.replaceWithText (juce::JSON::toString (juce::var (scripts))));
 
-    const auto resultFile = folder.getChildFile ("result.json");
-    const auto driver = juce::File (VORNA_TEST_SOURCE_DIR).getChildFile ("tests/support/coffee_page_driver.py");
-    juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { "/usr/bin/python3", driver.getFullPathName(), chromium.getFullPathName(),
-                                                    archive.getFullPathName(), scriptsFile.getFullPathName(),
-                                                    folder.getChildFile ("profile").getFullPathName(), resultFile.getFullPathName() }));
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    const auto r = juce::JSON::parse (resultFile);
-    ASSERT_TRUE (r.getProperty ("ok", false)) << output << "\n" << resultFile.loadFileAsString().substring (0, 3000);
+    const auto run = test::runPageDriver ("coffee_page_driver.py", chromium,
+                                          { archive.getFullPathName(), scriptsFile.getFullPathName(),
+                                            folder.getChildFile ("profile").getFullPathName() },
+                                          folder.getChildFile ("result.json"), 60000);
+    ASSERT_TRUE (run.ok()) << run.output << "\n" << run.resultText.substring (0, 3000);
+    const auto& r = run.result;
 
     EXPECT_FALSE ((bool) r["qrBeforePageThrew"]);
 

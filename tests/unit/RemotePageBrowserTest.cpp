@@ -1,5 +1,6 @@
 // The phone's touch page in a real browser (headless Chromium) against the loopback server.
 #include "RemoteTestSupport.h"
+#include "support/PageDriver.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@ using namespace vorna::test;
 
 namespace
 {
-using vorna::test::findChromium;
-
 /** What the server saw of the page: touches in order and how many frame requests overlapped. */
 struct PageObserver
 {
@@ -78,18 +77,11 @@ TEST (RemotePageBrowser, PageShowsFramesOneAtATimeAndSendsTouches)
     ASSERT_TRUE (waitUntil ([&] { return server.framesEncoded() >= 1; }));
 
     const auto folder = makeTempFolder ("browser");
-    const auto profile = folder.getChildFile ("profile");
-    const auto resultFile = folder.getChildFile ("result.json");
-    const auto driver = juce::File (VORNA_TEST_SOURCE_DIR).getChildFile ("tests/support/remote_page_driver.py");
-
-    juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { "/usr/bin/python3", driver.getFullPathName(), chromium.getFullPathName(),
-                                                    juce::String (server.port), profile.getFullPathName(),
-                                                    resultFile.getFullPathName() }));
-    const auto output = process.readAllProcessOutput(); // returns when the driver has ended
-    process.waitForProcessToFinish (generousMs);
-    const auto result = juce::JSON::parse (resultFile);
-    ASSERT_TRUE (result.getProperty ("ok", false)) << output << "\n" << resultFile.loadFileAsString();
+    const auto run = runPageDriver ("remote_page_driver.py", chromium,
+                                    { juce::String (server.port), folder.getChildFile ("profile").getFullPathName() },
+                                    folder.getChildFile ("result.json"), generousMs);
+    ASSERT_TRUE (run.ok()) << run.output << "\n" << run.resultText;
+    const auto& result = run.result;
 
     EXPECT_EQ (result["title"].toString(), "PuLeN");
     EXPECT_EQ ((int) result["canvas"][0], 390);
