@@ -19,11 +19,17 @@ constexpr int titleInputBlockMs = 400;
 
 //==============================================================================
 CoffeeWindow::BareWindow::BareWindow (CoffeeWindow& ownerWindow)
-    : juce::DocumentWindow ({}, juce::Colours::black, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
+    : juce::DocumentWindow ({}, juce::Colours::black, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false),
       owner (&ownerWindow)
 {
+    // Every setting that makes JUCE rebuild the native window comes before the window is on the
+    // desktop: on Linux a later switch to always-on-top destroys the X window with everything
+    // inside it, and the web view's page process, whose window is embedded there, then dies of
+    // the X error and takes the host down with it on the next write to its pipe.
+    setAlwaysOnTop (true);
     setUsingNativeTitleBar (true);
     setResizable (true, false);
+    addToDesktop();
     // The input focus reaches the window only after it is mapped; a window that wanted the keys
     // itself would then keep them from the game. Without that wish they go to its content.
     setWantsKeyboardFocus (false);

@@ -165,6 +165,24 @@ TEST_F (CoffeeWindowTest, TheConsoleIsTakenInAndThePlacementFollowsTheRules)
     EXPECT_TRUE (c.hasKeyboardFocus (false));
 }
 
+// On Linux, turning a window always-on-top once it is on the desktop rebuilds its native window
+// and destroys whatever is embedded there (the web view's page); the top-level window is born so.
+TEST_F (CoffeeWindowTest, TheTopLevelWindowIsBornAlwaysOnTop)
+{
+    CoffeeWindow window (editorArea(), false);
+    CoffeeWindow::BareWindow bare (window);
+    EXPECT_TRUE (bare.isOnDesktop());
+    EXPECT_TRUE (bare.isAlwaysOnTop());
+    ASSERT_NE (bare.getPeer(), nullptr);
+    const auto* nativeWindow = bare.getPeer()->getNativeHandle();
+    juce::Component content;
+    content.setSize (200, 300);
+    bare.setContentNonOwned (&content, true);
+    bare.setAlwaysOnTop (true);
+    EXPECT_EQ (bare.getPeer()->getNativeHandle(), nativeWindow);
+    bare.clearContentComponent();
+}
+
 TEST_F (CoffeeWindowTest, HeightOverrideBelowTheConsoleMinimumIsIgnored)
 {
     const auto placement = initialWindowBounds (editorArea(), 0, 0, currentDisplayAreas());
