@@ -17,6 +17,7 @@
 #include "game/story/ScenePlayback.h"
 #include "game/story/ScenePages.h"
 #include "game/story/SceneScript.h"
+#include "game/story/Finale.h"
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
 #include "game/records/RecordFiles.h"
@@ -998,6 +999,9 @@ public:
                        int level, int highlight, int highlightLift);
     bool isShareCardClosable() const;
     void closeShareCard();
+
+    // The endings and the finale.
+#include "game/story/PuLeNOverlayStoryShows.h"
 
     // The share card (game/records/PuLeNOverlayShareCard.cpp; painter
     // game/graphics/PuLeNOverlayShareCardPaint.cpp; pure parts in game/records/ShareCard).

@@ -170,7 +170,7 @@ void PuLeNOverlay::update (float dt)
     loop.realFrameTime = 0.0f;
     if (updateEnding (e))
         return;
-    if (updateFinale (e))
+    if (updateFinale (finaleTickStep (e)))
         return;
 
     updateCodeEntry (dt);
@@ -284,6 +284,8 @@ void PuLeNOverlay::enterPhase (int newPhase)
 
     const int oldPhase = play.phase;
     play.phase = newPhase;
+    finale.active = false;
+    syncStoryScreens();
     play.phaseClock = 0.0f;
     yesNo.asked = false;
     yesNo.state = 0;
@@ -412,8 +414,9 @@ void PuLeNOverlay::returnToTitle()
     yesNo.answer = -1;
     screens.mapOpen = false;
 
-    screens.finaleActive = false;
-    screens.endingActive = false;
+    ending = EndingState();
+    finale = FinaleState();
+    syncStoryScreens();
     screens.memoriesOpen = false;
     screens.shareCardOpen = false;
     releaseHolds();

@@ -11,8 +11,6 @@ void PuLeNOverlay::advanceTimeAttack() {}
 bool PuLeNOverlay::boardSceneRunning() const { return false; }
 void PuLeNOverlay::startBoardScene (int) {}
 void PuLeNOverlay::updateBoardScene (float) {}
-bool PuLeNOverlay::updateEnding (float) { return false; }
-bool PuLeNOverlay::updateFinale (float) { return false; }
 void PuLeNOverlay::updateRankingScreen (float) {}
 void PuLeNOverlay::resetPlayExtras() {}
 
@@ -22,15 +20,11 @@ void PuLeNOverlay::saveHiScore (bool)
     writeHiScoreFile (records.hiScore);
 }
 
-void PuLeNOverlay::setFinaleSongSync (double) {}
 
 
 int PuLeNOverlay::memoriesRowY() const { return hasProgress() ? 328 : 300; }
 bool PuLeNOverlay::hasReplayableScenes() const { return false; }
 void PuLeNOverlay::drawRankingButton (juce::Graphics&, bool) {}
-void PuLeNOverlay::drawEnding (juce::Graphics&) {}
-void PuLeNOverlay::drawFinale (juce::Graphics&) {}
-void PuLeNOverlay::drawFinaleControls (juce::Graphics&) {}
 void PuLeNOverlay::drawBoardScene (juce::Graphics&) {}
 // Called by the board rules; owned by the sound chip wiring, the magnet, the stage end, the
 // lessons, the board scenes and the graphics.
@@ -42,14 +36,10 @@ void PuLeNOverlay::drawMemories (juce::Graphics&) {}
 void PuLeNOverlay::drawRankingScreens (juce::Graphics&) {}
 // Called by the pointer input; owned by the scenes, the endings, the screen buttons, the
 // lessons and the map.
-void PuLeNOverlay::finaleTap (float, float) {}
-void PuLeNOverlay::endingPointerDown (float, float) {}
 void PuLeNOverlay::boardScenePointerDown (float, float) {}
 void PuLeNOverlay::rankingPress (float, float) {}
 void PuLeNOverlay::memoriesPress (float, float) {}
 bool PuLeNOverlay::startPendingEnding() { return false; }
-void PuLeNOverlay::startEnding (int, bool) {}
 bool PuLeNOverlay::boardSceneReplayRunning() const { return false; }
 // Called by the scene player; owned by the demonstration clips, the map and the roulette.
-void PuLeNOverlay::drawMapCells (juce::Graphics&, int, int, int, bool, const int[2], int, int, int, int) {}
 } // namespace vorna

@@ -1,0 +1,111 @@
+// Gallery pages of the world endings and the finale at their key moments.
+
+#include "GalleryPages.h"
+
+#include "game/engine/PuLeNOverlay.h"
+
+namespace
+{
+using namespace vorna;
+
+std::unique_ptr<PuLeNOverlay> makeStoryConsole()
+{
+    auto c = std::make_unique<PuLeNOverlay> (true);
+    c->stopTimer();
+    c->records = {};
+    c->story = {};
+    for (int i = 0; i < 255; ++i)
+        c->records.stageStars[(size_t) i] = (uint8_t) (1 + (i * 7) % 3);
+    return c;
+}
+
+juce::Image storySheet (const std::vector<juce::Image>& frames, int columns)
+{
+    const int cellW = 340, cellH = 500;
+    const int rows = ((int) frames.size() + columns - 1) / columns;
+    juce::Image sheet (juce::Image::ARGB, cellW * columns, cellH * rows, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff404040));
+    for (size_t i = 0; i < frames.size(); ++i)
+        g.drawImageAt (frames[i], 10 + cellW * ((int) i % columns), 10 + cellH * ((int) i / columns));
+    return sheet;
+}
+
+juce::Image storyFrame (PuLeNOverlay& c)
+{
+    c.renderFrame();
+    return c.currentFrame().createCopy();
+}
+
+/** The ending of world 1 (or 2) stepped through its moments. */
+juce::Image endingPage (int kind)
+{
+    auto c = makeStoryConsole();
+    c->results.endingPrevStars = 1;
+    c->startEnding (kind, false);
+    std::vector<juce::Image> frames;
+    for (float t : { 0.2f, 1.0f, 1.8f, 2.13f, 2.9f, 3.6f, 4.4f, 5.8f, 7.6f, 11.0f, 11.4f, 12.0f })
+    {
+        while (c->ending.time < t - 1e-4f)
+        {
+            c->play.gameClock += 0.02f;
+            c->updateEnding (std::min (0.02f, t - c->ending.time));
+        }
+        frames.push_back (storyFrame (*c));
+    }
+    return storySheet (frames, 4);
+}
+
+/** The finale with the shipped scene: colours returning, song start, dance, lines, the creature
+    rising, the grand finale and the close button. */
+juce::Image finalePage (bool withControls)
+{
+    auto c = makeStoryConsole();
+    c->language = 1;
+    c->loadScenes();
+    c->startFinale (false, 1);
+    std::vector<juce::Image> frames;
+    const auto runTo = [&c] (float t) {
+        while (c->finale.active && c->finale.clock < t - 1e-4f)
+        {
+            c->play.gameClock += 0.02f;
+            c->updateFinale (std::min (0.02f, t - c->finale.clock));
+        }
+    };
+    const auto shoot = [&] { frames.push_back (withControls ? storyFrame (*c) : c->renderFinaleScreenshot().rescaled (320, 480, juce::Graphics::lowResamplingQuality)); };
+    for (float t : { 0.8f, 2.5f, 3.6f, 5.2f, 5.32f, 7.5f, 12.4f, 14.6f, 20.5f })
+    {
+        runTo (t);
+        shoot();
+    }
+    // Through the pages by taps, as a player would.
+    for (int i = 0; i < 40 && c->finale.finaleMarkTime < 0.0f; ++i)
+    {
+        runTo (c->finale.clock + 0.7f);
+        if (i == 3)
+            shoot();
+        c->finaleTap (160.0f, 300.0f);
+        c->finaleTap (160.0f, 300.0f);
+    }
+    runTo (c->finale.clock + 0.05f);
+    if (c->finale.songEndTime >= 0.0f)
+    {
+        runTo (c->finale.songEndTime + 0.5f);
+        shoot();
+        runTo (c->finale.songEndTime + 3.0f);
+        shoot();
+        runTo (c->finale.songEndTime + 4.85f);
+        shoot();
+        runTo (c->finale.songEndTime + 6.0f);
+        shoot();
+        runTo (c->finale.grandTime + 6.6f);
+        shoot();
+    }
+    return storySheet (frames, 4);
+}
+
+const RegisterGalleryPage ending1 ("game-ending-1", [] { return endingPage (1); });
+const RegisterGalleryPage ending2 ("game-ending-2", [] { return endingPage (2); });
+const RegisterGalleryPage finaleScreen ("game-finale", [] { return finalePage (true); });
+const RegisterGalleryPage finaleShot ("game-finale-screenshot", [] { return finalePage (false); });
+} // namespace
