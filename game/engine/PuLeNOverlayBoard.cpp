@@ -337,7 +337,9 @@ void PuLeNOverlay::setupStage()
             allStarred = records.stageStars[(size_t) s] >= 3;
         if (! play.timeAttack && play.lesson < 0 && ! boardSceneRunning() && allStarred)
         {
-            if (play.replayMode || story.hasSeen ("color256"))
+            if (boardSceneSuppressed)
+                saturation = 0.0f;   // the album's replay brings the colours back itself
+            else if (play.replayMode || story.hasSeen ("color256"))
                 saturation = 1.0f;
             else
                 play.boardScenePending = true;

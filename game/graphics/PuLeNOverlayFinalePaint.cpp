@@ -6,6 +6,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/Palette.h"
+#include "game/graphics/SceneCastPainters.h"
 #include "game/story/Finale.h"
 
 #include <algorithm>
@@ -118,6 +119,13 @@ void PuLeNOverlay::drawFinale (juce::Graphics& g)
     if (! creatureDrawn)
         drawGiantCreature (g);
 
+    if (f.stage == 2)
+        for (float dartTime : { 1.6f, 4.4f, 7.2f })
+        {
+            const float k = G - dartTime;
+            if (k >= 0.0f && k < 2.2f)
+                drawPaperDart (g, (int) (292.0f - 150.0f * k), (int) (256.0f - 90.0f * k + 20.0f * k * k), false);
+        }
     drawKickedBall (g);
     drawPaintDrops (g);
     drawFinaleTextBox (g);

@@ -93,8 +93,12 @@ void PuLeNOverlay::drawPiece (juce::Graphics& g, const Piece& piece)
     else
     {
         picture = &walkPicture (*this, piece.type, piece.facing, piece.walkFrame);
+        // The board scene gives each piece its colour back as the wave reaches it.
+        if (boardScenePieceColoured (piece.id))
+            picture = &sprites.walkFrames[juce::jlimit (0, SpriteSet::numCharacters - 1, piece.type)]
+                                         [juce::jlimit (0, SpriteSet::numFacings - 1, piece.facing)][piece.walkFrame & 1];
     }
-    drawPiecePicture (g, *picture, pieceBox (piece.x, piece.y, piece.lift, shake, 0));
+    drawPiecePicture (g, *picture, pieceBox (piece.x, piece.y, piece.lift + (float) boardScenePieceHop (piece.id), shake, 0));
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/story/BoardScene.h"
 #include "game/story/Endings.h"
 
 #include <juce_graphics/juce_graphics.h>

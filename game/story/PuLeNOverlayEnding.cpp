@@ -2,6 +2,7 @@
 // scroll, rings, flicker, cue table) are in game/story/Endings.
 
 #include "game/engine/PuLeNOverlay.h"
+#include "game/records/StageRules.h"
 #include "game/story/StorySounds.h"
 #include "platform/Clock.h"
 
@@ -53,6 +54,16 @@ void PuLeNOverlay::startEnding (int kind, bool replay)
     silenceForStory();
     keepHiScoreOfStory (replay);
     syncStoryScreens();
+}
+
+bool PuLeNOverlay::startPendingEnding()
+{
+    const int kind = StageRules { records, story }.pendingEndingKind();
+    if (kind == 0)
+        return false;
+    results.endingPrevStars = 0;
+    startEnding (kind, false);
+    return true;
 }
 
 void PuLeNOverlay::returnToTitleUnderStory()

@@ -56,6 +56,10 @@ StoryMusicFacts PuLeNOverlay::storyMusicFacts() const
     f.sceneSongPlaying = scenePlayback.active && scenePlayback.songActive;
     if (f.sceneSongPlaying)
         f.sceneClock = sceneClock();
+    f.finaleRunning = finale.active;
+    f.finaleClock = finale.clock;
+    f.finaleEndingAt = finale.songEndTime;
+    f.finaleEndingAsked = finale.finaleMarkTime >= 0.0f;
     return f;
 }
 

@@ -1,10 +1,14 @@
-// Members of PuLeNOverlay for the endings and the finale, included inside the class body
+// Members of PuLeNOverlay for the endings, the board scene and the finale, included inside the class body
 // (game/engine/PuLeNOverlay.h) so that their list stays with their concern.
 // State: the two blocks and the pictures and flashes kept beside them.
 EndingState ending;
 FinaleState finale;
 FinaleShow finaleShow;
 std::array<juce::Image, 10> medalSpinFrames;
+BoardSceneState boardScene;
+bool boardSceneSuppressed = false;   // set around a replay's stage setup: no pending scene
+juce::Image boardSceneDarkFrame;
+int boardSceneDarkLevel = -1;
 
 // The endings (game/story/PuLeNOverlayEnding.cpp, painter game/graphics/PuLeNOverlayEndingPaint.cpp).
 int endingMapScroll() const;
@@ -58,3 +62,15 @@ void drawThankYou (juce::Graphics& g);
 void drawHillPosRow (juce::Graphics& g);
 void drawFrontPosRow (juce::Graphics& g);
 void drawGiantCreature (juce::Graphics& g);
+
+// The board scene of stage 256 (game/story/PuLeNOverlayBoardScene.cpp, painter
+// game/graphics/PuLeNOverlayBoardScenePaint.cpp).
+void replayBoardScene();
+bool showBoardSceneLine (int page);
+/** The hop in px of a piece whose colour has just returned. */
+int boardScenePieceHop (int pieceId) const;
+/** Whether the colour wave has reached the piece. */
+bool boardScenePieceColoured (int pieceId) const;
+void markBoardSceneSeen();
+void finishBoardScene();
+void setSongVoiceLevel (int voice, int level);

@@ -9,9 +9,9 @@ using namespace vorna;
 
 namespace endingstest
 {
-std::vector<int> fired (float from, float to) { return storytime::firedCues (ending::cues, from, to); }
+std::vector<int> endingCuesFired (float from, float to) { return storytime::firedCues (ending::cues, from, to); }
 
-std::unique_ptr<PuLeNOverlay> makeConsole()
+std::unique_ptr<PuLeNOverlay> makeEndingConsole()
 {
     auto c = std::make_unique<PuLeNOverlay> (true);
     c->stopTimer();
@@ -20,7 +20,7 @@ std::unique_ptr<PuLeNOverlay> makeConsole()
     return c;
 }
 
-void run (PuLeNOverlay& c, float seconds, float dt = 0.016f)
+void runEnding (PuLeNOverlay& c, float seconds, float dt = 0.016f)
 {
     for (float t = 0.0f; t < seconds - 1e-5f; t += dt)
         c.updateEnding (dt);
@@ -45,14 +45,14 @@ TEST (StoryEndings, CuesFireOnceInTheTickThatPassesThem)
                          ending::cueNoiseHits } },
     };
     for (const auto& r : rows)
-        EXPECT_EQ (fired (r.from, r.to), r.events) << r.from << " .. " << r.to;
+        EXPECT_EQ (endingCuesFired (r.from, r.to), r.events) << r.from << " .. " << r.to;
 
     // However the time is cut into ticks, every moment fires exactly once.
     for (float dt : { 0.001f, 0.016f, 0.05f, 0.25f, 0.7f, 3.0f })
     {
         int count = 0;
         for (float t = 0.0f; t < 14.0f; t += dt)
-            count += (int) fired (t, t + dt).size();
+            count += (int) endingCuesFired (t, t + dt).size();
         EXPECT_GE (count, 9) << dt;   // 7.5 and 7.75 share one blip when one tick holds both
         EXPECT_LE (count, 10) << dt;
     }
@@ -170,7 +170,7 @@ TEST (StoryEndings, ParticlesSlowFallAndExpire)
 
 TEST (StoryEndings, ConsoleRunsTheEndingIntoTheFinale)
 {
-    auto c = makeConsole();
+    auto c = makeEndingConsole();
     c->play.stage = 256;
     c->play.score = 5000;
     c->records.hiScore = 100;
@@ -197,15 +197,15 @@ TEST (StoryEndings, ConsoleRunsTheEndingIntoTheFinale)
     EXPECT_FALSE (c->screens.mapOpen);
     EXPECT_FLOAT_EQ (c->play.phaseClock, 3.0f);
     c->play.phaseClock = 5.0f;
-    run (*c, 0.5f);
+    runEnding (*c, 0.5f);
     EXPECT_GT (c->play.phaseClock, 4.9f);   // not reset a second time
 
     // The burst at 11.2 s, then the finale in the tick that reaches 13 s.
-    run (*c, 11.0f - c->ending.time);
+    runEnding (*c, 11.0f - c->ending.time);
     EXPECT_TRUE (c->ending.particles.empty());
-    run (*c, 0.3f);
+    runEnding (*c, 0.3f);
     EXPECT_EQ (c->ending.particles.size(), 3 * (c->sprites.stageDots.size() - 10));
-    run (*c, 13.0f - c->ending.time - 0.02f);
+    runEnding (*c, 13.0f - c->ending.time - 0.02f);
     EXPECT_TRUE (c->ending.active);
     EXPECT_TRUE (c->updateEnding (0.05f));
     EXPECT_FALSE (c->ending.active);
@@ -221,15 +221,15 @@ TEST (StoryEndings, ConsoleRunsTheEndingIntoTheFinale)
 
 TEST (StoryEndings, ReplaySkipOnlyFromItsButtonAfterTheFadeIn)
 {
-    auto c = makeConsole();
+    auto c = makeEndingConsole();
     test::ManualClock clock (10000.0);
     c->results.endingPrevStars = 2;
     c->startEnding (1, true);
     EXPECT_EQ (c->ending.finalStarsBefore, 0);
-    run (*c, 0.5f);
+    runEnding (*c, 0.5f);
     c->endingPointerDown (300.0f, 20.0f);
     EXPECT_TRUE (c->ending.active);
-    run (*c, 0.2f);
+    runEnding (*c, 0.2f);
     c->endingPointerDown (200.0f, 20.0f);   // outside the button
     c->endingPointerDown (300.0f, 50.0f);
     EXPECT_TRUE (c->ending.active);
@@ -243,7 +243,7 @@ TEST (StoryEndings, ReplaySkipOnlyFromItsButtonAfterTheFadeIn)
 
 TEST (StoryEndings, PictureFollowsTheTimeline)
 {
-    auto c = makeConsole();
+    auto c = makeEndingConsole();
     for (int i = 0; i < 255; ++i)
         c->records.stageStars[(size_t) i] = 3;
     c->results.endingPrevStars = 1;
@@ -272,4 +272,17 @@ TEST (StoryEndings, PictureFollowsTheTimeline)
     EXPECT_EQ (img.getPixelAt (2, 470).getARGB(), 0xFF2040DCu);
     paintAt (12.99f);
     EXPECT_EQ (img.getPixelAt (160, 240).getARGB(), 0xFF000000u);
+}
+
+TEST (StoryEndings, ContinueStartsTheEndingThatIsDue)
+{
+    auto c = makeEndingConsole();
+    EXPECT_FALSE (c->startPendingEnding());
+    EXPECT_FALSE (c->ending.active);
+    c->records.stageStars[255] = 2;   // the last stage of world 1 cleared, its ending unseen
+    c->results.endingPrevStars = 3;
+    EXPECT_TRUE (c->startPendingEnding());
+    EXPECT_TRUE (c->ending.active);
+    EXPECT_EQ (c->ending.kind, 1);
+    EXPECT_EQ (c->ending.finalStarsBefore, 0);
 }

@@ -2,6 +2,7 @@
 #include "game/story/Finale.h"
 #include "game/story/StorySounds.h"
 #include "platform/SpecialFolders.h"
+#include "sound/SoundTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ using namespace vorna;
 
 namespace finaletest
 {
-std::unique_ptr<PuLeNOverlay> makeConsole()
+std::unique_ptr<PuLeNOverlay> makeFinaleConsole()
 {
     auto c = std::make_unique<PuLeNOverlay> (true);
     c->stopTimer();
@@ -36,7 +37,7 @@ PuLeNOverlay::Scene endingScene (std::initializer_list<std::pair<const char*, co
     return s;
 }
 
-void run (PuLeNOverlay& c, float until, float dt = 0.01f)
+void runFinale (PuLeNOverlay& c, float until, float dt = 0.01f)
 {
     while (c.finale.active && c.finale.clock < until - 1e-5f)
         c.updateFinale (std::min (dt, until - c.finale.clock));
@@ -177,7 +178,7 @@ TEST (StoryFinale, SungPhraseStaysOnTheChordsAndOffTheBarEnd)
 TEST (StoryFinale, TimelineWithoutSound)
 {
     test::ScopedGameSettingsFolder settings ("finaletimeline");
-    auto c = makeConsole();
+    auto c = makeFinaleConsole();
     c->silent = false;   // writes its seen marks, but has no audio device: no sound
     c->scenes.push_back (endingScene ({ { "all:Yay!", "yatta" }, { "rufo:Line one", "" }, { "all:Now!", "finale" },
                                         { "all:Thanks!", "arigato" } }));
@@ -187,28 +188,28 @@ TEST (StoryFinale, TimelineWithoutSound)
     EXPECT_TRUE (c->screens.finaleActive);
     EXPECT_TRUE (c->finaleShow.greyFrames[0][0][0].isValid());
 
-    run (*c, 3.46f);
+    runFinale (*c, 3.46f);
     EXPECT_EQ (c->finale.ticks[4], 4);
     EXPECT_EQ (c->finale.colourTime[4], 0.0f);
-    run (*c, 3.48f);
+    runFinale (*c, 3.48f);
     EXPECT_EQ (c->finale.ticks[4], 5);
     EXPECT_NEAR (c->finale.colourTime[4], 3.57f, 0.011f);
     EXPECT_EQ (c->finale.stage, 0);
 
-    run (*c, 5.31f);
+    runFinale (*c, 5.31f);
     EXPECT_EQ (c->finale.stage, 1);
     EXPECT_GE (c->finale.sparks.size(), 22u + 16u + 10u + 1u);   // the burst over the princess
-    run (*c, 5.56f);
+    runFinale (*c, 5.56f);
     EXPECT_EQ (c->finale.lineIndex, 0);
     EXPECT_EQ (c->finale.speaker, -2);
     EXPECT_TRUE (c->finale.boxShown);
-    run (*c, 10.11f);
+    runFinale (*c, 10.11f);
     EXPECT_EQ (c->finale.stage, 2);
     EXPECT_FALSE (c->finale.boxShown);
     EXPECT_FALSE (c->finale.rockets.empty() && c->finale.sparks.empty());
-    run (*c, 18.71f);
+    runFinale (*c, 18.71f);
     EXPECT_GE (c->finale.kickTime, 0.0f);
-    run (*c, 19.71f);
+    runFinale (*c, 19.71f);
     EXPECT_EQ (c->finale.stage, 3);
     EXPECT_EQ (c->finale.lineIndex, 1);
     EXPECT_EQ (c->finale.speaker, 0);
@@ -224,13 +225,13 @@ TEST (StoryFinale, TimelineWithoutSound)
     c->updateFinale (0.01f);
     EXPECT_FLOAT_EQ (c->finale.songEndTime, finale::barAfterMark (mark, mark + 0.01f));
 
-    run (*c, c->finale.songEndTime + 0.01f);
+    runFinale (*c, c->finale.songEndTime + 0.01f);
     EXPECT_EQ (c->finale.stage, 4);
     EXPECT_EQ (c->finale.lineIndex, 2);
     const float grand = c->finale.songEndTime + 4.8f;
-    run (*c, grand - 0.99f);
+    runFinale (*c, grand - 0.99f);
     EXPECT_TRUE (c->finale.bigRocketLaunched);
-    run (*c, grand + 0.01f);
+    runFinale (*c, grand + 0.01f);
     EXPECT_EQ (c->finale.stage, 5);
     EXPECT_EQ (c->finale.lineIndex, 3);
     for (const auto& r : c->finale.rockets)
@@ -239,12 +240,12 @@ TEST (StoryFinale, TimelineWithoutSound)
     EXPECT_EQ (c->story.continueStage, 257);
 
     // The close is offered 6 s after the grand finale and accepted 0.4 s later.
-    run (*c, c->finale.grandTime + 6.05f);
+    runFinale (*c, c->finale.grandTime + 6.05f);
     EXPECT_TRUE (c->isFinaleCloseOffered());
     EXPECT_FALSE (c->isFinaleCloseReady());
     c->finaleTap (300.0f, 20.0f);
     EXPECT_TRUE (c->finale.active);
-    run (*c, c->finale.closeShownTime + 0.41f);
+    runFinale (*c, c->finale.closeShownTime + 0.41f);
     c->finaleTap (300.0f, 20.0f);
     EXPECT_FALSE (c->finale.active);
     EXPECT_FALSE (c->screens.finaleActive);
@@ -254,11 +255,11 @@ TEST (StoryFinale, TimelineWithoutSound)
 
 TEST (StoryFinale, TypingSpeedAndSpeakerDelay)
 {
-    auto c = makeConsole();
+    auto c = makeFinaleConsole();
     c->scenes.push_back (endingScene ({ { "all:x", "" }, { "rufo:abcdefghijklmnopqrst|abcdefghijkl", "" },
                                         { "rufo:abcdefghijklmnopqrst|abcdefghijkl", "" } }));
     c->startFinale (false, 1);
-    run (*c, 19.0f);
+    runFinale (*c, 19.0f);
     c->finale.stage = 3;
     ASSERT_TRUE (c->showFinaleLine (1));
     EXPECT_NEAR (c->finale.typeDelay, 0.53f, 1e-5);   // a character steps forward first
@@ -278,14 +279,14 @@ TEST (StoryFinale, TypingSpeedAndSpeakerDelay)
 
 TEST (StoryFinale, WithoutTheSceneTheFinaleStillRunsToItsEnd)
 {
-    auto c = makeConsole();
+    auto c = makeFinaleConsole();
     c->startFinale (true, 2);
     EXPECT_EQ (c->finale.sceneIndex, -1);
-    run (*c, 19.8f);
+    runFinale (*c, 19.8f);
     EXPECT_EQ (c->finale.lineIndex, -1);
     EXPECT_FALSE (c->finale.boxShown);
     EXPECT_GE (c->finale.finaleMarkTime, 19.7f);
-    run (*c, c->finale.songEndTime + 4.81f, 0.05f);
+    runFinale (*c, c->finale.songEndTime + 4.81f, 0.05f);
     EXPECT_EQ (c->finale.stage, 5);
     // A replay writes no seen mark and can be closed at any moment, back to the album.
     EXPECT_FALSE (c->story.hasSeen ("ending2"));
@@ -296,7 +297,7 @@ TEST (StoryFinale, WithoutTheSceneTheFinaleStillRunsToItsEnd)
 
 TEST (StoryFinale, TapRocketsAfterTheGrandFinale)
 {
-    auto c = makeConsole();
+    auto c = makeFinaleConsole();
     c->startFinale (false, 1);
     c->finale.stage = 5;
     c->finale.clock = 40.0f;
@@ -332,7 +333,7 @@ TEST (StoryFinale, ScreenshotIsAnRgbPictureWithoutControls)
     c->records = {};
     c->story = {};
     c->startFinale (true, 1);
-    run (*c, 6.0f);
+    runFinale (*c, 6.0f);
 
     const auto shot = c->renderFinaleScreenshot();
     EXPECT_EQ (shot.getWidth(), 960);
@@ -357,12 +358,12 @@ TEST (StoryFinale, ScreenshotIsAnRgbPictureWithoutControls)
     EXPECT_EQ (decoded.getWidth(), 960);
     EXPECT_EQ (decoded.getHeight(), 1440);
     EXPECT_GE (c->finaleShow.savedMessageTime, 0.0f);
-    run (*c, c->finale.clock + 0.3f);
+    runFinale (*c, c->finale.clock + 0.3f);
     EXPECT_LT (c->finaleShow.screenshotFlash, 0.0f);
 
     // A second shot in the same second gets a name of its own.
     c->finaleTap (250.0f, 20.0f);
-    run (*c, c->finale.clock + 0.2f);
+    runFinale (*c, c->finale.clock + 0.2f);
     EXPECT_EQ (pictures.folder().getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
@@ -374,7 +375,7 @@ TEST (StoryFinale, WithoutAPicturesFolderNothingIsWrittenAndNothingSaved)
     c->stopTimer();
     c->startFinale (true, 1);
     c->finaleTap (250.0f, 20.0f);
-    run (*c, c->finale.clock + 0.4f);
+    runFinale (*c, c->finale.clock + 0.4f);
     EXPECT_LT (c->finaleShow.savedMessageTime, 0.0f);
     EXPECT_LT (c->finaleShow.screenshotFlash, 0.0f);
     EXPECT_EQ (none.root.findChildFiles (juce::File::findFiles, true, "*.png").size(), 0);
@@ -382,10 +383,69 @@ TEST (StoryFinale, WithoutAPicturesFolderNothingIsWrittenAndNothingSaved)
 
 TEST (StoryFinale, PhaseChangeEndsTheFinale)
 {
-    auto c = makeConsole();
+    auto c = makeFinaleConsole();
     c->startFinale (false, 1);
     c->enterPhase (1);
     EXPECT_FALSE (c->finale.active);
     EXPECT_FALSE (c->screens.finaleActive);
     EXPECT_FALSE (c->updateFinale (0.1f));
+}
+
+TEST (StoryFinale, WithADeviceTheClockFollowsTheChipsSong)
+{
+    test::ScopedGameSettingsFolder settings ("finalesong");
+    test::StandInCards cards;
+    PuLeNOverlay c;
+    c.stopTimer();
+    c.scenes.clear();
+    c.sound.seOn = true;
+    c.updateAudioDevice();
+    ASSERT_TRUE (test::pumpUntil ([&c] { return c.sound.audioDevice.getState() == GameAudioDevice::State::open; }));
+    ASSERT_TRUE (c.canPlaySound());
+
+    c.startFinale (false, 1);
+    // Before the song starts the finale keeps its own time.
+    EXPECT_FLOAT_EQ (c.finaleTickStep (0.016f), 0.016f);
+    while (c.finale.clock < 5.4f)
+        c.updateFinale (0.016f);
+    {
+        const juce::ScopedLock hold (c.apu.lock);
+        ASSERT_TRUE (c.apu.songActive);
+        EXPECT_EQ (c.apu.songKind, 1);
+    }
+    const float elapsed = c.finale.clock - c.finale.songStartClock;
+
+    // The song ran ahead: the finale catches up at once.
+    {
+        const juce::ScopedLock hold (c.apu.lock);
+        c.apu.shortSongSeconds = elapsed + 0.5;
+    }
+    EXPECT_NEAR (c.finaleTickStep (0.016f), 0.5f, 0.002f);
+
+    // The song lags: at most half speed, and only while the chip renders.
+    {
+        const juce::ScopedLock hold (c.apu.lock);
+        c.apu.shortSongSeconds = elapsed - 0.5;
+    }
+    c.apu.renderCount.fetch_add (1);
+    EXPECT_NEAR (c.finaleTickStep (0.016f), 0.008f, 1e-5);
+    EXPECT_NEAR (c.finaleTickStep (0.016f), 0.016f, 1e-5);   // no render since: no slowing
+
+    // Paused: the finale's own time.
+    c.play.paused = true;
+    c.apu.renderCount.fetch_add (1);
+    EXPECT_FLOAT_EQ (c.finaleTickStep (0.016f), 0.016f);
+    c.play.paused = false;
+
+    // The finale's sounds reach the chip: the colour ticks already have, the boom does too.
+    c.apu.clearEvents();
+    c.playFireworkBoom (true);
+    size_t queued = 0;
+    {
+        const juce::ScopedLock hold (c.apu.lock);
+        for (const auto& v : c.apu.voices)
+            queued += v.events.size();
+    }
+    EXPECT_EQ (queued, 2u);
+    c.sound.audioDevice.close (c.apu);
 }

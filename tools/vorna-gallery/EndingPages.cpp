@@ -104,6 +104,39 @@ juce::Image finalePage (bool withControls)
     return storySheet (frames, 4);
 }
 
+/** The board scene over stage 256: the still darkens, medals fill, rings and colours return,
+    the princess's text box. */
+juce::Image boardScenePage()
+{
+    auto c = makeStoryConsole();
+    c->language = 1;
+    for (int i = 0; i < 255; ++i)
+        c->records.stageStars[(size_t) i] = 3;
+    c->play.stage = 256;
+    c->play.introShown = true;
+    c->enterPhase (2);
+    c->enterPhase (3);
+    while (c->play.phase == 3 && c->play.phaseClock < 1.5f)
+    {
+        c->play.gameClock += 0.016f;
+        c->update (0.016f);
+    }
+    c->startBoardScene (0);
+    std::vector<juce::Image> frames;
+    const float last = c->boardScene.lastCueTime;
+    for (float t : { 0.2f, 1.3f, 2.0f, 2.46f, 3.5f, 4.85f, 5.25f, 5.5f, 5.71f, 6.3f, last + 0.2f, last + 2.0f })
+    {
+        while (c->boardScene.active && c->boardScene.clock < t - 1e-4f)
+        {
+            c->play.gameClock += 0.016f;
+            c->updateBoardScene (std::min (0.016f, t - c->boardScene.clock));
+        }
+        frames.push_back (storyFrame (*c));
+    }
+    return storySheet (frames, 4);
+}
+
+const RegisterGalleryPage boardScene ("game-board-scene", [] { return boardScenePage(); });
 const RegisterGalleryPage ending1 ("game-ending-1", [] { return endingPage (1); });
 const RegisterGalleryPage ending2 ("game-ending-2", [] { return endingPage (2); });
 const RegisterGalleryPage finaleScreen ("game-finale", [] { return finalePage (true); });
