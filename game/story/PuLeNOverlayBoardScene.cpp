@@ -65,7 +65,7 @@ void PuLeNOverlay::startBoardScene (int mode)
         if (p.active && p.visible && ! p.gone && ! p.chaser)
         {
             p.appearDelay = 0.0f;
-            p.popClock = -1.0f;
+            p.popClock = std::max (p.popClock, 1.0f);   // the pop-out is over
             places.push_back ({ p.id, p.x, p.y });
         }
     b.cues = boardscene::colourCues (places, b.lastCueTime);

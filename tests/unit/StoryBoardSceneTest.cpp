@@ -196,3 +196,35 @@ TEST (StoryBoardScene, PainterDarkensTheStillAndDrawsTheMedals)
     }
     EXPECT_EQ (idle.getPixelAt (160, 10).getAlpha(), 0);
 }
+
+TEST (StoryBoardScene, StartsOverTheBoardOfStage256WithEveryPieceCued)
+{
+    auto c = makeBoardSceneConsole();
+    for (int i = 0; i < 255; ++i)
+        c->records.stageStars[(size_t) i] = 3;
+    c->play.stage = 256;
+    c->play.introShown = true;
+    c->enterPhase (2);
+    EXPECT_TRUE (c->play.boardScenePending);
+    EXPECT_TRUE (c->board.greySprites);
+    c->enterPhase (3);
+    while (c->play.phase == 3 && c->play.phaseClock < 1.0f)
+        c->update (0.016f);
+    c->startBoardScene (0);
+    EXPECT_FALSE (c->play.boardScenePending);
+    int onBoard = 0;
+    for (const auto& p : c->board.pieces)
+        if (p.visible && ! p.gone)
+        {
+            ++onBoard;
+            EXPECT_GE (p.popClock, 0.25f);   // drawn whole, not as a pop-out
+            EXPECT_LE (p.appearDelay, 0.0f);
+        }
+    EXPECT_EQ (onBoard, c->pieceCount());
+    EXPECT_EQ ((int) c->boardScene.cues.size(), onBoard);
+    ASSERT_FALSE (c->boardScene.cues.empty());
+    const int first = c->boardScene.cues.front().pieceId;
+    EXPECT_FALSE (c->boardScenePieceColoured (first));
+    runScene (*c, c->boardScene.cues.front().cueTime + 0.01f);
+    EXPECT_TRUE (c->boardScenePieceColoured (first));
+}
