@@ -5,6 +5,7 @@
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/Palette.h"
 #include "game/graphics/PixelFonts.h"
+#include "game/graphics/StageMapPainter.h"
 #include "game/story/BoardScene.h"
 #include "game/story/Endings.h"
 
@@ -197,7 +198,7 @@ void PuLeNOverlay::drawBoardScene (juce::Graphics& g)
         const auto text = juce::String (b.medalRamp);
         const int n = text.length();
         const int x = (160 - (12 * n + 18) / 2) & ~1;
-        drawEndingMedal (g, x, 300, 0);
+        drawMedalPixels (g, x, 300);
         uint32_t colour = 0xFFF7F7F7;
         if (T >= 4.2f)
         {
