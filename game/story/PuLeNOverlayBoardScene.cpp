@@ -85,6 +85,8 @@ void PuLeNOverlay::replayBoardScene()
 {
     screens.memoriesOpen = false;
     screens.mapOpen = false;
+    scenePlayback = ScenePlayback();
+    roulette = RouletteState();
     {
         const juce::ScopedLock hold (apu.lock);
         apu.clearEvents();

@@ -228,3 +228,29 @@ TEST (StoryBoardScene, StartsOverTheBoardOfStage256WithEveryPieceCued)
     runScene (*c, c->boardScene.cues.front().cueTime + 0.01f);
     EXPECT_TRUE (c->boardScenePieceColoured (first));
 }
+
+TEST (StoryBoardScene, AlbumReplayBuildsStage256AndEndsBackInTheAlbum)
+{
+    auto c = makeBoardSceneConsole();
+    test::ManualClock clock (9000.0);
+    c->screens.memoriesOpen = true;
+    c->story.addSeen ("color256");
+    for (int i = 0; i < 255; ++i)
+        c->records.stageStars[(size_t) i] = 3;
+    c->replayBoardScene();
+    EXPECT_FALSE (c->screens.memoriesOpen);
+    EXPECT_EQ (c->play.stage, 256);
+    EXPECT_EQ (c->play.phase, 3);
+    EXPECT_FALSE (c->play.boardScenePending);   // the replay's own setup marks nothing
+    EXPECT_TRUE (c->board.greySprites);         // ... but the board starts faded
+    EXPECT_TRUE (c->boardSceneReplayRunning());
+    runScene (*c, 30.0f, 0.05f);
+    // No presses: the pages wait; a skip ends it.
+    EXPECT_TRUE (c->boardSceneRunning());
+    c->boardScenePointerDown (300.0f, 10.0f);
+    runScene (*c, c->boardScene.clock + 0.5f);
+    EXPECT_FALSE (c->boardSceneRunning());
+    EXPECT_TRUE (c->screens.memoriesOpen);
+    EXPECT_EQ (c->play.stage, 1);
+    EXPECT_NEAR (c->titleInputGuardMs, 9400.0, 1e-6);
+}
