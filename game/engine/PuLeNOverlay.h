@@ -20,9 +20,12 @@
 #include "game/story/Finale.h"
 #include "game/sound/PuLeNApu.h"
 #include "game/sound/SoundState.h"
+#include "game/records/MemoriesAlbum.h"
+#include "game/records/RankingScreen.h"
 #include "game/records/RecordFiles.h"
 #include "game/records/Roulette.h"
 #include "game/records/ShareCard.h"
+#include "game/records/TimeAttack.h"
 #include "game/records/TimeAttackResult.h"
 #include "game/records/StageMapState.h"
 #include "game/records/WorldRanking.h"
@@ -323,6 +326,11 @@ public:
     /** The player's ranking name and tag, the service state and both boards
         (game/records/PuLeNOverlayRanking.cpp; pure steps in game/records/WorldRanking, RankFile). */
     WorldRankingState ranking;
+    /** The ranking screen, the album's page and the time attack's total
+        (game/records/PuLeNOverlayRankingScreen.cpp, PuLeNOverlayMemories.cpp, PuLeNOverlayTimeAttack.cpp). */
+    RankingScreenState rankingScreen;
+    MemoriesState memories;
+    TimeAttackRun timeAttackRun;
     StoryProgress story;
     BoardState board;
     PlayRulesState rules;
@@ -774,6 +782,44 @@ public:
     bool isBoardFetched (int mode) const;
     std::vector<RankingRow> buildRankingRows (int mode, int64_t ownValue, int& ownIndex) const;
     int32_t rankForValue (int mode, int64_t value, bool& fromBoard) const;
+
+    // The ranking screen, the album and the time attack (game/records/PuLeNOverlayRankingScreen.cpp,
+    // PuLeNOverlayMemories.cpp, PuLeNOverlayTimeAttack.cpp; painters in
+    // game/graphics/PuLeNOverlayRankingPaint.cpp, PuLeNOverlayMemoriesPaint.cpp).
+    juce::Rectangle<int> rankingButtonRect() const;
+    /** The title's trophy: opens the screen when the press lies on it; false otherwise. */
+    bool rankingButtonPress (float x, float y);
+    void openRankingScreen();
+    /** The screen on the time-attack tab after a run: reveal restarted, nothing pressed. */
+    void openTimeAttackBoard();
+    void connectRanking();
+    void submitScores();
+    void fetchBoards();
+    /** A fetch completion; a stale serial is dropped. */
+    void takeRankingBoard (int mode, int serial, const WrBoard& board);
+    bool isRankingBusy() const;
+    int64_t rankingOwnValue (int mode) const;
+    int ownRankingRowY() const;
+    void closeRankingScreen();
+    void openNameEntry();
+    void closeNameEntry();
+    int nameKeyAt (float x, float y) const;
+    void pressNameKey (int key);
+    void closeTimeAttackPanel();
+    void selectRankingMode (int mode);
+    /** The ranking screen's release; false when the screen does not take it. */
+    bool rankingRelease (float x, float y);
+    bool rankingKeysActive() const;
+    void rankingKey (const routing::KeyRoute& route);
+    bool rankingButtonPressed (int id, int centreX, int centreY) const;
+    void drawRankingScreen (juce::Graphics& g);
+    void drawNameEntry (juce::Graphics& g);
+    /** The pause menu's leave during a run: no result, the time-attack board. */
+    void leaveTimeAttack();
+    std::vector<int> replayableScenes() const;
+    bool isSelfIntroScene (const Scene& scene) const;
+    juce::String sceneTitle (const Scene& scene) const;
+    void openMemories();
     void loadVolumeSettings();
 
     //==============================================================================

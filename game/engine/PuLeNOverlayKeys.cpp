@@ -16,8 +16,8 @@ bool PuLeNOverlay::keyPressed (const juce::KeyPress& key)
     f.guestOrSelect = shell.guestMode || shell.gameSelectOpen;
     f.menuOpen = shell.menuOpen;
     f.hasCloseHook = (bool) onClose;
-    // The ranking screen's name entry and tabs come with the ranking screen itself.
-    f.rankingKeys = false;
+    f.rankingKeys = rankingKeysActive();
+    f.nameEntryOpen = rankingScreen.nameEntryOpen;
     f.shellLayout = shell.shellWindowMode && shell.shellLayoutValid;
     f.bareWindow = shell.bareWindowMode;
     f.shareCardClosable = screens.shareCardOpen && isShareCardClosable();
@@ -65,6 +65,8 @@ bool PuLeNOverlay::keyPressed (const juce::KeyPress& key)
         case Key::rankingEsc:
         case Key::rankingReturn:
         case Key::rankingTab:
+            rankingKey (route);
+            break;
         case Key::consumed:
             break;
     }

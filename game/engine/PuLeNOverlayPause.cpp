@@ -255,7 +255,7 @@ void PuLeNOverlay::leaveStageFromPause()
         }
         enterPhase (0);
         play.phaseClock = routing::titleSkipClock;
-        screens.rankingOpen = true;
+        leaveTimeAttack();
         titleInputGuardMs = now + routing::titleGuardMs;
         return;
     }

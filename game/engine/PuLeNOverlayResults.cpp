@@ -192,5 +192,4 @@ void PuLeNOverlay::retryStage()
 }
 
 // The time attack is the records' concern; until it lands a retry in one does nothing.
-void PuLeNOverlay::startTimeAttack() {}
 } // namespace vorna

@@ -249,8 +249,7 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
         const int memoriesY = memoriesRowY();
         if (inBand && y >= (float) (memoriesY - 4) && y < (float) (memoriesY + 24))
         {
-            screens.memoriesOpen = true;
-            playButtonBlip();
+            openMemories();
             return;
         }
         const int practiceY = practiceRowY();
@@ -267,6 +266,9 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
             return;
         }
     }
+
+    if (rankingButtonPress (x, y))
+        return;
 
     if (hasProgress())
     {
@@ -288,6 +290,8 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
 bool PuLeNOverlay::screenButtonsRelease (float x, float y)
 {
     using namespace screenbuttonflow;
+    if (rankingRelease (x, y))
+        return true;
     if (input.practicePressedButton >= 0)
     {
         const int id = input.practicePressedButton;

@@ -173,6 +173,7 @@ void PuLeNOverlay::drawHud (juce::Graphics& g)
     facts.magnetBonus = results.magnetBonus;
     facts.timeBonus = results.timeBonus;
     facts.timeAttackClock = rules.timeAttackClock;
+    facts.timeAttackTotal = timeAttackRun.timeAttackTotal;
     if (play.stage >= 1 && play.stage <= GameRecords::numStages)
         facts.stageBestTime = records.bestTimes[(size_t) (play.stage - 1)];
     drawHudTexts (g, hudTexts (facts));

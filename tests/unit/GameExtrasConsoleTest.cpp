@@ -1,0 +1,513 @@
+// The console's ranking screen (opening, name entry, presses, keys, the host hooks), time
+// attack (deals, records, result panel, leaving) and the MEMORIES album (list, replay, paging,
+// back), driven through the console's own entry points on a manual clock.
+
+#include "game/engine/PuLeNOverlay.h"
+#include "game/records/RankFile.h"
+#include "game/records/TimeAttack.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorna;
+
+namespace
+{
+class ExtrasConsole : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        c = std::make_unique<PuLeNOverlay> (true);
+        c->stopTimer();
+        c->records = {};
+        c->story = {};
+        c->ranking = {};
+        c->play.phase = 0;
+        c->play.phaseClock = 3.0f;
+        c->titleInputGuardMs = 0.0;
+    }
+
+    void tap (float x, float y)
+    {
+        c->pointerDown (x, y);
+        c->pointerUp (x, y);
+    }
+    void typeKey (int code, juce::juce_wchar character = 0) { c->keyPressed (juce::KeyPress (code, 0, character)); }
+    void typeLetter (char letter) { typeKey (letter, (juce::juce_wchar) letter); }
+    /** Stars on stages 1 to 10 open the ranking; the trophy then sits at y 328. */
+    void openRankingFromTitle()
+    {
+        for (int i = 0; i < 10; ++i)
+            c->records.stageStars[(size_t) i] = 1;
+        ASSERT_TRUE (c->isRankingAvailable());
+        ASSERT_EQ (c->rankingButtonRect(), juce::Rectangle<int> (146, 328, 28, 26));
+        tap (140.0f, 326.0f);   // the widened box reaches 12 px left and 4 px up
+        ASSERT_TRUE (c->screens.rankingOpen);
+    }
+    void passGuard() { clock.advance (1000.0); }
+
+    vorna::test::ScopedGameSettingsFolder settings { "extras" };
+    vorna::test::ManualClock clock;
+    std::unique_ptr<PuLeNOverlay> c;
+};
+
+struct HookLog
+{
+    std::vector<std::function<void (int)>> connects;
+    std::vector<std::tuple<int, int64_t, int64_t>> submits;
+    std::vector<std::pair<int, int>> fetches;
+    std::vector<std::function<void (const WrBoard&)>> fetchDone;
+
+    void attach (PuLeNOverlay& c)
+    {
+        c.onRankingConnect = [this] (bool, std::function<void (int)> done) { connects.push_back (std::move (done)); };
+        c.onRankingSubmit = [this] (int mode, int64_t value, int64_t tag) { submits.emplace_back (mode, value, tag); };
+        c.onRankingFetch = [this] (int mode, int count, std::function<void (const WrBoard&)> done) {
+            fetches.emplace_back (mode, count);
+            fetchDone.push_back (std::move (done));
+        };
+    }
+};
+
+struct StageDeal
+{
+    int stage = 0;
+    std::vector<int> orders;
+    std::vector<std::tuple<int, int, int>> pieces;   // type, column, row
+    bool operator== (const StageDeal&) const = default;
+};
+
+StageDeal dealOf (const PuLeNOverlay& c)
+{
+    StageDeal d;
+    d.stage = c.play.stage;
+    d.orders = c.play.orderKinds;
+    for (const auto& p : c.board.pieces)
+        d.pieces.emplace_back (p.type, p.col, p.row);
+    return d;
+}
+} // namespace
+
+//==============================================================================
+TEST_F (ExtrasConsole, OpeningWithoutANameAsksForOneAndKeysTypeIt)
+{
+    openRankingFromTitle();
+    EXPECT_TRUE (c->rankingScreen.nameEntryOpen);
+    EXPECT_TRUE (c->ranking.rankingOpened);
+    EXPECT_EQ (c->ranking.rankingState, -1);   // no hooks: offline, nothing connects
+
+    // Return with nothing typed is refused with the shake.
+    typeKey (juce::KeyPress::returnKey);
+    EXPECT_TRUE (c->rankingScreen.nameEntryOpen);
+    EXPECT_FLOAT_EQ (c->rankingScreen.nameShake, 0.4f);
+    c->updateRankingScreen (0.5f);
+    EXPECT_FLOAT_EQ (c->rankingScreen.nameShake, 0.0f);
+
+    // Letters are upper-cased, digits have no key.
+    typeLetter ('a');
+    typeLetter ('b');
+    typeLetter ('1');
+    EXPECT_EQ (c->rankingScreen.nameEntryText, "AB");
+    typeLetter ('C');
+    typeLetter ('d');   // a fourth letter is refused
+    EXPECT_EQ (c->rankingScreen.nameEntryText, "ABC");
+    EXPECT_GT (c->rankingScreen.nameShake, 0.0f);
+    typeKey (juce::KeyPress::backspaceKey);
+    EXPECT_EQ (c->rankingScreen.nameEntryText, "AB");
+
+    typeKey (juce::KeyPress::returnKey);
+    EXPECT_FALSE (c->rankingScreen.nameEntryOpen);
+    EXPECT_EQ (c->ranking.playerName, "AB");
+    EXPECT_FLOAT_EQ (c->rankingScreen.rankingRevealTime, 0.0f);
+}
+
+TEST_F (ExtrasConsole, NameKeyboardActsOnReleaseOverThePressedKey)
+{
+    openRankingFromTitle();
+    ASSERT_TRUE (c->rankingScreen.nameEntryOpen);
+    tap (25.0f, 230.0f);   // A
+    tap (70.0f, 230.0f);   // B
+    c->pointerDown (110.0f, 230.0f);   // C, released on another key
+    c->pointerUp (150.0f, 230.0f);
+    EXPECT_EQ (c->rankingScreen.nameEntryText, "AB");
+    EXPECT_EQ (c->rankingScreen.nameKeyPressed, -1);
+    tap (230.0f, 360.0f);   // DEL
+    EXPECT_EQ (c->rankingScreen.nameEntryText, "A");
+    tap (270.0f, 360.0f);   // END
+    EXPECT_EQ (c->ranking.playerName, "A");
+    EXPECT_FALSE (c->rankingScreen.nameEntryOpen);
+
+    // The own row reopens the entry once revealed; back closes the screen.
+    c->updateRankingScreen (1.0f);
+    const int r = c->ownRankingRowY();
+    ASSERT_GE (r, 0);
+    tap (100.0f, (float) r + 10.0f);
+    EXPECT_TRUE (c->rankingScreen.nameEntryOpen);
+    tap (60.0f, 440.0f);   // the entry's back
+    EXPECT_FALSE (c->rankingScreen.nameEntryOpen);
+    tap (60.0f, 440.0f);
+    EXPECT_FALSE (c->screens.rankingOpen);
+}
+
+TEST_F (ExtrasConsole, TabsByPressAndArrowKeysAndReturnStartsARunOnlyOnTheTimeAttackTab)
+{
+    c->ranking.playerName = "KAI";
+    openRankingFromTitle();
+    ASSERT_FALSE (c->rankingScreen.nameEntryOpen);
+    c->rankingScreen.rankingMode = 0;
+    typeKey (juce::KeyPress::returnKey);
+    EXPECT_FALSE (c->play.timeAttack);
+
+    c->updateRankingScreen (1.0f);
+    tap (200.0f, 40.0f);
+    EXPECT_EQ (c->rankingScreen.rankingMode, 1);
+    EXPECT_FLOAT_EQ (c->rankingScreen.rankingRevealTime, 0.0f);
+    typeKey (juce::KeyPress::leftKey);
+    EXPECT_EQ (c->rankingScreen.rankingMode, 0);
+    typeKey (juce::KeyPress::rightKey);
+    EXPECT_EQ (c->rankingScreen.rankingMode, 1);
+
+    // A press on the start button released elsewhere does nothing.
+    c->pointerDown (250.0f, 440.0f);
+    c->pointerUp (150.0f, 440.0f);
+    EXPECT_FALSE (c->play.timeAttack);
+
+    typeKey (juce::KeyPress::returnKey);
+    EXPECT_TRUE (c->play.timeAttack);
+    EXPECT_FALSE (c->screens.rankingOpen);
+    EXPECT_EQ (c->play.stage, 1);
+    EXPECT_EQ (c->play.phase, 2);
+}
+
+TEST_F (ExtrasConsole, HooksConnectSubmitAndFetchAndDropStaleCompletions)
+{
+    HookLog log;
+    log.attach (*c);
+    c->silent = false;
+    c->ranking.playerName = "KAI";
+    c->records.hiScore = 5000;
+    c->ranking.bestTimeAttack = 9000;
+
+    c->openRankingScreen();
+    ASSERT_EQ (log.connects.size(), 1u);
+    EXPECT_EQ (c->ranking.rankingState, 1);
+    EXPECT_TRUE (c->isRankingBusy());
+    c->connectRanking();   // still connecting: no second request
+    EXPECT_EQ (log.connects.size(), 1u);
+
+    log.connects[0] (0);
+    EXPECT_EQ (c->ranking.rankingState, 0);
+    const auto tag = c->packPlayerTag();
+    ASSERT_EQ (log.submits.size(), 2u);
+    EXPECT_EQ (log.submits[0], std::make_tuple (0, (int64_t) 5000, tag));
+    EXPECT_EQ (log.submits[1], std::make_tuple (1, (int64_t) 9000, tag));
+    ASSERT_EQ (log.fetches.size(), 2u);
+    EXPECT_EQ (log.fetches[0], std::make_pair (0, 50));
+    EXPECT_EQ (log.fetches[1], std::make_pair (1, 50));
+    EXPECT_TRUE (c->isRankingBusy());
+
+    WrBoard board;
+    board.ok = true;
+    board.total = 300;
+    for (uint32_t i = 1; i <= 60; ++i)
+        board.entries.push_back ({ i, (int64_t) (100000 - 1000 * i), ((int64_t) 1 << 56) | 1 });
+    board.hasOwn = true;
+    board.own = { 94, 7000, tag };
+    log.fetchDone[0] (board);
+    EXPECT_FALSE (c->ranking.boardBusy[0]);
+    EXPECT_EQ (c->records.hiScore, 7000);   // the service knew a higher score
+    EXPECT_TRUE (c->isBoardFetched (0));
+    EXPECT_EQ (c->ranking.boards[0].boardEntries.size(), 50u);
+    EXPECT_EQ (c->ranking.boards[0].boardListed, 51);
+    EXPECT_EQ (c->ranking.boards[0].boardTotal, 300);
+
+    // A second fetch makes the first one's remaining completion stale.
+    c->fetchBoards();
+    ASSERT_EQ (log.fetchDone.size(), 4u);
+    WrBoard other;
+    other.ok = true;
+    other.entries.push_back ({ 1, 5000, 0 });
+    log.fetchDone[1] (other);
+    EXPECT_TRUE (c->ranking.boardBusy[1]);
+    EXPECT_FALSE (c->ranking.boards[1].boardFetched);
+    WrBoard failed;   // ok false only clears the busy flag
+    log.fetchDone[3] (failed);
+    EXPECT_FALSE (c->ranking.boardBusy[1]);
+    EXPECT_FALSE (c->ranking.boards[1].boardFetched);
+
+    // The rank file holds the fetched board.
+    WorldRankingState read;
+    loadRankFile (read);
+    EXPECT_TRUE (read.boards[0].boardFetched);
+    EXPECT_EQ (read.boards[0].boardEntries.size(), 50u);
+
+    // A completion that arrives after the console has gone does nothing.
+    auto late = log.fetchDone[2];
+    c.reset();
+    late (board);
+}
+
+TEST_F (ExtrasConsole, AFailedConnectIsTriedAgainAtTheNextOpening)
+{
+    HookLog log;
+    log.attach (*c);
+    c->silent = false;
+    c->ranking.playerName = "KAI";
+    c->openRankingScreen();
+    ASSERT_EQ (log.connects.size(), 1u);
+    log.connects[0] (7);
+    EXPECT_EQ (c->ranking.rankingState, 2);
+    EXPECT_TRUE (log.fetches.empty());
+    c->closeRankingScreen();
+    c->openRankingScreen();
+    EXPECT_EQ (log.connects.size(), 2u);
+    EXPECT_EQ (c->ranking.rankingState, 1);
+}
+
+TEST_F (ExtrasConsole, WithoutHooksOrSilentNothingIsSent)
+{
+    HookLog log;
+    log.attach (*c);   // hooks set, but the console stays silent
+    c->ranking.playerName = "KAI";
+    c->records.hiScore = 5000;
+    c->openRankingScreen();
+    c->connectRanking();
+    c->fetchBoards();
+    c->submitScores();
+    EXPECT_TRUE (log.connects.empty());
+    EXPECT_TRUE (log.submits.empty());
+    EXPECT_TRUE (log.fetches.empty());
+    EXPECT_FALSE (c->isRankingBusy());
+}
+
+//==============================================================================
+TEST_F (ExtrasConsole, TenStagesDealTheSameOnEveryRunAndAfterARetry)
+{
+    auto run = [this] (int retryAtStage) {
+        std::vector<StageDeal> deals;
+        c->startTimeAttack();
+        for (int n = 1; n <= timeattack::stagesPerRun; ++n)
+        {
+            EXPECT_EQ (c->play.phase, 2);
+            deals.push_back (dealOf (*c));
+            if (n == retryAtStage)
+            {
+                c->startTimeAttack();   // the pause menu's retry: from stage 1 again
+                deals.clear();
+                deals.push_back (dealOf (*c));
+                for (int m = 1; m < n; ++m)
+                {
+                    c->rules.timeAttackClock = 10.0f + 0.25f * (float) m;
+                    c->advanceTimeAttack();
+                    deals.push_back (dealOf (*c));
+                }
+            }
+            c->rules.timeAttackClock = 10.0f + 0.25f * (float) n;
+            // The clear's timeline hands over after 1 s of phase 5.
+            c->enterPhase (5);
+            c->update (0.6f);
+            c->update (0.6f);
+        }
+        return deals;
+    };
+    const auto first = run (0);
+    ASSERT_EQ (first.size(), 10u);
+    EXPECT_TRUE (c->timeAttackResult.panelShown);
+    EXPECT_TRUE (c->timeAttackResult.cleared);
+    EXPECT_EQ (c->timeAttackResult.stageReached, 10);
+    EXPECT_NEAR (c->timeAttackResult.resultTime, 100.0f + 0.25f * 55.0f, 1.0e-3f);
+    EXPECT_EQ (c->play.phase, 0);
+    EXPECT_FALSE (c->play.timeAttack);
+    EXPECT_EQ (c->rankingScreen.rankingMode, 1);
+    const auto best = c->ranking.bestTimeAttack;
+    EXPECT_EQ (best, 11375);
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (first[(size_t) i].stage, i + 1);
+    EXPECT_NE (first[0].orders, first[1].orders);
+
+    c->ranking.bestTimeAttack = 0;
+    const auto second = run (4);
+    EXPECT_EQ (second, first);
+    EXPECT_EQ (c->ranking.bestTimeAttack, best);
+}
+
+TEST_F (ExtrasConsole, ATimeUpInStageFourShowsThePanelWithoutARecord)
+{
+    c->startTimeAttack();
+    for (int n = 1; n < 4; ++n)
+        c->advanceTimeAttack();
+    ASSERT_EQ (c->play.stage, 4);
+    c->enterPhase (6);
+    c->update (0.8f);
+    c->update (0.8f);
+    const auto& r = c->timeAttackResult;
+    EXPECT_TRUE (r.panelShown);
+    EXPECT_FALSE (r.cleared);
+    EXPECT_EQ (r.stageReached, 4);
+    EXPECT_FALSE (r.newRecord);
+    EXPECT_EQ (r.resultRank, 0);
+    EXPECT_FALSE (r.rankFromBoard);
+    EXPECT_EQ (c->ranking.bestTimeAttack, 0);
+    EXPECT_TRUE (c->screens.rankingOpen);
+    EXPECT_EQ (c->play.stage, 1);
+}
+
+TEST_F (ExtrasConsole, ARecordNeedsAStrictlySmallerTimeAndIsSavedOffline)
+{
+    c->silent = false;
+    c->ranking.playerName = "KAI";
+    c->ranking.bestTimeAttack = 8000;
+    auto finish = [this] (float seconds) {
+        c->startTimeAttack();
+        c->play.stage = 10;
+        c->timeAttackRun.timeAttackTotal = seconds;
+        c->endTimeAttack (true);
+        return c->timeAttackResult;
+    };
+    auto r = finish (80.0f);
+    EXPECT_FALSE (r.newRecord);
+    EXPECT_EQ (c->ranking.bestTimeAttack, 8000);
+    EXPECT_EQ (r.resultRank, 4);   // offline, after 6000, 7000 and the rival's equal 8000
+
+    r = finish (79.99f);
+    EXPECT_TRUE (r.newRecord);
+    EXPECT_EQ (c->ranking.bestTimeAttack, 7999);
+    EXPECT_EQ (r.resultRank, 3);   // ahead of the rival at 8000
+    EXPECT_FALSE (r.rankFromBoard);
+    WorldRankingState read;
+    loadRankFile (read);
+    EXPECT_EQ (read.bestTimeAttack, 7999);
+    EXPECT_TRUE (read.rankingOpened);
+}
+
+TEST_F (ExtrasConsole, ClosingTheResultPanelWithoutANameOpensTheNameEntry)
+{
+    for (const bool byEscape : { false, true })
+    {
+        SCOPED_TRACE (byEscape ? "escape" : "back");
+        c->ranking = {};
+        c->startTimeAttack();
+        c->play.stage = 10;
+        c->timeAttackRun.timeAttackTotal = 70.0f;
+        c->endTimeAttack (true);
+        passGuard();
+        ASSERT_TRUE (c->timeAttackResult.panelShown);
+        if (byEscape)
+            typeKey (juce::KeyPress::escapeKey);
+        else
+            tap (60.0f, 440.0f);
+        EXPECT_FALSE (c->timeAttackResult.panelShown);
+        EXPECT_TRUE (c->screens.rankingOpen);
+        EXPECT_TRUE (c->rankingScreen.nameEntryOpen);
+    }
+}
+
+TEST_F (ExtrasConsole, ThePanelsRetryWaitsForItsClock)
+{
+    c->startTimeAttack();
+    c->play.stage = 3;
+    c->endTimeAttack (false);
+    passGuard();
+    tap (250.0f, 440.0f);   // too early
+    EXPECT_FALSE (c->play.timeAttack);
+    typeKey (juce::KeyPress::returnKey);
+    EXPECT_FALSE (c->play.timeAttack);
+    c->updateRankingScreen (0.3f);
+    tap (250.0f, 440.0f);
+    EXPECT_TRUE (c->play.timeAttack);
+    EXPECT_EQ (c->play.stage, 1);
+    EXPECT_FALSE (c->timeAttackResult.panelShown);
+}
+
+TEST_F (ExtrasConsole, LeavingARunFromThePauseMenuOpensTheTimeAttackBoard)
+{
+    c->startTimeAttack();
+    c->advanceTimeAttack();
+    c->rules.timeAttackClock = 4.0f;
+    c->enterPhase (4);
+    c->leaveStageFromPause();
+    EXPECT_FALSE (c->play.timeAttack);
+    EXPECT_EQ (c->play.phase, 0);
+    EXPECT_TRUE (c->screens.rankingOpen);
+    EXPECT_EQ (c->rankingScreen.rankingMode, 1);
+    EXPECT_FALSE (c->timeAttackResult.panelShown);
+    EXPECT_FALSE (c->rankingScreen.nameEntryOpen);
+    EXPECT_FLOAT_EQ (c->timeAttackRun.timeAttackTotal, 0.0f);
+    EXPECT_FLOAT_EQ (c->rules.timeAttackClock, 0.0f);
+}
+
+//==============================================================================
+namespace
+{
+std::vector<SceneScript::Scene> albumScenes (int count)
+{
+    std::vector<SceneScript::Scene> list;
+    for (int i = 0; i < count; ++i)
+    {
+        SceneScript::Scene s;
+        s.id = "memory" + juce::String (i);
+        s.name = "Memory " + juce::String (i);
+        s.stage = 10 + i;
+        s.pages.add ("A page.");
+        list.push_back (s);
+    }
+    return list;
+}
+} // namespace
+
+TEST_F (ExtrasConsole, AlbumListsOnlySeenScenesAndReplaysReturnToIt)
+{
+    c->scenes = albumScenes (8);
+    EXPECT_FALSE (c->hasReplayableScenes());
+    for (int i = 0; i < 7; ++i)
+        c->story.addSeen ("memory" + juce::String (i));   // memory7 stays locked
+    ASSERT_TRUE (c->hasReplayableScenes());
+    ASSERT_EQ (c->replayableScenes().size(), 7u);
+
+    c->memories.memoriesPage = 1;
+    c->openMemories();
+    EXPECT_TRUE (c->screens.memoriesOpen);
+    EXPECT_EQ (c->memories.memoriesPage, 0);
+
+    // Page two holds one row; its second row is empty, so the locked scene never plays.
+    tap (260.0f, 430.0f);
+    EXPECT_EQ (c->memories.memoriesPage, 1);
+    tap (100.0f, 130.0f);
+    EXPECT_FALSE (c->screens.sceneActive);
+    tap (260.0f, 430.0f);   // no page after the last
+    EXPECT_EQ (c->memories.memoriesPage, 1);
+
+    tap (100.0f, 70.0f);
+    ASSERT_TRUE (c->screens.sceneActive);
+    EXPECT_EQ (c->scenePlayback.sceneIndex, 6);
+    EXPECT_TRUE (c->scenePlayback.fromAlbum);
+    EXPECT_TRUE (c->scenePlayback.replay);
+    EXPECT_EQ (c->scenePlayback.returnMode, (int) ScenePlayback::returnNothing);
+
+    c->finishScene();
+    EXPECT_FALSE (c->screens.sceneActive);
+    EXPECT_TRUE (c->screens.memoriesOpen);   // back to the album
+    EXPECT_FALSE (c->story.hasSeen ("memory7"));
+
+    tap (140.0f, 430.0f);
+    EXPECT_EQ (c->memories.memoriesPage, 0);
+    c->pointerDown (60.0f, 440.0f);   // back, released elsewhere: stays
+    c->pointerUp (200.0f, 200.0f);
+    EXPECT_TRUE (c->screens.memoriesOpen);
+    tap (60.0f, 440.0f);
+    EXPECT_FALSE (c->screens.memoriesOpen);
+}
+
+TEST_F (ExtrasConsole, TitleMemoriesRowOpensTheAlbumOnItsFirstPage)
+{
+    c->scenes = albumScenes (8);
+    for (int i = 0; i < 8; ++i)
+        c->story.addSeen ("memory" + juce::String (i));
+    c->memories.memoriesPage = 1;
+    EXPECT_EQ (c->memoriesRowY(), 300);   // no progress
+    tap (160.0f, 300.0f);
+    EXPECT_TRUE (c->screens.memoriesOpen);
+    EXPECT_EQ (c->memories.memoriesPage, 0);
+}
