@@ -15,7 +15,7 @@ namespace vorna
 {
 namespace rankingpaint
 {
-constexpr uint32_t ink = 0xFF111111, paper = 0xFFF7F7F7, grey = 0xFF888888, red = 0xFFDD2222;
+constexpr uint32_t rankInk = 0xFF111111, rankPaper = 0xFFF7F7F7, rankGrey = 0xFF888888, rankRed = 0xFFDD2222;
 
 const char* const medalPattern[7] = { "..ooo..", ".oyymo.", "oymmmmo", "ommmmmo", "ommmmmo", ".ommmo.", "..ooo.." };
 // {outline, highlight, main} for places 1 to 3.
@@ -74,9 +74,9 @@ void PuLeNOverlay::drawRankingScreen (juce::Graphics& g)
     const int mode = rankingScreen.rankingMode;
     const float clock = play.gameClock;
 
-    drawBigText (g, isBoardFetched (mode) ? "WORLD RANKING" : "RANKING", 160, 8, 2, ink, 0, 0);
+    drawBigText (g, isBoardFetched (mode) ? "WORLD RANKING" : "RANKING", 160, 8, 2, rankInk, 0, 0);
     if (isRankingBusy() && evenFloor (4.0 * clock))
-        drawMiniPos (g, 298, 6, ink, ink, -1.0f, 0);
+        drawMiniPos (g, 298, 6, rankInk, rankInk, -1.0f, 0);
 
     static constexpr const char* tabLabels[2] = { "HI-SCORE", "TIME ATTACK" };
     for (int tab = 0; tab < 2; ++tab)
@@ -87,10 +87,10 @@ void PuLeNOverlay::drawRankingScreen (juce::Graphics& g)
         const int drop = pressed ? 2 : 0;
         if (tab == mode)
         {
-            g.setColour (juce::Colour (ink));
+            g.setColour (juce::Colour (rankInk));
             drawPanel (g, left, 30 + drop, 148, 36, true);
         }
-        drawBigText (g, tabLabels[tab], tab == 0 ? 82 : 238, 40 + drop, 2, tab == mode ? paper : grey, 0, 0);
+        drawBigText (g, tabLabels[tab], tab == 0 ? 82 : 238, 40 + drop, 2, tab == mode ? rankPaper : rankGrey, 0, 0);
     }
 
     int ownIndex = -1;
@@ -104,10 +104,10 @@ void PuLeNOverlay::drawRankingScreen (juce::Graphics& g)
             continue;
         const auto& row = rows[(size_t) entry];
         const int y = 36 * i + 84;
-        const uint32_t text = row.isOwn ? paper : ink;
+        const uint32_t text = row.isOwn ? rankPaper : rankInk;
         if (row.isOwn)
         {
-            g.setColour (juce::Colour (ink));
+            g.setColour (juce::Colour (rankInk));
             drawPanel (g, 8, 36 * i + 74, 304, 36, true);
         }
         if (row.displayRank >= 1 && row.displayRank <= 3)
@@ -156,7 +156,7 @@ void PuLeNOverlay::drawRankingScreen (juce::Graphics& g)
     {
         drawRoundButton (g, { 2, 256, 440 }, rankingButtonPressed (rankingscreen::startRun, 256, 440), false, 14);
         drawDownMarker (g, 256, 396, (uint8_t) (evenFloor (2.0 * play.phaseClock) ? 1 : 0));
-        drawBigText (g, "STAGE 1-10", 160, 432, 2, grey, 0, 0);
+        drawBigText (g, "STAGE 1-10", 160, 432, 2, rankGrey, 0, 0);
     }
 }
 
@@ -170,11 +170,11 @@ void PuLeNOverlay::drawNameEntry (juce::Graphics& g)
     drawHoverShadow (g, 160.0f, 70.0f, (float) h, 6.0f);
     drawSpriteSquare (g, sprites.vevoreFrames[(int) std::floor (2.5 * clock) % 2], 144.0f, (float) (36 - h), 32);
 
-    g.setColour (juce::Colour (ink));
+    g.setColour (juce::Colour (rankInk));
     drawPanel (g, 24, 80, 272, 68, true);
-    drawText (g, uiString (43), 160, 92, paper, 2);
+    drawText (g, uiString (43), 160, 92, rankPaper, 2);
     const bool world = onRankingConnect != nullptr && onRankingFetch != nullptr && ! silent;
-    drawText (g, uiString (world ? 44 : 45), 160, 116, paper, 2);
+    drawText (g, uiString (world ? 44 : 45), 160, 116, rankPaper, 2);
 
     const int typed = s.nameEntryText.length();
     const int cursor = std::min (typed, 2);
@@ -182,11 +182,11 @@ void PuLeNOverlay::drawNameEntry (juce::Graphics& g)
     for (int i = 0; i < 3; ++i)
     {
         if (i < typed)
-            drawBigText (g, s.nameEntryText.substring (i, i + 1).toStdString(), 112 + 48 * i, 162, 4, ink, 0, 0);
+            drawBigText (g, s.nameEntryText.substring (i, i + 1).toStdString(), 112 + 48 * i, 162, 4, rankInk, 0, 0);
         const bool isCursor = i == cursor;
         if (isCursor && ! evenFloor (3.0 * clock))
             continue;
-        g.setColour (juce::Colour (shakeRed ? red : isCursor ? ink : grey));
+        g.setColour (juce::Colour (shakeRed ? rankRed : isCursor ? rankInk : rankGrey));
         g.fillRect (100 + 48 * i, 198, 24, 4);
     }
 
@@ -195,20 +195,20 @@ void PuLeNOverlay::drawNameEntry (juce::Graphics& g)
         const int col = k % 7, r = k / 7;
         const int left = 20 + 40 * col, top = 224 + 40 * r;
         const bool pressed = s.nameKeyPressed == k && play.pointerHeld && pointerIn (board.pointerX, board.pointerY, left, top, 40, 40);
-        uint32_t colour = ink;
+        uint32_t colour = rankInk;
         if (pressed)
         {
-            g.setColour (juce::Colour (ink));
+            g.setColour (juce::Colour (rankInk));
             drawPanel (g, left, top, 40, 40, true);
-            colour = paper;
+            colour = rankPaper;
         }
         else if (k == 26)
         {
-            colour = grey;
+            colour = rankGrey;
         }
         else if (k == 27)
         {
-            colour = typed > 0 ? red : 0xFFCCCCCC;
+            colour = typed > 0 ? rankRed : 0xFFCCCCCC;
         }
         drawBigText (g, rankingscreen::nameKeyLabel (k).toStdString(), 40 + 40 * col, 236 + 40 * r, 2, colour, 0, 0);
     }
