@@ -9,10 +9,6 @@ namespace vorna
 void PuLeNOverlay::resetPlayExtras() {}
 
 
-void PuLeNOverlay::saveHiScore (bool)
-{
-    writeHiScoreFile (records.hiScore);
-}
 
 
 

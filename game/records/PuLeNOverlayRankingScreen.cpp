@@ -116,6 +116,16 @@ void PuLeNOverlay::submitScores()
         onRankingSubmit (1, ranking.bestTimeAttack, tag);
 }
 
+void PuLeNOverlay::saveHiScore (bool submit)
+{
+    // A silent copy (the stage window's preview) never touches the player's records.
+    if (silent)
+        return;
+    writeHiScoreFile (records.hiScore);
+    if (submit && ranking.rankingState == 0 && onRankingSubmit && ranking.playerName.isNotEmpty() && records.hiScore > 0)
+        onRankingSubmit (0, records.hiScore, packPlayerTag());
+}
+
 void PuLeNOverlay::fetchBoards()
 {
     if (! isRankingOnline() || ranking.rankingState != 0)

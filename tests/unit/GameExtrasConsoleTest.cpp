@@ -511,3 +511,58 @@ TEST_F (ExtrasConsole, TitleMemoriesRowOpensTheAlbumOnItsFirstPage)
     EXPECT_TRUE (c->screens.memoriesOpen);
     EXPECT_EQ (c->memories.memoriesPage, 0);
 }
+
+TEST (ExtrasHiScore, SavingWritesTheFileAndSubmitsOnlyWhenAskedReadyAndNamed)
+{
+    vorna::test::ScopedGameSettingsFolder settings { "hiscore" };
+    PuLeNOverlay c;
+    c.stopTimer();
+    HookLog hooks;
+    hooks.attach (c);
+    c.records.hiScore = 4321;
+
+    struct Case
+    {
+        const char* name;
+        bool submit;
+        int rankingState;
+        const char* player;
+        size_t submitsAfter;
+    };
+    const Case cases[] = {
+        { "without submission", false, 0, "ABC", 0 },
+        { "not connected", true, -1, "ABC", 0 },
+        { "connect failed", true, 2, "ABC", 0 },
+        { "no player name", true, 0, "", 0 },
+        { "ready and named", true, 0, "ABC", 1 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.name);
+        hooks.submits.clear();
+        ASSERT_TRUE (! hiScoreFilePath().existsAsFile() || hiScoreFilePath().deleteFile());
+        c.ranking.rankingState = k.rankingState;
+        c.ranking.playerName = k.player;
+        c.saveHiScore (k.submit);
+        EXPECT_EQ (hiScoreFilePath().loadFileAsString().trim(), "4321");
+        ASSERT_EQ (hooks.submits.size(), k.submitsAfter);
+        if (k.submitsAfter == 1)
+        {
+            EXPECT_EQ (std::get<0> (hooks.submits[0]), 0);
+            EXPECT_EQ (std::get<1> (hooks.submits[0]), 4321);
+        }
+    }
+
+    // The silent copy writes and sends nothing.
+    PuLeNOverlay quiet (true);
+    quiet.stopTimer();
+    hooks.attach (quiet);
+    hooks.submits.clear();
+    ASSERT_TRUE (hiScoreFilePath().deleteFile());
+    quiet.records.hiScore = 99;
+    quiet.ranking.rankingState = 0;
+    quiet.ranking.playerName = "ABC";
+    quiet.saveHiScore (true);
+    EXPECT_FALSE (hiScoreFilePath().existsAsFile());
+    EXPECT_TRUE (hooks.submits.empty());
+}
