@@ -172,6 +172,7 @@ void PuLeNOverlay::startLesson (int index)
     screens.codeEntryOpen = false;
     screens.sceneActive = false;
     scenePlayback = ScenePlayback();
+    deletePreviewConsole();
     play.pendingStart = false;
     play.timeAttack = false;
     rules.timeAttackClock = 0.0f;

@@ -407,6 +407,7 @@ void PuLeNOverlay::returnToTitle()
 
     screens.sceneActive = false;
     scenePlayback = ScenePlayback();
+    deletePreviewConsole();
     play.paused = false;
     screens.codeEntryOpen = false;
     shell.phoneScreenOpen = false;

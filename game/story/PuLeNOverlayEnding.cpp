@@ -46,6 +46,7 @@ void PuLeNOverlay::startEnding (int kind, bool replay)
 {
     if (ending.active || finale.active)
         return;
+    deletePreviewConsole();   // the stage window's preview is not needed behind the ending
     ending = EndingState();
     ending.active = true;
     ending.kind = kind;
@@ -62,6 +63,7 @@ bool PuLeNOverlay::startPendingEnding()
     if (kind == 0)
         return false;
     results.endingPrevStars = 0;
+    screens.mapCursor = -1;
     startEnding (kind, false);
     return true;
 }

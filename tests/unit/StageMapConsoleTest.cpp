@@ -440,3 +440,27 @@ TEST_F (StageMapConsole, MapButtonsOverAScenesDonePagesActOnTheScene)
     c->screenButtonsRelease (80.0f, 390.0f);
     EXPECT_EQ (p.state, (int) SP::page);
 }
+
+TEST_F (StageMapConsole, AnEndingALessonOrTheTitleLetsThePreviewConsoleGo)
+{
+    const auto withPreview = [this]
+    {
+        c->renderStagePreview (1);
+        ASSERT_NE (c->previewConsole, nullptr);
+    };
+    withPreview();
+    c->startLesson (0);
+    EXPECT_EQ (c->previewConsole, nullptr);
+    c->exitLesson();
+
+    withPreview();
+    c->returnToTitle();
+    EXPECT_EQ (c->previewConsole, nullptr);
+
+    withPreview();
+    star (1, 256);
+    c->screens.mapCursor = 10;
+    ASSERT_TRUE (c->startPendingEnding());
+    EXPECT_EQ (c->previewConsole, nullptr);
+    EXPECT_EQ (c->screens.mapCursor, -1);
+}
