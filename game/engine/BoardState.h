@@ -54,6 +54,9 @@ struct BoardState
     int32_t nextPieceId = 1;
 
     KingQueueEntry king;
+    /** Seconds into the active king's 0.6 s arrival jump (drawn with the flip frames); -1 when
+        no jump runs. Stage setup clears it. */
+    float kingArrivalClock = -1.0f;
     std::vector<KingQueueEntry> kingQueue;
     std::vector<BoxF> queuedKingRects;
 

@@ -633,6 +633,8 @@ public:
     void drawKingShimmer (juce::Graphics& g, float cx, float cy, int size, bool band);
     void drawKingQueue (juce::Graphics& g);
     void drawActiveKing (juce::Graphics& g);
+    /** The active king in its arrival jump (shadow and flip frame), when one runs; false otherwise. */
+    bool drawKingArrival (juce::Graphics& g);
     // Drawn over the play field by other concerns.
     void drawBoardScene (juce::Graphics& g);
     bool lessonShowsOrderStrip() const;

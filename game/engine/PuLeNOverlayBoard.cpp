@@ -254,6 +254,7 @@ void PuLeNOverlay::setupStage()
     rules.deliveredTrail.clear();
 
     board.king = KingQueueEntry::empty();
+    board.kingArrivalClock = -1.0f;
     board.kingQueue.clear();
     board.queuedKingRects.clear();
 

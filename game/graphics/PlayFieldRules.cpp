@@ -1,5 +1,6 @@
 #include "game/graphics/PlayFieldRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorna
@@ -105,5 +106,15 @@ int magnetPullPieceSize (float d)
 {
     const float p = std::min (1.0f, std::max (0.0f, d) / 0.35f);
     return std::max (8, (int) ((1.0f - 0.75f * p) * 32.0f));
+}
+float sproutProgress (float remaining)
+{
+    return (0.5f - remaining) * 2.0f;
+}
+
+KingArrivalPose kingArrivalPose (float clock)
+{
+    const float t = std::clamp (clock / 0.6f, 0.0f, 1.0f);
+    return { std::clamp ((int) (5.0f * t), 0, 4), 110.0f * std::sin (juce::MathConstants<float>::pi * t) };
 }
 } // namespace vorna

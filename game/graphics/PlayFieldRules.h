@@ -52,4 +52,18 @@ bool afterimageExpired (float time, float gameClock);
 juce::Point<float> magnetPullPosition (juce::Point<float> from, juce::Point<float> target, float d);
 /** The size of a piece shrinking as it is pulled in: max(8, trunc((1 - 0.75 p) x 32)). */
 int magnetPullPieceSize (float d);
+
+/** How far a piece has come out of the ground, from the seconds it still has to sprout (the
+    sprout lasts 0.5 s; a longer wait shows nothing yet): (0.5 - remaining) x 2, negative while
+    nothing shows. */
+float sproutProgress (float remaining);
+
+/** The king's arrival jump, `clock` seconds into its 0.6 s: the flip frame (0..4) and the height
+    of the jump above the king's place (110 sin(pi t), t the part of the jump done). */
+struct KingArrivalPose
+{
+    int frame = 0;
+    float hop = 0.0f;
+};
+KingArrivalPose kingArrivalPose (float clock);
 } // namespace vorna

@@ -130,7 +130,8 @@ void PuLeNOverlay::drawEndScreens (juce::Graphics& g)
         }
     }
     drawKingQueue (g);
-    drawActiveKing (g);
+    if (! drawKingArrival (g))
+        drawActiveKing (g);
 
     drawBigText (g, playTimerText (std::max (rules.timeLeft, 0.0f)).toStdString(), 160, 16, 2,
                  rules.timeGainFlash > 0.0f ? timeGreen : scheme.text, 0, scheme.paper);
@@ -269,8 +270,7 @@ void PuLeNOverlay::drawEndScreenPieces (juce::Graphics& g)
         if (standing (p))
             drawPiece (g, p);
     for (const auto& oni : board.onis)
-        if (standing (oni))
-            drawPiece (g, oni);
+        drawPiece (g, oni);
 }
 
 void PuLeNOverlay::drawMemoryCodePanel (juce::Graphics& g)

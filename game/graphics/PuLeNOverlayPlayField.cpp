@@ -230,6 +230,19 @@ void PuLeNOverlay::drawKingQueue (juce::Graphics& g)
     drawKingQueueViews (g, pictures, board.kingQueue, board.king.active ? kingScale (kingSpriteSize()) : 12, band);
 }
 
+bool PuLeNOverlay::drawKingArrival (juce::Graphics& g)
+{
+    const auto& king = board.king;
+    if (! king.active || board.kingArrivalClock < 0.0f)
+        return false;
+    const int s = kingSpriteSize();
+    const auto pose = kingArrivalPose (board.kingArrivalClock);
+    const float y = king.y - king.hopHeight;
+    drawDropShadow (g, king.x, y, 7 * s / 16);
+    vorna::drawFlipFrame (g, sprites.posFlipFrames[pose.frame], king.x, y - pose.hop, s);
+    return true;
+}
+
 void PuLeNOverlay::drawActiveKing (juce::Graphics& g)
 {
     const KingPictures pictures { &sprites.kingGround, &sprites.kingAir, play.gameClock };
@@ -314,7 +327,9 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
     scratch.gaugeLabel.x = -1000.0f;
     const auto& king = board.king;
     const float kingY = king.y - king.hopHeight;
-    if (king.active)
+    // A king still in its arrival jump gets no filling, shimmer or charge number until it lands.
+    const bool arriving = drawKingArrival (g);
+    if (king.active && ! arriving)
     {
         const int s = kingSpriteSize();
         const bool sliding = king.animClock >= 0.0f;
@@ -346,23 +361,29 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
         }
     }
 
-    // 8. The board pieces (and oni), those further down over those above.
+    // 8. The board pieces, those further down over those above; a piece still sprouting shows
+    //    its sprout (after a wait, when it has one) and nothing else.
     {
         const size_t numPieces = board.pieces.size();
-        const size_t total = numPieces + board.onis.size();
-        scratch.drawable.assign (total, false);
-        scratch.footY.assign (total, 0.0f);
-        for (size_t i = 0; i < total; ++i)
+        scratch.drawable.assign (numPieces, false);
+        scratch.footY.assign (numPieces, 0.0f);
+        for (size_t i = 0; i < numPieces; ++i)
         {
-            const auto& p = i < numPieces ? board.pieces[i] : board.onis[i - numPieces];
-            scratch.drawable[i] = standsOnBoard (p);
-            scratch.footY[i] = p.y;
+            scratch.drawable[i] = standsOnBoard (board.pieces[i]);
+            scratch.footY[i] = board.pieces[i].y;
         }
         scratch.pieceOrder = boardPieceDrawOrder (scratch.drawable, scratch.footY);
         for (const int i : scratch.pieceOrder)
         {
-            const auto& p = (size_t) i < numPieces ? board.pieces[(size_t) i] : board.onis[(size_t) i - numPieces];
-            if (play.phase == 3 && ! p.chaser && p.popClock < 0.25f)
+            const auto& p = board.pieces[(size_t) i];
+            if (p.appearDelay > 0.0f)
+            {
+                const float t = sproutProgress (p.appearDelay);
+                if (t >= 0.0f)
+                    drawNyoki (g, p.type, nint (p.x) - 16, nint (p.y), t, true);
+                continue;
+            }
+            if (play.phase == 3 && p.popClock < 0.25f)
             {
                 const int q = nint (32.0f * std::min (1.0f, 4.0f * std::max (0.0f, p.popClock)));
                 drawSpriteSquare (g, walkPicture (*this, p.type, 0, 0), p.x - (float) q / 2.0f, p.y - (float) q + 8.0f, q);
@@ -373,6 +394,10 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
             drawPiece (g, p);
         }
     }
+
+    // 9. The oni, over every piece, in list order.
+    for (const auto& oni : board.onis)
+        drawPiece (g, oni);
 
     // 10. Ghosts of delivered pieces fade out after 0.13 s.
     {
@@ -391,7 +416,7 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
         std::vector<SparkSource> sources;
         sources.reserve (board.pieces.size());
         for (const auto& p : board.pieces)
-            sources.push_back ({ standsOnBoard (p) && p.onBoard, p.x, p.y - p.lift - 10.0f });
+            sources.push_back ({ standsOnBoard (p) && p.onBoard && p.appearDelay <= 0.0f, p.x, p.y - p.lift - 10.0f });
         const int capacity = magnetCapacity();
         const float fraction = capacity == 0 ? 1.0f : (float) charge / (float) capacity;
         drawMagnetSparks (g, label.x, kingY, label.size, label.segments, fraction, magnet.magnetRamp, clock, sources);

@@ -59,6 +59,11 @@ juce::Image PuLeNOverlay::renderStagePreview (int stage)
         r.update (frame);
     }
 
+    // No piece is shown half-sprouted.
+    for (auto& p : r.board.pieces)
+        if (p.onBoard)
+            p.appearDelay = 0.0f;
+
     r.frameIndex = 0;
     r.renderFrame();
     return r.currentFrame().createCopy();

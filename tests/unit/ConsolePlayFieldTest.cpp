@@ -5,6 +5,7 @@
 #include "game/graphics/OrderQueueLayout.h"
 #include "game/graphics/Palette.h"
 #include "game/graphics/PixelFonts.h"
+#include "game/graphics/PlayFieldRules.h"
 #include "game/graphics/PlayHud.h"
 #include "plugin/Folders.h"
 #include "support/TestSupport.h"
@@ -610,4 +611,138 @@ TEST_F (ConsolePlayField, BigGroupsStandAsKingsAndTheHeldGroupFacesTheMiddle)
                     differ += f.getPixelAt ((int) x - 16 + 2 * col, 300 - 14 - 24 + 2 * row) != picture.getPixelAt (col, row) ? 1 : 0;
         EXPECT_EQ (differ, 0) << x;
     }
+}
+
+TEST_F (ConsolePlayField, APieceSproutsOutOfTheGroundBeforeItStands)
+{
+    const int kind = 1;
+    const float x = 160.0f, y = 300.0f;
+    script (2, { 0, kind });
+    const auto empty = render().createCopy();
+    auto sameAsEmpty = [&] (const juce::Image& frame, juce::Rectangle<int> area) {
+        int differ = 0;
+        for (int py = area.getY(); py < area.getBottom(); ++py)
+            for (int px = area.getX(); px < area.getRight(); ++px)
+                differ += frame.getPixelAt (px, py) != empty.getPixelAt (px, py) ? 1 : 0;
+        return differ;
+    };
+    // Opaque pixels of a 16 x 16 picture drawn at double size from (left, top) that the frame lacks.
+    auto missing = [] (const juce::Image& frame, const juce::Image& picture, int left, int top) {
+        int n = 0;
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 16; ++col)
+            {
+                const auto want = picture.getPixelAt (col, row);
+                if (want.getAlpha() == 255)
+                    n += frame.getPixelAt (left + 2 * col, top + 2 * row) != want ? 1 : 0;
+            }
+        return n;
+    };
+    const juce::Rectangle<int> wholePiece (144, 276, 32, 40);
+
+    auto& p = addPiece (kind, x, y);
+    const size_t index = c->board.pieces.size() - 1;
+    // A wait longer than the sprout itself: nothing shows yet.
+    p.appearDelay = 0.8f;
+    EXPECT_EQ (sameAsEmpty (render(), wholePiece), 0);
+
+    // 0.2 s into the sprout: only the sprout picture (frame 6 - floor(14 x 0.4) = 1), no character.
+    c->board.pieces[index].appearDelay = 0.3f;
+    {
+        const auto& frame = render();
+        EXPECT_EQ (missing (frame, c->sprites.nyokiFrames[1], 144, 284), 0);
+        EXPECT_EQ (sameAsEmpty (frame, { 144, 276, 32, 8 }), 0);   // above the sprout's box
+    }
+
+    // 0.4 s in: the character has risen 28 px out of the ground; its head is still below y 280.
+    c->board.pieces[index].appearDelay = 0.1f;
+    {
+        const auto& frame = render();
+        EXPECT_EQ (sameAsEmpty (frame, { 144, 276, 32, 4 }), 0);
+        EXPECT_GT (sameAsEmpty (frame, { 144, 280, 32, 28 }), 100);
+    }
+
+    // Sprouted: the character itself.
+    c->board.pieces[index].appearDelay = 0.0f;
+    EXPECT_EQ (missing (render(), c->sprites.walkFrames[kind][0][0], 144, 276), 0);
+}
+
+TEST_F (ConsolePlayField, OniStandOverEveryPieceWhateverTheirPlace)
+{
+    script (2, { 0, 1 });
+    addPiece (1, 160.0f, 310.0f);   // further down, yet under the oni
+    Piece oni;
+    oni.chaser = true;
+    oni.visible = true;
+    oni.onBoard = true;
+    oni.x = 160.0f;
+    oni.y = 300.0f;
+    oni.chaserAppear = 1.0f;
+    c->board.onis = { oni };
+
+    const auto& picture = c->sprites.oniWalkFrames[0];
+    const auto& piece = c->sprites.walkFrames[1][0][0];
+    const auto& frame = render();
+    int overlap = 0, differ = 0;
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 16; ++col)
+        {
+            const auto want = picture.getPixelAt (col, row);
+            if (want.getAlpha() != 255)
+                continue;
+            differ += frame.getPixelAt (144 + 2 * col, 276 + 2 * row) != want ? 1 : 0;
+            // The piece's picture starts five of its pixels lower.
+            overlap += row >= 5 && piece.getPixelAt (col, row - 5).getAlpha() == 255 ? 1 : 0;
+        }
+    EXPECT_GT (overlap, 10);   // the piece would cover the oni if it came later
+    EXPECT_EQ (differ, 0);
+}
+
+TEST_F (ConsolePlayField, KingArrivalJumpPoses)
+{
+    struct Case { float clock; int frame; float hop; };
+    const Case cases[] = { { 0.0f, 0, 0.0f }, { 0.15f, 1, 77.78f }, { 0.3f, 2, 110.0f }, { 0.45f, 3, 77.78f },
+                           { 0.6f, 4, 0.0f }, { 2.0f, 4, 0.0f }, { -0.1f, 0, 0.0f } };
+    for (const auto& cs : cases)
+    {
+        const auto pose = kingArrivalPose (cs.clock);
+        EXPECT_EQ (pose.frame, cs.frame) << cs.clock;
+        EXPECT_NEAR (pose.hop, cs.hop, 0.01f) << cs.clock;
+    }
+}
+
+TEST_F (ConsolePlayField, AnArrivingKingFlipsInTheAirOnThePlayFieldAndTheEndScreens)
+{
+    for (const int phase : { 4, 5 })
+    {
+        script (258, std::vector<int> (30, 2), phase);
+        c->board.king.active = true;
+        c->board.king.members = 20;
+        c->board.king.sizeValue = 200.0f;
+        c->board.king.x = 250.0f;
+        c->board.king.y = 414.0f;
+        c->board.kingArrivalClock = 0.3f;   // the top of the jump, flip frame 2
+
+        const int e = kingScale (c->kingSpriteSize());
+        const int left = 250 - 8 * e, top = (414 - 110) + 4 * std::min (e, 9) - 16 * e;
+        const auto& picture = c->sprites.posFlipFrames[2];
+        ASSERT_TRUE (picture.isValid());
+        const auto& frame = render();
+        int checked = 0, differ = 0;
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 16; ++col)
+            {
+                const auto want = picture.getPixelAt (col, row);
+                const int px = left + e * col + e / 2, py = top + e * row + e / 2;
+                if (want.getAlpha() != 255 || px < 232)   // left of x 232 the end screen writes its line
+                    continue;
+                ++checked;
+                differ += frame.getPixelAt (px, py) != want ? 1 : 0;
+            }
+        EXPECT_GT (checked, 20) << phase;
+        EXPECT_EQ (differ, 0) << phase;
+    }
+
+    c->setupStage();
+    EXPECT_EQ (c->board.kingArrivalClock, -1.0f);
 }

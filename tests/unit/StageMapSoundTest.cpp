@@ -271,4 +271,8 @@ TEST_F (StageMapSound, EachPreviewTakesTwoDrawsAndDealsADifferentBoard)
     for (const auto& p : c->previewConsole->board.pieces)
         visible += p.visible ? 1 : 0;
     EXPECT_GT (visible, 0);
+    // And none of them is shown half out of the ground.
+    for (const auto& p : c->previewConsole->board.pieces)
+        if (p.onBoard)
+            EXPECT_EQ (p.appearDelay, 0.0f) << p.id;
 }
