@@ -6,6 +6,8 @@
 
 #include "game/engine/PuLeNOverlay.h"
 
+#include <functional>
+
 namespace
 {
 using namespace vorna;
@@ -40,22 +42,27 @@ juce::Image frameNow (PuLeNOverlay& c)
     return c.currentFrame().createCopy();
 }
 
-juce::Image albumPages()
+void seeSomeScenes (PuLeNOverlay& c)
 {
-    auto c = makeExtrasConsole();
     // Seven scenes of the shipped script, spread over the first world and its end.
     int taken = 0;
-    for (const auto& s : c->scenes)
+    for (const auto& s : c.scenes)
     {
         if (taken == 7)
             break;
         if (s.stage > 0 && (taken < 3 || s.id.startsWith ("tip_") || s.id.startsWith ("hint_") || s.chara.isNotEmpty()))
         {
-            c->story.addSeen (s.id);
+            c.story.addSeen (s.id);
             ++taken;
         }
     }
-    c->story.addSeen ("ending");
+    c.story.addSeen ("ending");
+}
+
+juce::Image albumPages()
+{
+    auto c = makeExtrasConsole();
+    seeSomeScenes (*c);
     c->screens.memoriesOpen = true;
     std::vector<juce::Image> frames;
     frames.push_back (frameNow (*c));
@@ -104,6 +111,44 @@ juce::Image nameEntries()
     frames.push_back (frameNow (*c));
     return extrasSheet (frames);
 }
+
+/** One screen in each game language (ja, en, zh, ko, es), side by side. */
+juce::Image inEveryLanguage (const std::function<void (PuLeNOverlay&)>& show)
+{
+    std::vector<juce::Image> frames;
+    for (int language = 0; language < 5; ++language)
+    {
+        auto c = makeExtrasConsole();
+        c->language = language;
+        c->loadScenes();
+        show (*c);
+        frames.push_back (frameNow (*c));
+    }
+    return extrasSheet (frames);
+}
+
+const RegisterGalleryPage memoriesLanguages ("game-memories-languages", [] {
+    return inEveryLanguage ([] (PuLeNOverlay& c) {
+        seeSomeScenes (c);
+        c.screens.memoriesOpen = true;
+    });
+});
+
+const RegisterGalleryPage rankingLanguages ("game-ranking-languages", [] {
+    return inEveryLanguage ([] (PuLeNOverlay& c) {
+        c.screens.rankingOpen = true;
+        c.ranking.playerName = "KAI";
+        c.records.hiScore = 5000;
+        c.rankingScreen.rankingRevealTime = 1.0f;
+    });
+});
+
+const RegisterGalleryPage nameEntryLanguages ("game-name-entry-languages", [] {
+    return inEveryLanguage ([] (PuLeNOverlay& c) {
+        c.screens.rankingOpen = true;
+        c.openNameEntry();
+    });
+});
 
 const RegisterGalleryPage memoriesPage ("game-memories", [] { return albumPages(); });
 const RegisterGalleryPage rankingPage ("game-ranking", [] { return rankingLists(); });
