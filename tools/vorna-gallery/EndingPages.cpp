@@ -1,8 +1,7 @@
 // Gallery pages of the world endings and the finale at their key moments.
 
+#include "GalleryConsole.h"
 #include "GalleryPages.h"
-
-#include "game/engine/PuLeNOverlay.h"
 
 namespace
 {
@@ -10,31 +9,10 @@ using namespace vorna;
 
 std::unique_ptr<PuLeNOverlay> makeStoryConsole()
 {
-    auto c = std::make_unique<PuLeNOverlay> (true);
-    c->stopTimer();
-    c->records = {};
-    c->story = {};
+    auto c = gallery::freshConsole();
     for (int i = 0; i < 255; ++i)
         c->records.stageStars[(size_t) i] = (uint8_t) (1 + (i * 7) % 3);
     return c;
-}
-
-juce::Image storySheet (const std::vector<juce::Image>& frames, int columns)
-{
-    const int cellW = 340, cellH = 500;
-    const int rows = ((int) frames.size() + columns - 1) / columns;
-    juce::Image sheet (juce::Image::ARGB, cellW * columns, cellH * rows, true);
-    juce::Graphics g (sheet);
-    g.fillAll (juce::Colour (0xff404040));
-    for (size_t i = 0; i < frames.size(); ++i)
-        g.drawImageAt (frames[i], 10 + cellW * ((int) i % columns), 10 + cellH * ((int) i / columns));
-    return sheet;
-}
-
-juce::Image storyFrame (PuLeNOverlay& c)
-{
-    c.renderFrame();
-    return c.currentFrame().createCopy();
 }
 
 /** The ending of world 1 (or 2) stepped through its moments. */
@@ -51,9 +29,9 @@ juce::Image endingPage (int kind)
             c->play.gameClock += 0.02f;
             c->updateEnding (std::min (0.02f, t - c->ending.time));
         }
-        frames.push_back (storyFrame (*c));
+        frames.push_back (gallery::renderedFrame (*c));
     }
-    return storySheet (frames, 4);
+    return gallery::contactSheet (frames, 4);
 }
 
 /** The finale with the shipped scene: colours returning, song start, dance, lines, the creature
@@ -72,7 +50,7 @@ juce::Image finalePage (bool withControls)
             c->updateFinale (std::min (0.02f, t - c->finale.clock));
         }
     };
-    const auto shoot = [&] { frames.push_back (withControls ? storyFrame (*c) : c->renderFinaleScreenshot().rescaled (320, 480, juce::Graphics::lowResamplingQuality)); };
+    const auto shoot = [&] { frames.push_back (withControls ? gallery::renderedFrame (*c) : c->renderFinaleScreenshot().rescaled (320, 480, juce::Graphics::lowResamplingQuality)); };
     for (float t : { 0.8f, 2.5f, 3.6f, 5.2f, 5.32f, 7.5f, 12.4f, 14.6f, 20.5f })
     {
         runTo (t);
@@ -101,7 +79,7 @@ juce::Image finalePage (bool withControls)
         runTo (c->finale.grandTime + 6.6f);
         shoot();
     }
-    return storySheet (frames, 4);
+    return gallery::contactSheet (frames, 4);
 }
 
 /** The board scene over stage 256: the still darkens, medals fill, rings and colours return,
@@ -131,9 +109,9 @@ juce::Image boardScenePage()
             c->play.gameClock += 0.016f;
             c->updateBoardScene (std::min (0.016f, t - c->boardScene.clock));
         }
-        frames.push_back (storyFrame (*c));
+        frames.push_back (gallery::renderedFrame (*c));
     }
-    return storySheet (frames, 4);
+    return gallery::contactSheet (frames, 4);
 }
 
 const RegisterGalleryPage boardScene ("game-board-scene", [] { return boardScenePage(); });

@@ -2,9 +2,8 @@
 // script), the ranking list (score and time-attack tabs offline, the player ranked low) and
 // the name entry (empty, typed, refused).
 
+#include "GalleryConsole.h"
 #include "GalleryPages.h"
-
-#include "game/engine/PuLeNOverlay.h"
 
 #include <functional>
 
@@ -14,10 +13,7 @@ using namespace vorna;
 
 std::unique_ptr<PuLeNOverlay> makeExtrasConsole()
 {
-    auto c = std::make_unique<PuLeNOverlay> (true);
-    c->stopTimer();
-    c->records = {};
-    c->story = {};
+    auto c = gallery::freshConsole();
     c->ranking = {};
     c->play.phase = 0;
     c->play.phaseClock = 3.0f;
@@ -25,21 +21,10 @@ std::unique_ptr<PuLeNOverlay> makeExtrasConsole()
     return c;
 }
 
+/** The frames side by side in one row. */
 juce::Image extrasSheet (const std::vector<juce::Image>& frames)
 {
-    const int cellW = 340, cellH = 500;
-    juce::Image sheet (juce::Image::ARGB, cellW * (int) frames.size(), cellH, true);
-    juce::Graphics g (sheet);
-    g.fillAll (juce::Colour (0xff404040));
-    for (size_t i = 0; i < frames.size(); ++i)
-        g.drawImageAt (frames[i], 10 + cellW * (int) i, 10);
-    return sheet;
-}
-
-juce::Image frameNow (PuLeNOverlay& c)
-{
-    c.renderFrame();
-    return c.currentFrame().createCopy();
+    return gallery::contactSheet (frames, (int) frames.size());
 }
 
 void seeSomeScenes (PuLeNOverlay& c)
@@ -65,9 +50,9 @@ juce::Image albumPages()
     seeSomeScenes (*c);
     c->screens.memoriesOpen = true;
     std::vector<juce::Image> frames;
-    frames.push_back (frameNow (*c));
+    frames.push_back (gallery::renderedFrame (*c));
     c->memories.memoriesPage = 1;
-    frames.push_back (frameNow (*c));
+    frames.push_back (gallery::renderedFrame (*c));
     return extrasSheet (frames);
 }
 
@@ -80,13 +65,13 @@ juce::Image rankingLists()
     c->records.hiScore = 5000;   // below every rival: the own row on the last line
     c->rankingScreen.rankingRevealTime = 1.0f;
     std::vector<juce::Image> frames;
-    frames.push_back (frameNow (*c));
+    frames.push_back (gallery::renderedFrame (*c));
     c->rankingScreen.rankingMode = 1;
     c->ranking.bestTimeAttack = 8500;
-    frames.push_back (frameNow (*c));
+    frames.push_back (gallery::renderedFrame (*c));
     c->rankingScreen.rankingRevealTime = 0.2f;   // rows still appearing, no name yet
     c->ranking.playerName = {};
-    frames.push_back (frameNow (*c));
+    frames.push_back (gallery::renderedFrame (*c));
     return extrasSheet (frames);
 }
 
@@ -96,19 +81,19 @@ juce::Image nameEntries()
     c->screens.rankingOpen = true;
     c->openNameEntry();
     std::vector<juce::Image> frames;
-    frames.push_back (frameNow (*c));
+    frames.push_back (gallery::renderedFrame (*c));
     c->pressNameKey (10);
     c->pressNameKey (0);
     c->play.pointerHeld = true;
     c->rankingScreen.nameKeyPressed = 8;
     c->board.pointerX = 60.0f;
     c->board.pointerY = 270.0f;
-    frames.push_back (frameNow (*c));
+    frames.push_back (gallery::renderedFrame (*c));
     c->play.pointerHeld = false;
     c->pressNameKey (8);
     c->pressNameKey (3);   // refused: the bars shake red
     c->play.gameClock = 0.4f;
-    frames.push_back (frameNow (*c));
+    frames.push_back (gallery::renderedFrame (*c));
     return extrasSheet (frames);
 }
 
@@ -122,7 +107,7 @@ juce::Image inEveryLanguage (const std::function<void (PuLeNOverlay&)>& show)
         c->language = language;
         c->loadScenes();
         show (*c);
-        frames.push_back (frameNow (*c));
+        frames.push_back (gallery::renderedFrame (*c));
     }
     return extrasSheet (frames);
 }

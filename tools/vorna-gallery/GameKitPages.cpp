@@ -1,9 +1,9 @@
 // Gallery pages of the console's own frames: one frame of each play phase through the frame
 // renderer, the drawing kit on a frame, and the volume popup's stages.
 
+#include "GalleryConsole.h"
 #include "GalleryPages.h"
 
-#include "game/engine/PuLeNOverlay.h"
 #include "game/engine/SideBar.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/PixelFonts.h"
@@ -29,8 +29,7 @@ juce::Image phaseFrame (int phase)
         for (int i = 0; i < 30; ++i)
             console.update (0.016f);
     }
-    console.renderFrame();
-    return console.currentFrame().createCopy();
+    return gallery::renderedFrame (console);
 }
 
 juce::Image phases()

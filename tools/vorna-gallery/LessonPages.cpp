@@ -1,25 +1,14 @@
 // Gallery pages of the lessons (each lesson's caption with its hint, the paused time lesson,
 // a cleared lesson), the practice list, the memory-code page and the time-attack result panel.
+#include "GalleryConsole.h"
 #include "GalleryPages.h"
-
-#include "game/engine/PuLeNOverlay.h"
 
 #include <functional>
 
 namespace
 {
 using vorna::PuLeNOverlay;
-
-constexpr float lessonFrameTime = 1.0f / 60.0f;
-
-void runLesson (PuLeNOverlay& c, float seconds)
-{
-    for (int i = 0; i < (int) (seconds / lessonFrameTime); ++i)
-    {
-        c.play.gameClock += lessonFrameTime;
-        c.update (lessonFrameTime);
-    }
-}
+using vorna::gallery::runFrames;
 
 juce::Image lessonGalleryPage (int lesson, const std::function<void (PuLeNOverlay&)>& setup)
 {
@@ -29,17 +18,16 @@ juce::Image lessonGalleryPage (int lesson, const std::function<void (PuLeNOverla
         c.story.addSeen (tip);
     c.startLesson (lesson);
     for (int i = 0; i < 1200 && c.play.phase != 4; ++i)
-        runLesson (c, lessonFrameTime);
-    runLesson (c, 1.2f);
+        vorna::gallery::stepFrame (c);
+    runFrames (c, 1.2f);
     setup (c);
-    c.renderFrame();
-    return c.currentFrame().createCopy();
+    return vorna::gallery::renderedFrame (c);
 }
 
 const RegisterGalleryPage lesson0LessonPage ("lesson-0-order", [] {
     return lessonGalleryPage (0, [] (PuLeNOverlay& c) {
         c.lessonEvent (2, 0);
-        runLesson (c, 0.8f);
+        runFrames (c, 0.8f);
     });
 });
 
@@ -48,14 +36,14 @@ const RegisterGalleryPage lesson1LessonPage ("lesson-1-stack", [] {
         c.grabPiece (0);
         c.board.pieces[0].x = 120.0f;
         c.board.pieces[0].y = 230.0f;
-        runLesson (c, 0.8f);
+        runFrames (c, 0.8f);
     });
 });
 
 const RegisterGalleryPage lesson2LessonPage ("lesson-2-chain", [] {
     return lessonGalleryPage (2, [] (PuLeNOverlay& c) {
         c.addStarItem (200.0f, 330.0f);
-        runLesson (c, 0.9f);
+        runFrames (c, 0.9f);
     });
 });
 
@@ -64,7 +52,7 @@ const RegisterGalleryPage lesson3LessonPage ("lesson-3-time", [] {
         for (int i = 0; i < 4; ++i)
             c.board.orderSlots[(size_t) i].done = true;
         c.lessonEvent (1, 4);
-        runLesson (c, 2.2f);
+        runFrames (c, 2.2f);
     });
 });
 
@@ -73,7 +61,7 @@ const RegisterGalleryPage lesson3PausedLessonPage ("lesson-3-paused", [] {
         for (int i = 0; i < 4; ++i)
             c.board.orderSlots[(size_t) i].done = true;
         c.lessonEvent (1, 4);
-        runLesson (c, 1.6f);
+        runFrames (c, 1.6f);
         c.pauseGame();
         c.lessonEvent (13, 0);
         c.lesson.pauseStamp -= 1500.0;   // the caption has typed in on the wall clock
@@ -83,7 +71,7 @@ const RegisterGalleryPage lesson3PausedLessonPage ("lesson-3-paused", [] {
 const RegisterGalleryPage lesson4LessonPage ("lesson-4-king", [] {
     return lessonGalleryPage (4, [] (PuLeNOverlay& c) {
         c.lessonEvent (8, 0);
-        runLesson (c, 0.9f);
+        runFrames (c, 0.9f);
     });
 });
 
@@ -94,7 +82,7 @@ const RegisterGalleryPage lessonClearedLessonPage ("lesson-cleared", [] {
         for (auto& p : c.board.pieces)
             p.active = false;
         c.board.orderCursor = (int) c.board.orderSlots.size();
-        runLesson (c, 1.4f);
+        runFrames (c, 1.4f);
     });
 });
 
@@ -104,8 +92,7 @@ const RegisterGalleryPage practiceLessonPage ("practice-list", [] {
     for (const char* tip : { "tip_stack", "tip_chain", "tip_time", "tip_king" })
         c.story.addSeen (tip);
     c.screens.practiceSelectOpen = true;
-    c.renderFrame();
-    return c.currentFrame().createCopy();
+    return vorna::gallery::renderedFrame (c);
 });
 
 juce::Image memoryCodeGalleryPage (bool wrong)
@@ -120,8 +107,7 @@ juce::Image memoryCodeGalleryPage (bool wrong)
         c.codeEntry.codeDigits[i] = digits[i];
     c.codeEntry.codeShake = wrong ? 0.5f : 0.0f;
     c.play.gameClock = 0.42f;
-    c.renderFrame();
-    return c.currentFrame().createCopy();
+    return vorna::gallery::renderedFrame (c);
 }
 
 const RegisterGalleryPage codeLessonPage ("memory-code", [] { return memoryCodeGalleryPage (false); });

@@ -1,62 +1,25 @@
 // Gallery pages of the play field as the console draws it: real stages set up and played for a
 // few seconds by the board rules, with a few things placed by hand that need a player (groups,
 // kings, the magnet, the fever).
+#include "GalleryConsole.h"
 #include "GalleryPages.h"
-
-#include "game/engine/PuLeNOverlay.h"
 
 #include <functional>
 
 namespace
 {
 using vorna::PuLeNOverlay;
-
-constexpr float frameTime = 1.0f / 60.0f;
-
-void run (PuLeNOverlay& c, float seconds)
-{
-    for (int i = 0; i < (int) (seconds / frameTime); ++i)
-    {
-        c.play.gameClock += frameTime;
-        c.update (frameTime);
-    }
-}
-
-/** Pairs the first two free pieces of a kind on the board into a group; false when none. */
-bool pairTwo (PuLeNOverlay& c)
-{
-    auto& pieces = c.board.pieces;
-    for (int a = 0; a < (int) pieces.size(); ++a)
-        for (int b = a + 1; b < (int) pieces.size(); ++b)
-        {
-            const auto& pa = pieces[(size_t) a];
-            const auto& pb = pieces[(size_t) b];
-            if (pa.visible && pb.visible && ! pa.gone && ! pb.gone && pa.type == pb.type)
-            {
-                c.pairPieces (a, b);
-                return true;
-            }
-        }
-    return false;
-}
+using vorna::gallery::pairTwo;
+using vorna::gallery::runFrames;
 
 juce::Image playField (int stage, float seconds, const std::function<void (PuLeNOverlay&)>& setup)
 {
     PuLeNOverlay c (true);
     c.stopTimer();
-    c.board.rng.setSeed (7919 * stage);
-    c.play.stage = stage;
-    c.play.score = 12340;
-    c.records.hiScore = 58210;
-    c.enterPhase (2);
-    c.enterPhase (3);
-    run (c, 2.5f);
-    if (c.play.phase == 3)
-        c.enterPhase (4);
-    run (c, seconds);
+    vorna::gallery::enterPlay (c, stage, 7919 * stage, 12340, 58210);
+    runFrames (c, seconds);
     setup (c);
-    c.renderFrame();
-    return c.currentFrame().createCopy();
+    return vorna::gallery::renderedFrame (c);
 }
 
 /** Kings placed by hand land on pieces; the rules keep pieces off kings, so move them away. */
@@ -89,7 +52,7 @@ const RegisterGalleryPage fever ("play-field-fever", [] {
         for (int i = 0; i < 3; ++i)
             pairTwo (c);
         c.play.feverTimer = 6.0f;
-        run (c, 0.4f);
+        runFrames (c, 0.4f);
         if (! c.board.groups.empty())
         {
             c.board.heldGroup = 0;

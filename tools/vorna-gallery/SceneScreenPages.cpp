@@ -1,8 +1,7 @@
 // Gallery pages of the scene screen as the console plays it: a page in each window style and
 // language, a duo, a gathering with its effects, the entrances and the answer buttons.
+#include "GalleryConsole.h"
 #include "GalleryPages.h"
-
-#include "game/engine/PuLeNOverlay.h"
 
 #include <functional>
 
@@ -10,17 +9,7 @@ namespace scenegallery
 {
 using vorna::PuLeNOverlay;
 using vorna::ScenePlayback;
-
-constexpr float frameTime = 1.0f / 60.0f;
-
-void run (PuLeNOverlay& c, float seconds)
-{
-    for (int i = 0; i < (int) (seconds / frameTime); ++i)
-    {
-        c.play.gameClock += frameTime;
-        c.update (frameTime);
-    }
-}
+using vorna::gallery::runFrames;
 
 std::unique_ptr<PuLeNOverlay> consoleIn (int language)
 {
@@ -54,11 +43,10 @@ juce::Image scenePage (int language, const juce::String& id, int page, float ext
         c->sceneTap (0, 0);
         c->sceneTap (0, 0);
     }
-    run (*c, extra);
+    runFrames (*c, extra);
     if (setup)
         setup (*c);
-    c->renderFrame();
-    return c->currentFrame().createCopy();
+    return vorna::gallery::renderedFrame (*c);
 }
 
 juce::Image sheet (const std::vector<juce::Image>& frames)
@@ -100,9 +88,8 @@ juce::Image entranceAt (int language, const juce::String& id, float seconds)
 {
     auto c = consoleIn (language);
     c->playScene (vorna::SceneScript::findScene (c->scenes, id), ScenePlayback::returnNextStage, 0, false);
-    run (*c, seconds);
-    c->renderFrame();
-    return c->currentFrame().createCopy();
+    runFrames (*c, seconds);
+    return vorna::gallery::renderedFrame (*c);
 }
 
 const RegisterGalleryPage entrances ("scene-entrances", [] {
@@ -121,11 +108,10 @@ const RegisterGalleryPage buttons ("scene-buttons", [] {
         for (int i = 0; i < 40 && c->scenePlayback.state != ScenePlayback::buttons; ++i)
         {
             c->sceneTap (0, 0);
-            run (*c, 0.5f);
+            runFrames (*c, 0.5f);
         }
-        run (*c, 0.1f);
-        c->renderFrame();
-        return c->currentFrame().createCopy();
+        runFrames (*c, 0.1f);
+        return vorna::gallery::renderedFrame (*c);
     };
     return sheet ({ atButtons (1, "story10", vorna::sceneQuitMap), atButtons (0, "story10", vorna::sceneQuitMap),
                     atButtons (1, "story10", vorna::sceneQuitYes), atButtons (4, "story10", vorna::sceneQuitNo) });

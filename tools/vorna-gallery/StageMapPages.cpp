@@ -1,8 +1,8 @@
 // Gallery pages of the stage map: both pages with some progress, a page turn, the roulette's
 // result and the stage window with its live preview and with the question of an unplayed stage.
+#include "GalleryConsole.h"
 #include "GalleryPages.h"
 
-#include "game/engine/PuLeNOverlay.h"
 #include "game/records/StageMapLayout.h"
 
 #include <functional>
@@ -25,12 +25,6 @@ std::unique_ptr<PuLeNOverlay> mapConsole (const std::function<void (PuLeNOverlay
     c->play.gameClock = 10.1f;   // the blink shows the next-stage label
     setup (*c);
     return c;
-}
-
-juce::Image frameOf (PuLeNOverlay& c)
-{
-    c.renderFrame();
-    return c.currentFrame().createCopy();
 }
 
 void firstWorldProgress (PuLeNOverlay& c)
@@ -59,7 +53,7 @@ void secondWorldProgress (PuLeNOverlay& c)
 const RegisterGalleryPage firstPage ("stage-map-page1", [] {
     auto c = mapConsole (firstWorldProgress);
     c->openMap();
-    return frameOf (*c);
+    return vorna::gallery::renderedFrame (*c);
 });
 
 const RegisterGalleryPage firstPageSelected ("stage-map-page1-closed-dot", [] {
@@ -68,13 +62,13 @@ const RegisterGalleryPage firstPageSelected ("stage-map-page1-closed-dot", [] {
     const auto g = vorna::stagemap::geometryFor (c->sprites.mapImage.getWidth(), c->sprites.mapImage.getHeight());
     const auto cell = c->sprites.stageDots[80];
     c->mapPress ((float) g.cellLeft (cell.column) + 7.0f, (float) g.cellTop (cell.row) + 7.0f);
-    return frameOf (*c);
+    return vorna::gallery::renderedFrame (*c);
 });
 
 const RegisterGalleryPage secondPage ("stage-map-page2", [] {
     auto c = mapConsole (secondWorldProgress);
     c->openMap();
-    return frameOf (*c);
+    return vorna::gallery::renderedFrame (*c);
 });
 
 const RegisterGalleryPage turning ("stage-map-page-turn", [] {
@@ -83,7 +77,7 @@ const RegisterGalleryPage turning ("stage-map-page-turn", [] {
     c->openMap();
     c->flipToPage (1);
     c->play.gameClock += 0.1f;
-    return frameOf (*c);
+    return vorna::gallery::renderedFrame (*c);
 });
 
 const RegisterGalleryPage roulette ("stage-map-roulette", [] {
@@ -98,7 +92,7 @@ const RegisterGalleryPage roulette ("stage-map-roulette", [] {
         c->play.gameClock += 1.0f / 60.0f;
         c->update (1.0f / 60.0f);
     }
-    return frameOf (*c);
+    return vorna::gallery::renderedFrame (*c);
 });
 
 const RegisterGalleryPage spinning ("stage-map-roulette-spin", [] {
@@ -109,7 +103,7 @@ const RegisterGalleryPage spinning ("stage-map-roulette-spin", [] {
         c->play.gameClock += 1.0f / 60.0f;
         c->update (1.0f / 60.0f);
     }
-    return frameOf (*c);
+    return vorna::gallery::renderedFrame (*c);
 });
 
 juce::Image stageWindow (int dot, float age)
@@ -120,7 +114,7 @@ juce::Image stageWindow (int dot, float age)
     const auto cell = c->sprites.stageDots[(size_t) dot];
     c->mapPress ((float) g.cellLeft (cell.column) + 7.0f, (float) g.cellTop (cell.row) + 7.0f);
     c->play.gameClock += age;
-    return frameOf (*c);
+    return vorna::gallery::renderedFrame (*c);
 }
 
 const RegisterGalleryPage window ("stage-window", [] { return stageWindow (20, 0.5f); });

@@ -1,9 +1,9 @@
 // Gallery pages of the title (the plain logo and each rainbow mode), the stage intro card, the
 // order presentation and the share card in each style with its export picture.
 
+#include "GalleryConsole.h"
 #include "GalleryPages.h"
 
-#include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/TitleScreen.h"
 
 namespace
@@ -12,24 +12,9 @@ using namespace vorna;
 
 std::unique_ptr<PuLeNOverlay> makeConsole()
 {
-    auto c = std::make_unique<PuLeNOverlay> (true);
-    c->stopTimer();
-    c->records = {};
-    c->story = {};
+    auto c = gallery::freshConsole();
     c->records.hiScore = 123450;
     return c;
-}
-
-juce::Image sheetOf (const std::vector<juce::Image>& frames, int columns)
-{
-    const int cellW = 340, cellH = 500;
-    const int rows = ((int) frames.size() + columns - 1) / columns;
-    juce::Image sheet (juce::Image::ARGB, cellW * columns, cellH * rows, true);
-    juce::Graphics g (sheet);
-    g.fillAll (juce::Colour (0xff404040));
-    for (size_t i = 0; i < frames.size(); ++i)
-        g.drawImageAt (frames[i], 10 + cellW * ((int) i % columns), 10 + cellH * ((int) i / columns));
-    return sheet;
 }
 
 juce::Image frameOf (PuLeNOverlay& c, int phase, float phaseClock, float gameClock)
@@ -37,8 +22,7 @@ juce::Image frameOf (PuLeNOverlay& c, int phase, float phaseClock, float gameClo
     c.play.phase = phase;
     c.play.phaseClock = phaseClock;
     c.play.gameClock = gameClock;
-    c.renderFrame();
-    return c.currentFrame().createCopy();
+    return gallery::renderedFrame (c);
 }
 
 void finishFirstWorld (PuLeNOverlay& c)
@@ -61,7 +45,7 @@ juce::Image titleModes()
         c->play.titleVariant = mode;
         frames.push_back (frameOf (*c, 0, mode == 4 ? 6.0f : 3.1f, 2.0f));
     }
-    return sheetOf (frames, 4);
+    return gallery::contactSheet (frames, 4);
 }
 
 // The logo itself four times enlarged: plain, its grey twin, then modes 4, 5 and 6.
@@ -108,7 +92,7 @@ juce::Image stageIntro()
     frames.push_back (frameOf (*c, 2, c->play.presentation.end - 0.05f, 0.0f));
     c->play.stage = 300;
     frames.push_back (frameOf (*c, 2, c->play.presentation.end - 0.05f, 0.0f));
-    return sheetOf (frames, 4);
+    return gallery::contactSheet (frames, 4);
 }
 
 std::unique_ptr<PuLeNOverlay> cardConsole (int style)
@@ -148,7 +132,7 @@ juce::Image shareCards()
     auto noticed = cardConsole (2);
     noticed->shareCard.savedTime = 0.5f;
     frames.push_back (cardFrame (*noticed));
-    return sheetOf (frames, 4);
+    return gallery::contactSheet (frames, 4);
 }
 
 juce::Image shareCardOnScreen()
