@@ -1,6 +1,7 @@
 #include "game/graphics/StageMapPainter.h"
 
 #include "game/graphics/DrawingKit.h"
+#include "game/graphics/MapCellMotion.h"
 
 #include <cmath>
 
@@ -63,25 +64,11 @@ void drawMedalPixels (juce::Graphics& g, int x, int y)
 
 int mapSparkleState (int which, int n)
 {
-    uint32_t h = (uint32_t) (which + 1) * 0x9E3779B1u + (uint32_t) n * 0x3C6EF362u;
-    h ^= h >> 15;
-    h *= 0x85EBCA77u;
-    h ^= h >> 13;
-    const uint32_t m = h % 100u;
-    return m < 55u ? 2 : m < 80u ? 1 : 0;
+    return mapcells::sparkle (which, (uint32_t) n);
 }
 
 int finishedPageBob (float t)
 {
-    const float f = std::fmod (t, 2.0f) / 2.0f;
-    if (f < 0.3f)
-        return 0;
-    if (f < 0.42f)
-        return 2;
-    if (f < 0.78f)
-        return 4;
-    if (f < 0.9f)
-        return 2;
-    return 0;
+    return mapcells::hop (t, 2.0f);
 }
 } // namespace vorna

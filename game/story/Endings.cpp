@@ -1,5 +1,6 @@
 #include "game/story/Endings.h"
 
+#include "game/graphics/MapCellMotion.h"
 #include "game/graphics/Palette.h"
 
 #include <algorithm>
@@ -33,16 +34,7 @@ namespace ending
         if (t >= 11.0f && t < 11.2f)
             return -4;
         const float period = t < 7.2f ? 2.8f : 2.0f;
-        const float f = std::fmod (std::max (0.0f, t - 5.6f), period) / period;
-        if (f < 0.3f)
-            return 0;
-        if (f < 0.42f)
-            return 2;
-        if (f < 0.78f)
-            return 4;
-        if (f < 0.9f)
-            return 2;
-        return 0;
+        return mapcells::hop (std::max (0.0f, t - 5.6f), period);
     }
 
     bool eyesClosed (float t)
@@ -71,13 +63,7 @@ namespace ending
             return 0;
         if (t < 7.2f)
             return 2;
-        const auto n = (uint32_t) (int) ((t - 7.2f) / 0.12f);
-        uint32_t h = (uint32_t) (which + 1) * 0x9E3779B1u + n * 0x3C6EF362u;
-        h ^= h >> 15;
-        h *= 0x85EBCA77u;
-        h ^= h >> 13;
-        const uint32_t m = h % 100u;
-        return m < 55 ? 2 : (m < 80 ? 1 : 0);
+        return mapcells::sparkle (which, (uint32_t) (int) ((t - 7.2f) / 0.12f));
     }
 
     int medalY (float t, int scroll, int lastRow)
