@@ -1,5 +1,7 @@
 #include "game/engine/CutInTimeline.h"
 
+#include "game/engine/ParticleMotion.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,18 +67,7 @@ std::vector<Fired> eventsBetween (double previous, double now, bool repeated)
 
 void moveParticles (std::vector<CutInParticle>& particles, float step)
 {
-    const float k = std::max (0.0f, 1.0f - 2.2f * step);
-    for (auto& p : particles)
-    {
-        p.age += step;
-        p.vx *= k;
-        p.vy = p.vy * k + 70.0f * step;
-        p.x += p.vx * step;
-        p.y += p.vy * step;
-    }
-    particles.erase (std::remove_if (particles.begin(), particles.end(),
-                                     [] (const CutInParticle& p) { return p.age >= p.life; }),
-                     particles.end());
+    stepParticles (particles, step, { 2.2f, 2.2f, 70.0f });
 }
 
 void addRingBurst (std::vector<CutInParticle>& particles, juce::Random& rng)

@@ -1,5 +1,7 @@
 #include "game/story/BoardScene.h"
 
+#include "game/engine/ParticleMotion.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,18 +77,7 @@ void addBurst (std::vector<BoardSceneParticle>& particles, storytime::StoryRando
 
 void moveParticles (std::vector<BoardSceneParticle>& particles, float dt)
 {
-    const float f = std::max (0.0f, 1.0f - 2.0f * dt);
-    for (auto& p : particles)
-    {
-        p.age += dt;
-        p.vx = f * p.vx;
-        p.vy = f * p.vy + 60.0f * dt;
-        p.x += p.vx * dt;
-        p.y += p.vy * dt;
-    }
-    particles.erase (std::remove_if (particles.begin(), particles.end(),
-                                     [] (const BoardSceneParticle& p) { return p.age >= p.life; }),
-                     particles.end());
+    stepParticles (particles, dt, { 2.0f, 2.0f, 60.0f });
 }
 
 double counterTone (int m)

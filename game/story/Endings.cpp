@@ -1,5 +1,6 @@
 #include "game/story/Endings.h"
 
+#include "game/engine/ParticleMotion.h"
 #include "game/graphics/MapCellMotion.h"
 #include "game/graphics/Palette.h"
 
@@ -101,19 +102,7 @@ namespace ending
 
     void moveParticles (std::vector<EndingParticle>& particles, float dt)
     {
-        const float fx = std::max (0.0f, 1.0f - 1.6f * dt);
-        const float fy = std::max (0.0f, 1.0f - 1.2f * dt);
-        for (auto& p : particles)
-        {
-            p.age += dt;
-            p.vx *= fx;
-            p.vy = p.vy * fy + 40.0f * dt;
-            p.x += p.vx * dt;
-            p.y += p.vy * dt;
-        }
-        particles.erase (std::remove_if (particles.begin(), particles.end(),
-                                         [] (const EndingParticle& p) { return p.age >= p.life; }),
-                         particles.end());
+        stepParticles (particles, dt, { 1.6f, 1.2f, 40.0f });
     }
 } // namespace ending
 

@@ -1,6 +1,7 @@
 #include "game/story/Finale.h"
 
 #include "game/engine/Characters.h"
+#include "game/engine/ParticleMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,16 +133,6 @@ void burst (std::vector<EndingParticle>& sparks, storytime::StoryRandom& rng, fl
 
 void moveSparks (std::vector<EndingParticle>& sparks, float dt)
 {
-    const float k = std::max (0.0f, 1.0f - 2.0f * dt);
-    for (auto& s : sparks)
-    {
-        s.age += dt;
-        s.vx *= k;
-        s.vy = s.vy * k + 60.0f * dt;
-        s.x += s.vx * dt;
-        s.y += s.vy * dt;
-    }
-    sparks.erase (std::remove_if (sparks.begin(), sparks.end(), [] (const EndingParticle& s) { return s.age >= s.life; }),
-                  sparks.end());
+    stepParticles (sparks, dt, { 2.0f, 2.0f, 60.0f });
 }
 } // namespace vorna::finale
