@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace vorna
 {
 namespace
@@ -75,7 +78,6 @@ void ShortcutOverlay::resized()
 
 void ShortcutOverlay::paint (juce::Graphics& g)
 {
-    using P = ThemePalette;
     const auto card = shortcutCard (getWidth(), getHeight());
 
     g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 158));

@@ -9,6 +9,9 @@
 #include <climits>
 #include <cmath>
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace vorna
 {
 namespace
@@ -196,7 +199,6 @@ void StereoMemoryRename::begin (int slot, juce::Rectangle<int> buttonBounds)
     if (! validSlot (slot) || ! memories[(size_t) slot].used)
         return;
 
-    using P = ThemePalette;
     memoryNameSlot = slot;
     memoryNameEditor = std::make_unique<juce::TextEditor>();
     auto& field = *memoryNameEditor;

@@ -5,6 +5,9 @@
 #include "editor/VORNAEditor.h"
 #include "ui/ThemePalette.h"
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace
 {
 using EditorPointer = juce::Component::SafePointer<VORNAEditor>;
@@ -64,7 +67,6 @@ void VORNAEditor::showCoffeeDialog()
 
         void paint (juce::Graphics& g) override
         {
-            using P = vorna::ThemePalette;
             g.fillAll (P::popupBackground);
             const auto texts = vorna::coffeeChooserTexts (vorna::readLanguageIndex());
             g.setColour (P::text);

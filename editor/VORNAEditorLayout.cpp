@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace
 {
 const juce::Identifier rackMaskId ("rackMask");
@@ -229,7 +232,6 @@ void VORNAEditor::placeChildren()
     updateMemoryButtons();
     repaint();
 
-    using P = vorna::ThemePalette;
     const juce::Colour ticks[8] = { juce::Colour (0xffb4b8b4), P::lcdText, P::lcdText, P::useCaseA, P::useCaseA,
                                     P::useCaseB, P::useCaseC, P::useCaseC };
     for (int i = 0; i < 8; ++i)

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace vorna
 {
 namespace
@@ -74,7 +77,6 @@ void BandStrip::flashAt (float x)
 
 void BandStrip::paint (juce::Graphics& g)
 {
-    using P = ThemePalette;
     const float w = (float) getWidth(), h = (float) getHeight();
     const bool lit = compOn == nullptr || compOn->load() > 0.5f;
     const float o = lit ? 1.0f : 0.45f;

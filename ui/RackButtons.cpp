@@ -2,6 +2,9 @@
 
 #include "ui/ThemePalette.h"
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace vorna
 {
 PowerButton::PowerButton()
@@ -37,7 +40,6 @@ AutoLamp::~AutoLamp() = default;
 
 LampColours lampColours (bool lit, float level, juce::Colour highlight, juce::Colour base)
 {
-    using P = ThemePalette;
     const auto h = highlight.getAlpha() != 0 ? highlight : P::lampHighlight;
     const auto b = base.getAlpha() != 0 ? base : P::lampBase;
     if (lit)
@@ -50,7 +52,6 @@ LampColours lampColours (bool lit, float level, juce::Colour highlight, juce::Co
 
 void AutoLamp::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
-    using P = ThemePalette;
     const float bw = (float) juce::jmax (getWidth() - 2, 0);
     const float bh = (float) juce::jmax (getHeight() - 2, 0);
     const float cx = bw / 2.0f + 1.0f, cy = bh / 2.0f + 1.0f;

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace vorna
 {
 namespace
@@ -57,7 +60,6 @@ ScopeMarker scopeMarkerFor (float focus, float width)
 
 juce::Colour scopeMarkerColour (ScopeMarker marker)
 {
-    using P = ThemePalette;
     switch (marker)
     {
         case ScopeMarker::lcd: return P::lcdText;
@@ -73,7 +75,6 @@ juce::Colour scopeMarkerColour (ScopeMarker marker)
 
 juce::Colour scopeGuideColour (int guideIndex)
 {
-    using P = ThemePalette;
     switch (guideIndex)
     {
         case 0:

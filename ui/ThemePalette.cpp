@@ -4,6 +4,9 @@
 
 #include <bit>
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace vorna
 {
 const std::array<const char*, numSkins> skinNames {
@@ -50,7 +53,6 @@ namespace
 
     const SkinTable& skinTable()
     {
-        using P = ThemePalette;
         // One row per palette entry in write order, one column per skin (0..15).
         static const SkinTable table = [] {
             SkinTable t { { {

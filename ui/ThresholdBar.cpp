@@ -5,6 +5,9 @@
 #include "ui/ThemePalette.h"
 #include "ui/ThresholdGeometry.h"
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace vorna
 {
 ThresholdBar::ThresholdBar (VORNAProcessor& p, const juce::String& parameterId, int band)
@@ -25,7 +28,6 @@ float ThresholdBar::thresholdDb() const
 
 void ThresholdBar::paint (juce::Graphics& g)
 {
-    using P = ThemePalette;
     const float w = (float) getWidth(), h = (float) getHeight();
     const float pivot = thresholdPivotDb (bandIndex);
 

@@ -2,6 +2,9 @@
 
 #include "ui/ThemePalette.h"
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace vorna
 {
 float thresholdPivotDb (int bandIndex)
@@ -37,7 +40,6 @@ int thresholdSegmentCount (float width)
 
 juce::Colour thresholdSegmentColour (bool lit, bool atOrAboveThreshold)
 {
-    using P = ThemePalette;
     if (lit)
         return atOrAboveThreshold ? P::thresholdLitOver : P::thresholdLitUnder;
     return atOrAboveThreshold ? P::thresholdUnlitOver : P::thresholdUnlitUnder;

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+// The palette's colours by their short name.
+using P = vorna::ThemePalette;
+
 namespace vorna
 {
 namespace
@@ -127,7 +130,6 @@ void ValueLCD::mouseDoubleClick (const juce::MouseEvent&)
     if (parameter == nullptr || textEditor != nullptr)
         return;
 
-    using P = ThemePalette;
     textEditor = std::make_unique<juce::TextEditor>();
     auto& ed = *textEditor;
     ed.setFont (juce::Font (juce::FontOptions (juce::Font::getDefaultMonospacedFontName(),

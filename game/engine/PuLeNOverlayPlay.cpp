@@ -122,12 +122,12 @@ void PuLeNOverlay::playUpdate (float dt)
 
     r.timeLeft = std::max (0.0f, r.timeLimit - r.timeUsed);
 
-    const bool sound = canPlaySound();
+    const bool audible = canPlaySound();
     if (! r.hurryMode && r.timeLeft <= 5.05f)
     {
         r.hurryMode = true;
         chipSetTempo (1.22);
-        if (sound)
+        if (audible)
             for (int i = 0; i < 3; ++i)
                 chipQueueTone (0, i == 1 ? 784.0 : 988.0, 0.07 * i, 0.06, 0.09f, 0.125f, 0.0f);
     }
@@ -141,7 +141,7 @@ void PuLeNOverlay::playUpdate (float dt)
     {
         r.secondPartOn = true;
         chipSetSongSecondPart (true);
-        if (sound)
+        if (audible)
         {
             const double notes[] = { 1047.0, 1319.0, 1568.0, 2093.0 };
             for (int i = 0; i < 4; ++i)
@@ -199,7 +199,7 @@ void PuLeNOverlay::playUpdate (float dt)
             {
                 addFloatingText (juce::String::fromUTF8 (superKingText (language)), board.king.x - 10.0f, board.king.y - 166.0f,
                                  0xff111111, 1.6f);
-                if (sound)
+                if (audible)
                 {
                     const double notes[] = { 1568.0, 2093.0, 2637.0, 3136.0, 2637.0, 3136.0 };
                     for (int i = 0; i < 6; ++i)
@@ -349,7 +349,7 @@ void PuLeNOverlay::playUpdate (float dt)
 void PuLeNOverlay::boardMotion (float dt)
 {
     auto& r = rules;
-    const bool sound = canPlaySound();
+    const bool audible = canPlaySound();
 
     if (board.pressPending)
     {
@@ -478,7 +478,7 @@ void PuLeNOverlay::boardMotion (float dt)
             {
                 p.lift = 0.0f;
                 p.gliding = false;
-                if (! p.hopGlide && sound)
+                if (! p.hopGlide && audible)
                 {
                     if (play.feverTimer > 0.0f)
                         chipQueueTone (2, 369.99, 0.0, 0.06, 0.08f, 0.5f, 0.0f);
@@ -620,7 +620,7 @@ void PuLeNOverlay::boardMotion (float dt)
             candidate->visible = true;
             candidate->popClock = 1.0f;
             candidate->appearDelay = 0.5f;
-            if (sound)
+            if (audible)
             {
                 if (wantedKind >= 0)
                     chipQueueTone (2, 262.0, 0.0, 0.08, 0.06f, 0.5f, 0.0f);

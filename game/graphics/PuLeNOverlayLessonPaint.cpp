@@ -63,15 +63,15 @@ void PuLeNOverlay::drawLessonOverlay (juce::Graphics& g, bool overPause)
         {
             case 1:
             {
-                const int cursor = board.orderCursor;
-                if (cursor < 0 || cursor >= (int) play.orderKinds.size())
+                const int queueCursor = board.orderCursor;
+                if (queueCursor < 0 || queueCursor >= (int) play.orderKinds.size())
                     break;
                 if (lessonEvenFloor (4.0 * clock))
-                    lessonOutline (g, lessonpanel::queueHeadOutline (clock, cursor), 0xFF2060DC);
+                    lessonOutline (g, lessonpanel::queueHeadOutline (clock, queueCursor), 0xFF2060DC);
                 drawUpMarker (g, 22, lessonpanel::bobSet (clock) ? 48 : 50);
                 if (lesson.lessonIndex == 0)
                 {
-                    const int wanted = play.orderKinds[(size_t) cursor];
+                    const int wanted = play.orderKinds[(size_t) queueCursor];
                     for (const auto& p : board.pieces)
                         if (p.active && p.onBoard && ! p.held && ! p.gone && p.appearDelay <= 0.25f && p.type == wanted)
                             lessonMarkerAt (g, p.x, p.y - 24.0f - p.lift, clock);

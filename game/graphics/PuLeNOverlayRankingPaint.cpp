@@ -177,13 +177,13 @@ void PuLeNOverlay::drawNameEntry (juce::Graphics& g)
     drawText (g, uiString (world ? 44 : 45), 160, 116, rankPaper, 2);
 
     const int typed = s.nameEntryText.length();
-    const int cursor = std::min (typed, 2);
+    const int caret = std::min (typed, 2);
     const bool shakeRed = s.nameShake > 0.0f && evenFloor (10.0 * clock);
     for (int i = 0; i < 3; ++i)
     {
         if (i < typed)
             drawBigText (g, s.nameEntryText.substring (i, i + 1).toStdString(), 112 + 48 * i, 162, 4, rankInk, 0, 0);
-        const bool isCursor = i == cursor;
+        const bool isCursor = i == caret;
         if (isCursor && ! evenFloor (3.0 * clock))
             continue;
         g.setColour (juce::Colour (shakeRed ? rankRed : isCursor ? rankInk : rankGrey));

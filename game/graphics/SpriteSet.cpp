@@ -19,7 +19,7 @@ int smallPortraitWidth (int width, int height)
     return height > 0 ? juce::jmax (1, width * 44 / height) : 1;
 }
 
-void loadSpriteSet (SpriteSet& s, const std::array<const char*, 8>& characterKeys, const SpriteSource& source)
+void loadSpriteSet (SpriteSet& s, const std::array<const char*, 8>& keys, const SpriteSource& source)
 {
     const auto png = [&] (const juce::String& name) { return source.image (name, "png"); };
     static constexpr const char* facingNames[] = { "front", "back", "left", "right" };
@@ -27,7 +27,7 @@ void loadSpriteSet (SpriteSet& s, const std::array<const char*, 8>& characterKey
     // 1. Characters: walk frames, portrait and its small copy, grey icons.
     for (int c = 0; c < SpriteSet::numCharacters; ++c)
     {
-        const juce::String key (characterKeys[(size_t) c]);
+        const juce::String key (keys[(size_t) c]);
         for (int facing = 0; facing < SpriteSet::numFacings; ++facing)
             for (int frame = 0; frame < SpriteSet::numWalkFrames; ++frame)
                 s.walkFrames[c][facing][frame] = source.image (key + "_" + facingNames[facing] + juce::String (frame + 1), "gif");

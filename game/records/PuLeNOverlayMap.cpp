@@ -210,11 +210,11 @@ bool PuLeNOverlay::mapButtonRelease (float x, float y)
         {
             const StageRules stageRules { records, story };
             const int page = juce::jlimit (0, 1, stageMap.mapPage);
-            const int cursor = screens.mapCursor;
-            const bool counted = cursor >= 0 && cursor <= 255 && stageRules.isStageOpen (cursor, page + 1);
+            const int chosenDot = screens.mapCursor;
+            const bool counted = chosenDot >= 0 && chosenDot <= 255 && stageRules.isStageOpen (chosenDot, page + 1);
             int n = 0;
             if (counted)
-                n = cursor + 256 * page + 1;
+                n = chosenDot + 256 * page + 1;
             else if (const int next = nextStageDotOnPage(); next != -1)
                 n = next + 256 * page + 1;
             else

@@ -35,8 +35,8 @@ bool PuLeNOverlay::isBoardFetched (int mode) const
 
 std::vector<RankingRow> PuLeNOverlay::buildRankingRows (int mode, int64_t ownValue, int& ownIndex) const
 {
-    const auto* board = isBoardFetched (mode) ? &ranking.boards[(size_t) mode] : nullptr;
-    return vorna::buildRankingRows (mode, ownValue, packPlayerTag(), board, ownIndex);
+    const auto* fetched = isBoardFetched (mode) ? &ranking.boards[(size_t) mode] : nullptr;
+    return vorna::buildRankingRows (mode, ownValue, packPlayerTag(), fetched, ownIndex);
 }
 
 bool PuLeNOverlay::isRankingAvailable() const
@@ -52,7 +52,7 @@ bool PuLeNOverlay::isRankingAvailable() const
 int32_t PuLeNOverlay::rankForValue (int mode, int64_t value, bool& fromBoard) const
 {
     fromBoard = isBoardFetched (mode);
-    const auto* board = fromBoard ? &ranking.boards[(size_t) mode] : nullptr;
-    return vorna::rankForValue (mode, value, packPlayerTag(), board);
+    const auto* fetched = fromBoard ? &ranking.boards[(size_t) mode] : nullptr;
+    return vorna::rankForValue (mode, value, packPlayerTag(), fetched);
 }
 } // namespace vorna

@@ -135,43 +135,43 @@ void PuLeNOverlay::fetchBoards()
     for (int mode = 0; mode < 2; ++mode)
     {
         ranking.boardBusy[(size_t) mode] = true;
-        onRankingFetch (mode, rankingflow::fetchCount, [self, mode, serial] (const WrBoard& board) {
+        onRankingFetch (mode, rankingflow::fetchCount, [self, mode, serial] (const WrBoard& fetched) {
             if (self != nullptr)
-                self->takeRankingBoard (mode, serial, board);
+                self->takeRankingBoard (mode, serial, fetched);
         });
     }
 }
 
-void PuLeNOverlay::takeRankingBoard (int mode, int serial, const WrBoard& board)
+void PuLeNOverlay::takeRankingBoard (int mode, int serial, const WrBoard& fetched)
 {
     if (serial != ranking.rankingRequestSerial || mode < 0 || mode > 1)
         return;
     ranking.boardBusy[(size_t) mode] = false;
-    if (board.ok)
+    if (fetched.ok)
     {
-        if (board.hasOwn && board.own.value > 0)
+        if (fetched.hasOwn && fetched.own.value > 0)
         {
             if (mode == 1)
             {
-                if (ranking.bestTimeAttack < 1 || board.own.value < ranking.bestTimeAttack)
-                    ranking.bestTimeAttack = board.own.value;
+                if (ranking.bestTimeAttack < 1 || fetched.own.value < ranking.bestTimeAttack)
+                    ranking.bestTimeAttack = fetched.own.value;
             }
-            else if (board.own.value > records.hiScore)
+            else if (fetched.own.value > records.hiScore)
             {
                 // The hi-score is a 32-bit record: a larger value from the service saturates.
-                records.hiScore = (int32_t) std::min<int64_t> (board.own.value, std::numeric_limits<int32_t>::max());
+                records.hiScore = (int32_t) std::min<int64_t> (fetched.own.value, std::numeric_limits<int32_t>::max());
                 saveHiScore (false);
             }
             if (ranking.playerName.isEmpty())
             {
                 juce::String name;
                 int icon = -1;
-                unpackPlayerTag (board.own.tag, name, icon);
+                unpackPlayerTag (fetched.own.tag, name, icon);
                 if (name != "???")
                     ranking.playerName = screenbuttons::sanitizePlayerName (name);
             }
         }
-        takeFetchedBoard (ranking.boards[(size_t) mode], board);
+        takeFetchedBoard (ranking.boards[(size_t) mode], fetched);
         saveRankFile();
     }
     repaint();
@@ -390,7 +390,13 @@ void PuLeNOverlay::rankingKey (const routing::KeyRoute& route)
             if (! panel)
                 selectRankingMode (route.tab);
             break;
-        default:
+        case Key::consumed:
+        case Key::closeMenuResume:
+        case Key::closeHook:
+        case Key::cycleFilter:
+        case Key::openMenu:
+        case Key::closeShareCard:
+        case Key::closeStageWindow:
             break;
     }
     repaint();

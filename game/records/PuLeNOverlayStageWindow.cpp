@@ -77,7 +77,7 @@ void PuLeNOverlay::stageWindowPress (float x, float y)
             screens.stageWindowIndex = -1;
             playButtonBlip();
             break;
-        case stagemap::WindowArea::playButton:
+        case stagemap::WindowArea::playBox:
         {
             if (play.gameClock - stageMap.stageWindowOpenedAt < stagemap::windowPlayGuard)
                 break;

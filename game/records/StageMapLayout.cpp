@@ -121,7 +121,7 @@ namespace stagemap
         if (px >= 228 && px <= 271 && py >= 40 && py <= 79)
             return WindowArea::closeBox;
         if (px >= 112 && px <= 207 && py >= 342 && py <= 399)
-            return WindowArea::playButton;
+            return WindowArea::playBox;
         if (px >= 48 && px <= 271 && py >= 40 && py <= 399)
             return WindowArea::inside;
         return WindowArea::outside;

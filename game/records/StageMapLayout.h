@@ -83,7 +83,7 @@ namespace stagemap
 
     //==========================================================================
     // The stage window.
-    enum class WindowArea { closeBox, playButton, inside, outside };
+    enum class WindowArea { closeBox, playBox, inside, outside };
     WindowArea stageWindowAreaAt (float x, float y);
     inline constexpr float windowZoomSeconds = 0.18f;
     inline constexpr float windowPlayGuard = 0.25f;

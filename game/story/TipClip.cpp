@@ -173,7 +173,7 @@ juce::Point<float> trackPosition (const TipClipTrack& clipTrack, float t)
     const auto& p = keys[k - 1];
     const auto& q = keys[k];
     const float span = q.time - p.time;
-    const float u = span == 0.0f ? 1.0f : (t - p.time) / span;
+    const float u = juce::exactlyEqual (span, 0.0f) ? 1.0f : (t - p.time) / span;
     const float e = easeCurve (q.easing, u);
     return { p.x + (q.x - p.x) * e, p.y + (q.y - p.y) * e };
 }

@@ -177,7 +177,7 @@ TEST (StageMapLayout, StageWindowAreas)
     };
     const Case cases[] = {
         { 228, 40, WindowArea::closeBox },    { 271.9f, 79.9f, WindowArea::closeBox }, { 227, 60, WindowArea::inside },
-        { 112, 342, WindowArea::playButton }, { 207, 399, WindowArea::playButton },   { 208, 360, WindowArea::inside },
+        { 112, 342, WindowArea::playBox }, { 207, 399, WindowArea::playBox },   { 208, 360, WindowArea::inside },
         { 48, 40, WindowArea::inside },       { 47.9f, 200, WindowArea::outside },     { 160, 400, WindowArea::outside },
         { 160, 39.9f, WindowArea::outside },  { 272, 60, WindowArea::outside },
     };

@@ -27,6 +27,7 @@ uint32_t windowColour (SceneWindowKind kind)
         case sceneWindowTip: return 0xFF007800;
         case sceneWindowHint: return 0xFF0000BC;
         case sceneWindowCharacter: return 0xFFA80020;
+        case sceneWindowStory:
         default: return 0xFF000000;
     }
 }
