@@ -89,6 +89,8 @@ public:
     {
         juce::String address;
         void clicked() override;
+        // Declared too so that clicked() does not hide it; it does what Button's does.
+        void clicked (const juce::ModifierKeys&) override { clicked(); }
     };
     MakerLink makerLink;
     juce::TextButton tutorialButton, thanksButton, languageButton, skinButton, sizeButton, backButton;
