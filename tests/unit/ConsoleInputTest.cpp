@@ -1,5 +1,4 @@
 #include "game/engine/PuLeNOverlay.h"
-#include "plugin/Folders.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +13,8 @@ class ConsoleInput : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = vorna::test::makeTempFolder ("input");
-        gameSettingsFolderOverride() = folder;
         c = std::make_unique<PuLeNOverlay> (true);
         c->stopTimer();
-    }
-    void TearDown() override
-    {
-        c.reset();
-        gameSettingsFolderOverride() = juce::File();
-        folder.deleteRecursively();
     }
 
     /** Play with the given orders, one piece per order, each put on its own cell. */
@@ -85,7 +76,7 @@ protected:
     }
 
     test::ManualClock clock { 10000.0 };
-    juce::File folder;
+    test::ScopedGameSettingsFolder settings { "input" };
     std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace

@@ -1,7 +1,6 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/Palette.h"
-#include "plugin/Folders.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -115,33 +114,28 @@ TEST (GameFrame, FadeLevelsAndFeverScheme)
 
 TEST (GameFrame, RenderFrameFillsTheFrameAndFadesIntoALesson)
 {
-    auto folder = vorna::test::makeTempFolder ("frame");
-    gameSettingsFolderOverride() = folder;
+    vorna::test::ScopedGameSettingsFolder settings { "frame" };
+    PuLeNOverlay console (true);
+    console.play.introShown = true;   // no stage title card over the middle of the frame
+    for (int phase = 0; phase <= 7; ++phase)
     {
-        PuLeNOverlay console (true);
-        console.play.introShown = true;   // no stage title card over the middle of the frame
-        for (int phase = 0; phase <= 7; ++phase)
-        {
-            console.play.phase = phase;
-            console.renderFrame();
-            // Off-centre: the clear and time-up words sit in the middle.
-            EXPECT_EQ (console.currentFrame().getPixelAt (4, 240).getARGB(), 0xFFFFFFFFu) << phase;
-        }
-        console.play.feverTimer = 1.0f;
+        console.play.phase = phase;
         console.renderFrame();
-        EXPECT_EQ (console.currentFrame().getPixelAt (5, 5).getARGB(), 0xFF000000u);
-        console.play.feverTimer = 0.0f;
-
-        console.play.transitionClock = 0.0f;   // level 1: white becomes the next row's white
-        console.renderFrame();
-        EXPECT_EQ (console.currentFrame().getPixelAt (160, 240).getARGB(), 0xFFF8F8F8u);
-        console.play.transitionClock = 0.35f;
-        console.renderFrame();
-        EXPECT_EQ (console.currentFrame().getPixelAt (160, 240).getARGB(), 0xFF000000u);
-        console.play.paused = true;   // the pause screen dims the frame itself, without the fade
-        console.renderFrame();
-        EXPECT_NEAR (console.currentFrame().getPixelAt (5, 5).getRed(), 0xFF - 0x8C, 2);
+        // Off-centre: the clear and time-up words sit in the middle.
+        EXPECT_EQ (console.currentFrame().getPixelAt (4, 240).getARGB(), 0xFFFFFFFFu) << phase;
     }
-    gameSettingsFolderOverride() = juce::File();
-    folder.deleteRecursively();
+    console.play.feverTimer = 1.0f;
+    console.renderFrame();
+    EXPECT_EQ (console.currentFrame().getPixelAt (5, 5).getARGB(), 0xFF000000u);
+    console.play.feverTimer = 0.0f;
+
+    console.play.transitionClock = 0.0f;   // level 1: white becomes the next row's white
+    console.renderFrame();
+    EXPECT_EQ (console.currentFrame().getPixelAt (160, 240).getARGB(), 0xFFF8F8F8u);
+    console.play.transitionClock = 0.35f;
+    console.renderFrame();
+    EXPECT_EQ (console.currentFrame().getPixelAt (160, 240).getARGB(), 0xFF000000u);
+    console.play.paused = true;   // the pause screen dims the frame itself, without the fade
+    console.renderFrame();
+    EXPECT_NEAR (console.currentFrame().getPixelAt (5, 5).getRed(), 0xFF - 0x8C, 2);
 }

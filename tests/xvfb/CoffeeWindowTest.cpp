@@ -43,13 +43,6 @@ juce::TextButton* buttonWithText (juce::Component& root, const juce::String& tex
 class CoffeeWindowTest : public test::EditorTest
 {
 protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        gameFolder = test::makeTempFolder ("game");
-        gameSettingsFolderOverride() = gameFolder;
-    }
-
     void TearDown() override
     {
         shell.reset();
@@ -57,7 +50,6 @@ protected:
         setWebViewCheck (nullptr);
         ::unsetenv ("VORNA_SHOGI_DEBUG");
         ::unsetenv ("VORNA_COFFEE_H");
-        gameSettingsFolderOverride() = juce::File();
         EditorTest::TearDown();
     }
 
@@ -73,7 +65,7 @@ protected:
 
     static juce::Rectangle<int> editorArea() { return { 100, 100, 980, 600 }; }
 
-    juce::File gameFolder;
+    test::ScopedGameSettingsFolder gameSettings { "game" };
     std::unique_ptr<VORNAEditorShell> shell;
 };
 } // namespace

@@ -123,13 +123,8 @@ TEST (GameAudioDevice, SilentConsoleNeverTakesTheCard)
 //==============================================================================
 struct VolumeFile : ::testing::Test
 {
-    juce::File folder;
-    void SetUp() override
-    {
-        folder = vorna::test::makeTempFolder ("vol");
-        gameSettingsFolderOverride() = folder;
-    }
-    void TearDown() override { gameSettingsFolderOverride() = juce::File(); }
+    vorna::test::ScopedGameSettingsFolder settings { "vol" };
+    const juce::File& folder = settings.folder;
     juce::File file() const { return folder.getChildFile ("pulen_volume.txt"); }
 };
 
@@ -244,15 +239,10 @@ struct VolumePopupDrag : ::testing::Test
 {
     StandInCards cards;
     StandInConsole c;
-    juce::File folder;
+    vorna::test::ScopedGameSettingsFolder settings { "pop" };
+    const juce::File& folder = settings.folder;
     static constexpr float s = 2.0f;
-    void SetUp() override
-    {
-        folder = vorna::test::makeTempFolder ("pop");
-        gameSettingsFolderOverride() = folder;
-        sound::openVolumePopup (c, 1000.0, 50.0f, 100.0f);
-    }
-    void TearDown() override { gameSettingsFolderOverride() = juce::File(); }
+    void SetUp() override { sound::openVolumePopup (c, 1000.0, 50.0f, 100.0f); }
     float yForLevel (int level) const { return 100.0f + s * (17.0f + 3.0f * (15 - level)); }
     float musicX() const { return 50.0f + s * 11.5f; }
     float effectsX() const { return 50.0f + s * 25.5f; }

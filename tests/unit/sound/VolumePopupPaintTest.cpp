@@ -2,7 +2,6 @@
 #include "game/engine/SideBar.h"
 #include "game/sound/SoundConsole.h"
 #include "game/sound/VolumePopupPainter.h"
-#include "plugin/Folders.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,41 +86,36 @@ TEST (VolumePopupPaint, KnobsTracksIconsAndSlashes)
 
 TEST (VolumePopupPaint, ConsoleDrawsTheOpenPopupBesideTheSideBarAndEndsItsClosing)
 {
-    auto folder = vorna::test::makeTempFolder ("volumepopup");
-    gameSettingsFolderOverride() = folder;
+    vorna::test::ScopedGameSettingsFolder settings { "volumepopup" };
+    vorna::test::ManualClock clock (5000.0);
+    PuLeNOverlay console (true);
+    console.stopTimer();
+    console.shell.bareWindowMode = true;
+    console.setSize (352, 480);
+    const auto m = computeSideBarMetrics (console.screenRect(), 352, 480, true);
+    sound::openVolumePopup (console, 5000.0, 150.0f, 100.0f);
+    console.sound.bgmOn = true;
+    console.sound.bgmLevel = 15;
+    clock.advance (200.0);
+
+    auto frame = [&console]
     {
-        vorna::test::ManualClock clock (5000.0);
-        PuLeNOverlay console (true);
-        console.stopTimer();
-        console.shell.bareWindowMode = true;
-        console.setSize (352, 480);
-        const auto m = computeSideBarMetrics (console.screenRect(), 352, 480, true);
-        sound::openVolumePopup (console, 5000.0, 150.0f, 100.0f);
-        console.sound.bgmOn = true;
-        console.sound.bgmLevel = 15;
-        clock.advance (200.0);
+        juce::Image img (juce::Image::ARGB, 352, 480, true);
+        juce::Graphics g (img);
+        console.paint (g);
+        return img;
+    };
+    const auto open = frame();
+    const auto knob = [&m] (int u, int v) { return juce::Point<int> (150 + (int) (m.scale * (float) u), 100 + (int) (m.scale * (float) v)); };
+    EXPECT_EQ (open.getPixelAt (knob (10, 17).x, knob (10, 17).y).getARGB(), cream);
+    EXPECT_EQ (open.getPixelAt (knob (0, 0).x, knob (0, 0).y).getARGB(), white);
 
-        auto frame = [&console]
-        {
-            juce::Image img (juce::Image::ARGB, 352, 480, true);
-            juce::Graphics g (img);
-            console.paint (g);
-            return img;
-        };
-        const auto open = frame();
-        const auto knob = [&m] (int u, int v) { return juce::Point<int> (150 + (int) (m.scale * (float) u), 100 + (int) (m.scale * (float) v)); };
-        EXPECT_EQ (open.getPixelAt (knob (10, 17).x, knob (10, 17).y).getARGB(), cream);
-        EXPECT_EQ (open.getPixelAt (knob (0, 0).x, knob (0, 0).y).getARGB(), white);
-
-        sound::closeVolumePopup (console, clock.now());
-        clock.advance (60.0);   // stage 2: the border without the sliders
-        const auto closing = frame();
-        EXPECT_EQ (closing.getPixelAt (knob (0, 0).x, knob (0, 0).y).getARGB(), white);
-        EXPECT_EQ (closing.getPixelAt (knob (10, 17).x, knob (10, 17).y).getARGB(), black);
-        clock.advance (200.0);
-        frame();
-        EXPECT_FALSE (console.sound.volumePopupVisible);
-    }
-    gameSettingsFolderOverride() = juce::File();
-    folder.deleteRecursively();
+    sound::closeVolumePopup (console, clock.now());
+    clock.advance (60.0);   // stage 2: the border without the sliders
+    const auto closing = frame();
+    EXPECT_EQ (closing.getPixelAt (knob (0, 0).x, knob (0, 0).y).getARGB(), white);
+    EXPECT_EQ (closing.getPixelAt (knob (10, 17).x, knob (10, 17).y).getARGB(), black);
+    clock.advance (200.0);
+    frame();
+    EXPECT_FALSE (console.sound.volumePopupVisible);
 }
