@@ -5,6 +5,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/records/RankFile.h"
 #include "game/records/TimeAttack.h"
+#include "support/ExtrasScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,12 @@ using namespace vorna;
 
 namespace
 {
-class ExtrasConsole : public ::testing::Test
+class ExtrasConsole : public vorna::test::ExtrasScreenTest
 {
 protected:
     void SetUp() override
     {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
-        c->records = {};
-        c->story = {};
-        c->ranking = {};
-        c->play.phase = 0;
-        c->play.phaseClock = 3.0f;
+        ExtrasScreenTest::SetUp();
         c->titleInputGuardMs = 0.0;
     }
 
@@ -49,7 +44,6 @@ protected:
 
     vorna::test::ScopedGameSettingsFolder settings { "extras" };
     vorna::test::ManualClock clock;
-    std::unique_ptr<PuLeNOverlay> c;
 };
 
 struct HookLog

@@ -2,6 +2,7 @@
 // row, medals, the END key's colour and the name places, checked at shape centres.
 
 #include "game/engine/PuLeNOverlay.h"
+#include "support/ExtrasScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,12 @@ using namespace vorna;
 
 namespace
 {
-class ExtrasPaint : public ::testing::Test
+class ExtrasPaint : public vorna::test::ExtrasScreenTest
 {
 protected:
     void SetUp() override
     {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
-        c->records = {};
-        c->story = {};
-        c->ranking = {};
-        c->play.phase = 0;
-        c->play.phaseClock = 3.0f;
+        ExtrasScreenTest::SetUp();
         c->play.gameClock = 0.1f;
     }
 
@@ -41,8 +36,6 @@ protected:
                 n += image.getPixelAt (x, y).getARGB() == argb ? 1 : 0;
         return n;
     }
-
-    std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace
 
