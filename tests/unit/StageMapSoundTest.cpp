@@ -17,24 +17,9 @@ namespace
 {
 constexpr float mapSoundFrame = 1.0f / 60.0f;
 
-using MapQueues = std::vector<std::vector<PuLeNApu::NoteEvent>>;
-
-MapQueues mapQueues (PuLeNApu& apu)
-{
-    const juce::ScopedLock l (apu.lock);
-    MapQueues q;
-    for (auto& v : apu.voices)
-        q.push_back (v.events);
-    return q;
-}
-
-size_t mapQueuedTotal (const MapQueues& q)
-{
-    size_t n = 0;
-    for (auto& v : q)
-        n += v.size();
-    return n;
-}
+using vorna::test::ChipQueues;
+using vorna::test::totalNotes;
+using vorna::test::voiceQueues;
 
 int mapCountFreq (const std::vector<PuLeNApu::NoteEvent>& voice, double hz, int held = -1)
 {
@@ -67,11 +52,7 @@ protected:
         c->stopTimer();
         c->play.gameClock = 10.0f;
         c->onHaptic = [this] (int code, float) { haptics.push_back (code); };
-        c->sound.seOn = true;
-        c->updateAudioDevice();
-        ASSERT_TRUE (vorna::test::pumpUntil ([this] { return c->sound.audioDevice.getState() == GameAudioDevice::State::open; }));
-        ASSERT_TRUE (c->canPlaySound());
-        c->apu.clearEvents();
+        ASSERT_TRUE (vorna::test::switchConsoleEffectsOn (*c));
     }
     void TearDown() override { c.reset(); }
 
@@ -84,15 +65,15 @@ protected:
         }
     }
 
-    /** Runs the roulette to its stop; returns the mapQueues gathered over the spin. */
-    MapQueues spinToStop (MapQueues& beforeStop)
+    /** Runs the roulette to its stop; returns the queues gathered over the spin. */
+    ChipQueues spinToStop (ChipQueues& beforeStop)
     {
-        MapQueues gathered (4);
+        ChipQueues gathered (4);
         while (c->roulette.running && ! c->roulette.spinDone)
         {
             c->apu.clearEvents();
             run (mapSoundFrame);
-            auto q = mapQueues (c->apu);
+            auto q = voiceQueues (c->apu);
             if (c->roulette.spinDone)
                 return q;
             for (size_t v = 0; v < q.size(); ++v)
@@ -115,7 +96,7 @@ TEST_F (StageMapSound, RouletteTicksThenQueuesItsFanfareAndOpensTheStage)
     c->openMap();
     ASSERT_TRUE (c->roulette.running);
     c->shell.hapticsOn = true;
-    MapQueues ticks;
+    ChipQueues ticks;
     const auto stop = spinToStop (ticks);
     ASSERT_TRUE (c->roulette.spinDone);
 
@@ -151,7 +132,7 @@ TEST_F (StageMapSound, DemonstrationSpinPlaysTheSameSoundsButRecordsNothing)
     c->startRoulette (true, c->pickRouletteStage (false, true));
     c->roulette.clock = -0.45f;
     ASSERT_TRUE (c->roulette.running);
-    MapQueues ticks;
+    ChipQueues ticks;
     const auto stop = spinToStop (ticks);
     EXPECT_GT (mapCountFreq (ticks[0], 988.0) + mapCountFreq (ticks[0], 1175.0), 10);
     EXPECT_EQ (mapCountFreq (stop[0], 1568.0, 1), 3);
@@ -177,7 +158,7 @@ TEST_F (StageMapSound, WithSoundOffTheSpinKeepsItsTimingAndQueuesNothing)
     EXPECT_GT (steps, 10);
     run (1.5f);
     EXPECT_TRUE (c->roulette.spinDone);
-    EXPECT_EQ (mapQueuedTotal (mapQueues (c->apu)), 0u);
+    EXPECT_EQ (totalNotes (voiceQueues (c->apu)), 0u);
 }
 
 TEST_F (StageMapSound, PageTurnAndDeniedPressSound)
@@ -186,7 +167,7 @@ TEST_F (StageMapSound, PageTurnAndDeniedPressSound)
     c->openMap();
     c->apu.clearEvents();
     c->mapPress (290.0f, 180.0f);
-    auto q = mapQueues (c->apu);
+    auto q = voiceQueues (c->apu);
     ASSERT_EQ (q[2].size(), 1u);
     EXPECT_DOUBLE_EQ (q[2][0].freq, 1320.0);
     EXPECT_DOUBLE_EQ (q[2][0].slideTo, 660.0);
@@ -203,7 +184,7 @@ TEST_F (StageMapSound, PageTurnAndDeniedPressSound)
     const auto cell = c->sprites.stageDots[40];
     c->mapPress ((float) g.cellLeft (cell.column) + 7.0f, (float) g.cellTop (cell.row) + 7.0f);
     EXPECT_EQ (c->screens.mapCursor, 40);
-    q = mapQueues (c->apu);
+    q = voiceQueues (c->apu);
     EXPECT_EQ (q[3].size(), 2u);   // the denied sound's two noise bursts
 }
 
@@ -226,16 +207,16 @@ TEST_F (StageMapSound, PreviewConsoleIsSilentAndWritesNothing)
     EXPECT_FALSE (r.isTimerRunning());
     EXPECT_FALSE (r.sound.audioDevice.exists());
     EXPECT_FALSE (r.canPlaySound());
-    EXPECT_EQ (mapQueuedTotal (mapQueues (r.apu)), 0u);
+    EXPECT_EQ (totalNotes (voiceQueues (r.apu)), 0u);
     EXPECT_EQ (r.play.phase, 3);
     EXPECT_TRUE (r.play.introShown);
     EXPECT_EQ (r.play.stage, 6);
-    EXPECT_GT (mapQueuedTotal (mapQueues (c->apu)), 0u);   // the console itself did sound (the open sound)
+    EXPECT_GT (totalNotes (voiceQueues (c->apu)), 0u);   // the console itself did sound (the open sound)
 
     c->play.gameClock += 0.3f;
     c->mapPress (250.0f, 60.0f);   // close; then a second preview from the same console
     c->mapPress ((float) g.cellLeft (cell.column) + 7.0f, (float) g.cellTop (cell.row) + 7.0f);
-    EXPECT_EQ (mapQueuedTotal (mapQueues (r.apu)), 0u);
+    EXPECT_EQ (totalNotes (voiceQueues (r.apu)), 0u);
     c->deletePreviewConsole();
 
     EXPECT_EQ (mapFolderListing (settings.folder), before);

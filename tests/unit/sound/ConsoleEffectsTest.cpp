@@ -11,24 +11,8 @@ using namespace vorna;
 
 namespace
 {
-using Events = std::vector<std::vector<PuLeNApu::NoteEvent>>;
-
-Events snapshot (PuLeNApu& apu)
-{
-    const juce::ScopedLock l (apu.lock);
-    Events e;
-    for (auto& v : apu.voices)
-        e.push_back (v.events);
-    return e;
-}
-
-size_t total (const Events& e)
-{
-    size_t n = 0;
-    for (auto& v : e)
-        n += v.size();
-    return n;
-}
+using vorna::test::totalNotes;
+using vorna::test::voiceQueues;
 
 struct EffectCase
 {
@@ -61,16 +45,6 @@ const std::vector<EffectCase>& effectCases()
 class ConsoleEffects : public ::testing::Test
 {
 protected:
-
-    static void switchOn (PuLeNOverlay& c)
-    {
-        c.sound.seOn = true;
-        c.updateAudioDevice();
-        ASSERT_TRUE (vorna::test::pumpUntil ([&c] { return c.sound.audioDevice.getState() == GameAudioDevice::State::open; }));
-        ASSERT_TRUE (c.canPlaySound());
-        c.apu.clearEvents();
-    }
-
     vorna::test::ScopedGameSettingsFolder settings { "consoleeffects" };
     const juce::File& folder = settings.folder;
     vorna::test::StandInCards cards;
@@ -88,7 +62,7 @@ TEST_F (ConsoleEffects, SilentConsoleQueuesNothing)
         for (auto& e : effectCases())
             e.member (c);
         c.chipReserveVoices (1.0);
-        EXPECT_EQ (total (snapshot (c.apu)), 0u) << (headless ? "headless" : "switched off");
+        EXPECT_EQ (totalNotes (voiceQueues (c.apu)), 0u) << (headless ? "headless" : "switched off");
     }
 }
 
@@ -96,19 +70,19 @@ TEST_F (ConsoleEffects, AudibleConsoleQueuesEachRecipeWhole)
 {
     PuLeNOverlay c;
     c.stopTimer();
-    switchOn (c);
+    ASSERT_TRUE (vorna::test::switchConsoleEffectsOn (c));
     for (auto& e : effectCases())
     {
         SCOPED_TRACE (e.name);
         c.apu.clearEvents();
         e.member (c);
-        const auto got = snapshot (c.apu);
+        const auto got = voiceQueues (c.apu);
 
         vorna::test::ChipRig rig;
         e.recipe (rig.apu);
-        const auto want = snapshot (rig.apu);
+        const auto want = voiceQueues (rig.apu);
 
-        ASSERT_GT (total (want), 0u);
+        ASSERT_GT (totalNotes (want), 0u);
         for (size_t v = 0; v < want.size(); ++v)
         {
             ASSERT_EQ (got[v].size(), want[v].size()) << "voice " << v;
@@ -127,14 +101,14 @@ TEST_F (ConsoleEffects, GuestModeAndCutInCloseTheGate)
 {
     PuLeNOverlay c;
     c.stopTimer();
-    switchOn (c);
+    ASSERT_TRUE (vorna::test::switchConsoleEffectsOn (c));
     c.shell.guestMode = true;
     c.playPosSound();
     c.shell.guestMode = false;
     c.rules.cutInActive = true;
     c.rules.cutInTimer = 2.0f;
     c.playStarSound();
-    EXPECT_EQ (total (snapshot (c.apu)), 0u);
+    EXPECT_EQ (totalNotes (voiceQueues (c.apu)), 0u);
 }
 
 TEST_F (ConsoleEffects, SongControlsReachTheChipEvenWhenSilent)

@@ -1,5 +1,7 @@
 #include "unit/sound/SoundTestSupport.h"
 
+#include "game/engine/PuLeNOverlay.h"
+
 namespace juce::detail
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
@@ -85,6 +87,35 @@ StandInCards::~StandInCards()
 OfflineDevice* StandInCards::deviceOf (juce::AudioDeviceManager* manager)
 {
     return manager == nullptr ? nullptr : dynamic_cast<OfflineDevice*> (manager->getCurrentAudioDevice());
+}
+
+ChipQueues voiceQueues (PuLeNApu& apu)
+{
+    const juce::ScopedLock l (apu.lock);
+    ChipQueues queues;
+    for (auto& v : apu.voices)
+        queues.push_back (v.events);
+    return queues;
+}
+
+size_t totalNotes (const ChipQueues& queues)
+{
+    size_t n = 0;
+    for (auto& v : queues)
+        n += v.size();
+    return n;
+}
+
+::testing::AssertionResult switchConsoleEffectsOn (PuLeNOverlay& console)
+{
+    console.sound.seOn = true;
+    console.updateAudioDevice();
+    if (! pumpUntil ([&console] { return console.sound.audioDevice.getState() == GameAudioDevice::State::open; }))
+        return ::testing::AssertionFailure() << "the stand-in card did not open";
+    if (! console.canPlaySound())
+        return ::testing::AssertionFailure() << "the console cannot play sound with its card open";
+    console.apu.clearEvents();
+    return ::testing::AssertionSuccess();
 }
 
 bool StandInConsole::switchEffectsOnAndWait()

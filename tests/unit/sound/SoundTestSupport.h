@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace vorna
+{
+class PuLeNOverlay;
+}
+
 namespace vorna::test
 {
 /** Renders a chip through its device callback, the way a device would, without a card. */
@@ -61,6 +66,17 @@ bool pumpUntil (Pred pred)
         pumpOnce();
     return pred();
 }
+
+/** Every voice's queued notes, copied under the chip's lock. */
+using ChipQueues = std::vector<std::vector<PuLeNApu::NoteEvent>>;
+ChipQueues voiceQueues (PuLeNApu& apu);
+
+/** How many notes the queues hold in all. */
+size_t totalNotes (const ChipQueues& queues);
+
+/** Switches a console's effects on (a StandInCards must live), waits for the card to open and
+    empties the chip's queues, so a test hears only what it plays next. */
+::testing::AssertionResult switchConsoleEffectsOn (PuLeNOverlay& console);
 
 /** The few console members the sound operations read, with their final names. */
 struct StandInConsole
