@@ -1,6 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_gui_extra/juce_gui_extra.h>
+
+namespace vorna
+{
+class CoffeeShogi;
+}
 
 namespace vorna::test
 {
@@ -22,4 +28,22 @@ bool webViewCanShowPages();
 
 /** Pumps messages until the condition holds or the limit passes; returns the condition. */
 bool pumpUntil (const std::function<bool()>& condition, int limitMs);
+
+/** A test of the coffee-break page in the real web view. Settings, documents and pictures go
+    below a fresh folder of its own, and TMPDIR too (JUCE writes the page process's helper there);
+    the diagnostics switch is on, which opens the page past its question and writes its log.
+    Skipped where WebKitGTK cannot be loaded. */
+class WebPageTest : public ::testing::Test
+{
+protected:
+    explicit WebPageTest (const juce::String& folderPrefix);
+    void SetUp() override;
+    void TearDown() override;
+
+    const juce::File root;
+};
+
+/** Runs a script in the page and waits up to ten seconds for its result as text ("<failed>"
+    when none came). */
+juce::String evaluateInPage (CoffeeShogi& page, const juce::String& script);
 } // namespace vorna::test

@@ -2,11 +2,9 @@
 #include "coffee/web/CoffeeDiagnostics.h"
 #include "coffee/web/CoffeeShogi.h"
 #include "coffee/web/WebBridge.h"
-#include "platform/SpecialFolders.h"
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -41,44 +39,15 @@ struct ShownPage
             host->removeFromDesktop();
     }
 
-    juce::String evaluate (const juce::String& script)
-    {
-        bool done = false;
-        juce::String text = "<failed>";
-        host->evaluateScript (script, [&] (const juce::var* r)
-                              {
-                                  done = true;
-                                  if (r != nullptr)
-                                      text = r->toString();
-                              });
-        test::pumpUntil ([&] { return done; }, 10000);
-        return text;
-    }
+    juce::String evaluate (const juce::String& script) { return test::evaluateInPage (*host, script); }
 
     void emit (const juce::String& name) { host->runScriptWithoutResult ("window.__JUCE__.backend.emitEvent('" + name + "',{})"); }
 };
 
-class CoffeeShogiPage : public ::testing::Test
+class CoffeeShogiPage : public test::WebPageTest
 {
 protected:
-    juce::File root = test::makeTempFolder ("page");
-
-    void SetUp() override
-    {
-        if (! test::webViewCanShowPages())
-            GTEST_SKIP() << "WebKitGTK cannot be loaded here (scripts/setup installs it)";
-        platform::setFolderRoots (root.getChildFile ("appdata"), root.getChildFile ("docs"), root.getChildFile ("pics"));
-        setenv ("TMPDIR", root.getFullPathName().toRawUTF8(), 1);
-        // Any value opens the page past its question ("&auto") and writes the log.
-        setenv ("VORNA_SHOGI_DEBUG", "1", 1);
-    }
-
-    void TearDown() override
-    {
-        unsetenv ("VORNA_SHOGI_DEBUG");
-        unsetenv ("TMPDIR");
-        platform::clearFolderRoots();
-    }
+    CoffeeShogiPage() : WebPageTest ("page") {}
 };
 } // namespace
 

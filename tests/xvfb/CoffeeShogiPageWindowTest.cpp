@@ -5,7 +5,6 @@
 #include "coffee/web/CoffeeDiagnostics.h"
 #include "coffee/web/CoffeeShogi.h"
 #include "coffee/web/WebBridge.h"
-#include "platform/SpecialFolders.h"
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
 #include "unit/RemoteTestSupport.h"
@@ -17,27 +16,15 @@ using namespace vorna;
 
 namespace
 {
-class CoffeeShogiPageWindow : public ::testing::Test
+class CoffeeShogiPageWindow : public test::WebPageTest
 {
 protected:
-    juce::File root = test::makeTempFolder ("pagewindow");
-
-    void SetUp() override
-    {
-        if (! test::webViewCanShowPages())
-            GTEST_SKIP() << "WebKitGTK cannot be loaded here (scripts/setup installs it)";
-        platform::setFolderRoots (root.getChildFile ("appdata"), root.getChildFile ("docs"), root.getChildFile ("pics"));
-        setenv ("TMPDIR", root.getFullPathName().toRawUTF8(), 1);
-        // Any value but "pulen" and "phone" opens the page past its question and changes nothing else.
-        setenv ("VORNA_SHOGI_DEBUG", "1", 1);
-    }
+    CoffeeShogiPageWindow() : WebPageTest ("pagewindow") {}
 
     void TearDown() override
     {
         test::pumpMessages (50);
-        unsetenv ("VORNA_SHOGI_DEBUG");
-        unsetenv ("TMPDIR");
-        platform::clearFolderRoots();
+        WebPageTest::TearDown();
     }
 
     /** The window as the editor opens it when the page is chosen, with a counting close hook. */
@@ -54,19 +41,7 @@ protected:
 
     static CoffeeShogi* pageOf (CoffeeWindow& window) { return dynamic_cast<CoffeeShogi*> (window.pageHost.get()); }
 
-    static juce::String evaluate (CoffeeShogi& page, const juce::String& script)
-    {
-        bool done = false;
-        juce::String text = "<failed>";
-        page.evaluateScript (script, [&] (const juce::var* r)
-                             {
-                                 done = true;
-                                 if (r != nullptr)
-                                     text = r->toString();
-                             });
-        test::pumpUntil ([&] { return done; }, 10000);
-        return text;
-    }
+    static juce::String evaluate (CoffeeShogi& page, const juce::String& script) { return test::evaluateInPage (page, script); }
 
     int closes = 0;
 };
