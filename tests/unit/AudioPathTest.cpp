@@ -12,12 +12,12 @@ using vorna::test::setReal;
 
 namespace
 {
-juce::AudioBuffer<float> sine (int channels, int n, double hz, double fs, float amp)
+juce::AudioBuffer<float> sine (int channels, int n, double hz, double sampleRate, float amp)
 {
     juce::AudioBuffer<float> b (channels, n);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < n; ++i)
-            b.setSample (c, i, amp * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / fs + c * 0.3));
+            b.setSample (c, i, amp * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate + c * 0.3));
     return b;
 }
 

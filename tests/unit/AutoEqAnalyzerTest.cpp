@@ -123,13 +123,13 @@ protected:
     {
         const int period = (int) (fs * 0.25);
         const int total = periods * period;
-        std::vector<float> block ((size_t) blockSize);
+        std::vector<float> samples ((size_t) blockSize);
         for (int done = 0; done < total;)
         {
             const int n = std::min (blockSize, total - done);
             for (int i = 0; i < n; ++i)
-                block[(size_t) i] = (float) (amplitude * std::sin (twoPi * hz * (double) (phase++) / fs));
-            analyser.analyse (block.data(), block.data(), n, sourceClass, active, words);
+                samples[(size_t) i] = (float) (amplitude * std::sin (twoPi * hz * (double) (phase++) / fs));
+            analyser.analyse (samples.data(), samples.data(), n, sourceClass, active, words);
             done += n;
         }
     }

@@ -13,11 +13,11 @@ namespace
 using vorna::test::toDb;
 
 /** Runs a prepared band computer on a constant level (in dB of amplitude) until it settles. */
-double settledGainDb (BandGainComputer& c, double levelDb, double seconds = 2.0, double fs = 48000.0)
+double settledGainDb (BandGainComputer& c, double levelDb, double seconds = 2.0, double sampleRate = 48000.0)
 {
     const double x = std::pow (10.0, levelDb / 20.0);
     double g = 1.0;
-    for (int n = 0; n < (int) (seconds * fs); ++n)
+    for (int n = 0; n < (int) (seconds * sampleRate); ++n)
         g = c.process (x);
     return toDb (g);
 }

@@ -117,7 +117,9 @@ TEST (ClipConsole, EveryClipRunsToItsEndAndFreshRunsPaintAlike)
                 b.c.tipClipTap (160, 20);
             }
             if (++frameIndex % 90 == 0)
+            {
                 ASSERT_EQ (clipDifferingPixels (a.paint(), b.paint()), 0) << demo << " at " << a.clip().clipClock;
+            }
         }
         EXPECT_EQ (a.state(), tipclip::finishedState) << demo;
         EXPECT_FLOAT_EQ (a.clip().clipClock, tipClipLength (a.clip().tipClipId)) << demo;

@@ -145,7 +145,9 @@ TEST_F (ConsolePaint, ShellLayoutHitTestAndFilters)
         else
             EXPECT_NE (centre, 0xFFFFFFFFu) << "filter " << filter;   // every filter leaves a mark on white
         if (filter > 0)
+        {
             EXPECT_EQ (console->paintCaches.filterOverlayKind, filter);
+        }
         EXPECT_EQ (image.getPixelAt ((int) origin.x + 150, (int) origin.y + 20).getARGB(), 0xff3060a0u);
     }
 }

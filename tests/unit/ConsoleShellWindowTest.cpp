@@ -77,7 +77,9 @@ TEST (ShellWindowGeometry, PlacementTable)
         EXPECT_EQ (p.window, r.window) << r.what;
         EXPECT_EQ (p.screenOffset, r.screenOffset) << r.what;
         if (! r.keepInside)   // the screen stays where it was asked to be on the desktop
+        {
             EXPECT_EQ (p.window.getPosition() + p.screenOffset, r.screenPos) << r.what;
+        }
     }
 }
 

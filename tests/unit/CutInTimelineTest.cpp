@@ -73,7 +73,9 @@ TEST (CutInTimeline, EveryEventFiresOnceWhateverTheFrameSteps)
         EXPECT_EQ (w.bonuses, 1);
         EXPECT_LE (w.maxFireworksInOneCall, 1);
         if (plan[0] < 3.5)
+        {
             EXPECT_GE (w.fireworks, 1);
+        }
         EXPECT_LE (w.fireworks, 12);   // a jump across the whole window fires none
     }
 }

@@ -270,7 +270,9 @@ TEST (GameArtSprites, PixelsAreOpaqueOrClearAndOutlinesAreTheSharedDarkNotBlack)
             }
         EXPECT_TRUE (opaque);
         if (noOutline.count (name) == 0)
+        {
             EXPECT_TRUE (outline);
+        }
     }
 }
 
@@ -304,7 +306,9 @@ TEST (GameArtCharacters, UseTheSharedPaletteAndTheirOwnAccents)
                 for (auto c : colours)
                     EXPECT_EQ (allowed.count (c), 1u) << std::hex << c;
                 if (juce::String (facing) == "front")
+                {
                     EXPECT_EQ (colours.count (signature.at (key)), 1u);
+                }
             }
     }
 }
@@ -393,7 +397,9 @@ TEST (GameArtKing, HasEveryFlashColourClassAndABrightPixelInEveryFilledRow)
             }
             // The magnet gauge fills at most 18 rows from the bottom; each step must show.
             if (y >= 2)
+            {
                 EXPECT_TRUE (bright) << "row " << y;
+            }
         }
         EXPECT_GT (green, 0);
         EXPECT_GT (red, 0);

@@ -98,7 +98,9 @@ TEST (GameDrawingKitPanels, NineSlicePanelParts)
         EXPECT_EQ (count (img, middle), r.middlePixels) << r.w << "x" << r.h;
         EXPECT_EQ (count (img, edge), r.edgePixels) << r.w << "x" << r.h;
         if (r.h >= 32)
+        {
             EXPECT_EQ (at (img, 10 + r.w / 2, 10 + r.h / 2), r.atCentre) << r.w << "x" << r.h;
+        }
         EXPECT_EQ (img.getPixelAt (10 + r.w, 10).getAlpha(), 0);
     }
 

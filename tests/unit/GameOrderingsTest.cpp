@@ -49,7 +49,7 @@ TEST (GameOrderings, PiecesByYAreStable)
     for (size_t i = 1; i < indices.size(); ++i)
     {
         const auto a = indices[i - 1], b = indices[i];
-        ASSERT_TRUE (pieces[(size_t) a].y < pieces[(size_t) b].y || (pieces[(size_t) a].y == pieces[(size_t) b].y && a < b));
+        ASSERT_TRUE (pieces[(size_t) a].y < pieces[(size_t) b].y || (juce::exactlyEqual (pieces[(size_t) a].y, pieces[(size_t) b].y) && a < b));
     }
 }
 

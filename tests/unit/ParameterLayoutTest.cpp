@@ -112,7 +112,9 @@ TEST (ParameterLayout, TheHostSeesTheFiftyFiveRowsOfTheTable)
         EXPECT_FLOAT_EQ (range.end, row.end);
         EXPECT_FLOAT_EQ (range.interval, row.interval);
         if (row.skew > 0.0)
+        {
             EXPECT_NEAR (range.skew, row.skew, 1e-5);
+        }
         EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue,
                      1e-4 + std::abs (row.defaultValue) * 1e-6);
 

@@ -25,8 +25,6 @@ auto before = [] (Scene& s) { s.before = true; };
 auto pool = [] (Scene& s) { s.pool = true; };
 auto pooledWith (const char* chara) { return [chara] (Scene& s) { s.pool = true; s.chara = chara; }; }
 
-int indexOf (const std::vector<Scene>& scenes, const juce::String& id) { return SceneScript::findScene (scenes, id); }
-
 juce::String idAt (const std::vector<Scene>& scenes, int index)
 {
     return index < 0 ? juce::String ("-") : scenes[(size_t) index].id;
@@ -349,7 +347,9 @@ TEST (SceneLookupTest, ShippedScriptForFreshMidGameAndFinishedProgress)
             EXPECT_EQ (r.progress->hasSeen (s.id), r.poolKind == repeat) << where << " " << s.id;
             EXPECT_NE (s.id, r.progress->lastScene) << where;
             if (r.stage <= 256)
+            {
                 EXPECT_TRUE (lookup::castIntroduced (s, r.stage, *r.progress)) << where << " " << s.id;
+            }
         }
     }
 }

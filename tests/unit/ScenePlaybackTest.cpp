@@ -534,7 +534,9 @@ page=Look!
         EXPECT_EQ (c->play.stage, r.stage);
         EXPECT_EQ (c->story.hasSeen (r.id), r.seen);
         if (r.mode == SP::returnTitle || r.mode == SP::returnMap)
+        {
             EXPECT_NEAR (c->play.phaseClock, 3.0f, 0.02f);
+        }
     }
 
     // A minna scene ends on the share card; closing the card finishes it.

@@ -101,7 +101,9 @@ TEST_F (StageMapPaint, CellsFillFromTheBottomByStars)
         EXPECT_EQ (mapPixel (image, p.x + 7, p.y + 13), pictureAt (k.dot)) << k.dot;
         EXPECT_EQ (mapPixel (image, p.x + 7, p.y + 14 - k.filled), pictureAt (k.dot)) << k.dot;
         if (k.filled < 14)
+        {
             EXPECT_EQ (mapPixel (image, p.x + 7, p.y + 13 - k.filled), 0xFF101014u) << k.dot;
+        }
     }
 }
 

@@ -255,5 +255,7 @@ TEST_F (StageMapSound, EachPreviewTakesTwoDrawsAndDealsADifferentBoard)
     // And none of them is shown half out of the ground.
     for (const auto& p : c->previewConsole->board.pieces)
         if (p.onBoard)
+        {
             EXPECT_EQ (p.appearDelay, 0.0f) << p.id;
+        }
 }

@@ -21,7 +21,7 @@ struct ClipRecorder : TipClipSink
         float value;
         float at;   // the clip clock when it was asked for
         bool operator< (const Cue& o) const { return std::tie (cue, argument, value) < std::tie (o.cue, o.argument, o.value); }
-        bool operator== (const Cue& o) const { return cue == o.cue && argument == o.argument && value == o.value; }
+        bool operator== (const Cue& o) const { return cue == o.cue && argument == o.argument && juce::exactlyEqual (value, o.value); }
     };
     std::vector<Cue> cues;
     std::vector<std::string> chip;
@@ -150,7 +150,9 @@ TEST (TipClipTables, MarkTablesAreOrderedAndEndAtTheClipLength)
         // Every position mark moves from the position in force before it.
         for (size_t i = 1; i < rows.size(); ++i)
             if (rows[i].key == nullptr)
+            {
                 EXPECT_EQ (rows[i].position, rows[i - 1].key == nullptr ? rows[i - 1].toPosition : rows[i - 1].position);
+            }
     }
 }
 
@@ -378,7 +380,9 @@ TEST (TipClipEngine, EventsOverAnyPartitionMatchOnePass)
         }
         EXPECT_EQ (scriptClipCues (partCues), scriptClipCues (wholeCues)) << clip;
         if (clip != 2)   // the chain banners replace each other, so only one pass keeps the last
+        {
             EXPECT_EQ (describe (parts.clipEffects), describe (whole.clipEffects)) << clip;
+        }
     }
 }
 
@@ -575,7 +579,9 @@ TEST (TipClipEngine, ConfettiIsCappedAndStopsWithTheFever)
         chain.frame (1.0f / 60.0f);
         most = std::max (most, chain.clip.confetti.size());
         if (chain.clip.clipClock < 6.75f)
+        {
             EXPECT_TRUE (chain.clip.confetti.empty());
+        }
         for (const auto& p : chain.clip.confetti)
         {
             EXPECT_LE (p.y, 428.0f);
@@ -669,7 +675,7 @@ TEST (TipClipEngine, ChainClipSlowMotionBannersAndTrail)
         run.frame (1.0f / 60.0f);
         // New effects join after the ageing, so a spark of this frame has age 0.
         sparks += (int) std::count_if (run.clip.clipEffects.begin(), run.clip.clipEffects.end(),
-                                       [] (const FloatingEffect& e) { return e.vx == 18.0f && e.age == 0.0f; });
+                                       [] (const FloatingEffect& e) { return juce::exactlyEqual (e.vx, 18.0f) && juce::exactlyEqual (e.age, 0.0f); });
         EXPECT_LE (banners().size(), 2);
     }
     EXPECT_EQ (sparks, 10);
@@ -683,7 +689,7 @@ TEST (TipClipEngine, ChainClipSlowMotionBannersAndTrail)
         e.life = 100.0f;
     ClipRecorder sink;
     runTipClipEvents (full, 4.9f, 6.7f, sink);
-    EXPECT_EQ (std::count_if (full.clipEffects.begin(), full.clipEffects.end(), [] (const FloatingEffect& e) { return e.vx == 18.0f; }), 0);
+    EXPECT_EQ (std::count_if (full.clipEffects.begin(), full.clipEffects.end(), [] (const FloatingEffect& e) { return juce::exactlyEqual (e.vx, 18.0f); }), 0);
 }
 
 TEST (TipClipEngine, TimeClipBannersAndTimeGains)
