@@ -1,5 +1,6 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "plugin/Folders.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 
 #include <cstring>
@@ -9,51 +10,9 @@ using namespace vorna;
 
 namespace
 {
-class BoardConsole : public ::testing::Test
+class BoardConsole : public vorna::test::HeadlessConsoleTest
 {
 protected:
-    void SetUp() override
-    {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
-    }
-    void TearDown() override
-    {
-        c.reset();
-    }
-
-    /** Orders and one piece per order, none on the board yet. */
-    void setOrders (std::vector<int> kinds)
-    {
-        c->play.orderKinds = kinds;
-        c->board.orderSlots.clear();
-        c->board.pieces.clear();
-        c->board.cells.fill (0);
-        for (int i = 0; i < (int) kinds.size(); ++i)
-        {
-            c->board.orderSlots.push_back ({ kinds[(size_t) i], false, -1.0f, false });
-            Piece p;
-            p.type = kinds[(size_t) i];
-            p.orderIndex = i;
-            p.id = c->board.nextPieceId++;
-            p.spawned = true;
-            c->board.pieces.push_back (p);
-        }
-        c->board.orderCursor = 0;
-    }
-
-    void put (int index, int col, int row)
-    {
-        auto& p = c->board.pieces[(size_t) index];
-        p.col = col;
-        p.row = row;
-        p.onBoard = true;
-        p.visible = true;
-        p.x = board::centreX (col);
-        p.y = board::centreY (row);
-        c->board.cells[(size_t) board::index (col, row)] = p.id;
-    }
-
     void addGroup (int members, float x = 100.0f, float y = 250.0f)
     {
         PieceGroup g;
@@ -67,7 +26,6 @@ protected:
 
     vorna::test::ScopedGameSettingsFolder settings { "board" };
     const juce::File& folder = settings.folder;
-    std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "game/engine/PuLeNOverlay.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,50 +9,19 @@ using namespace vorna;
 
 namespace
 {
-class ConsoleInput : public ::testing::Test
+class ConsoleInput : public vorna::test::HeadlessConsoleTest
 {
 protected:
-    void SetUp() override
-    {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
-    }
-
     /** Play with the given orders, one piece per order, each put on its own cell. */
-    void startPlay (std::vector<int> kinds)
+    void startPlay (const std::vector<int>& kinds)
     {
         c->play.phase = 4;
         c->play.phaseClock = 1.0f;
-        c->play.orderKinds = kinds;
-        c->board.orderSlots.clear();
-        c->board.pieces.clear();
-        c->board.cells.fill (0);
+        setOrders (kinds);
         for (int i = 0; i < (int) kinds.size(); ++i)
-        {
-            c->board.orderSlots.push_back ({ kinds[(size_t) i], false, -1.0f, false });
-            Piece p;
-            p.type = kinds[(size_t) i];
-            p.orderIndex = i;
-            p.id = c->board.nextPieceId++;
-            p.spawned = true;
-            c->board.pieces.push_back (p);
             put (i, 1 + i, 2);
-        }
-        c->board.orderCursor = 0;
         c->rules.timeLimit = 20.0f;
         c->rules.timeUsed = 5.0f;
-    }
-
-    void put (int index, int col, int row)
-    {
-        auto& p = c->board.pieces[(size_t) index];
-        p.col = col;
-        p.row = row;
-        p.onBoard = true;
-        p.visible = true;
-        p.x = board::centreX (col);
-        p.y = board::centreY (row);
-        c->board.cells[(size_t) board::index (col, row)] = p.id;
     }
 
     /** A point on piece i's body (its box is centred 8 px above its foot point). */
@@ -77,7 +47,6 @@ protected:
 
     test::ManualClock clock { 10000.0 };
     test::ScopedGameSettingsFolder settings { "input" };
-    std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace
 

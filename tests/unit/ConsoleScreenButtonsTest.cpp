@@ -2,6 +2,7 @@
 // on the button it was pressed on; the results buttons' outcomes; the practice list's back box;
 // the title's press without progress.
 #include "game/engine/PuLeNOverlay.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,9 @@ using namespace vorna;
 
 namespace screenbuttons_test
 {
-class ScreenButtons : public ::testing::Test
+class ScreenButtons : public vorna::test::HeadlessConsoleTest
 {
 protected:
-    void SetUp() override
-    {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
-    }
-    void TearDown() override { c.reset(); }
-
     /** The results of a stage with the tally finished and its buttons up. */
     void results (int stage, bool timedOut, bool replay = false, bool withScenes = false)
     {
@@ -69,7 +63,6 @@ protected:
 
     vorna::test::ManualClock clock { 50000.0 };
     vorna::test::ScopedGameSettingsFolder settings { "screenbuttons" };
-    std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace screenbuttons_test
 

@@ -5,7 +5,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/records/RankFile.h"
 #include "game/records/TimeAttack.h"
-#include "support/ExtrasScreenTest.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

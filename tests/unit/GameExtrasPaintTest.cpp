@@ -2,7 +2,7 @@
 // row, medals, the END key's colour and the name places, checked at shape centres.
 
 #include "game/engine/PuLeNOverlay.h"
-#include "support/ExtrasScreenTest.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "game/engine/LessonRules.h"
 #include "game/engine/PuLeNOverlay.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,16 +9,9 @@ using namespace vorna;
 
 namespace
 {
-class LessonFlow : public ::testing::Test
+class LessonFlow : public vorna::test::HeadlessConsoleTest
 {
 protected:
-    void SetUp() override
-    {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
-    }
-    void TearDown() override { c.reset(); }
-
     void run (float seconds)
     {
         for (float t = 0.0f; t < seconds - 1.0e-4f; t += 0.02f)
@@ -102,7 +96,6 @@ protected:
         EXPECT_EQ (c->lesson.lessonIndex, lesson);
     }
 
-    std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "game/engine/LessonRules.h"
 #include "game/engine/PuLeNOverlay.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,9 @@ juce::Image blankLessonFrame()
 
 constexpr uint32_t lessonGreen = 0xFF007800;
 
-class LessonPaint : public ::testing::Test
+class LessonPaint : public vorna::test::HeadlessConsoleTest
 {
 protected:
-    void SetUp() override
-    {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
-    }
-    void TearDown() override { c.reset(); }
-
     /** A lesson in play with its caption long shown and typed in. */
     void captionInPlay (int lesson)
     {
@@ -63,7 +57,6 @@ protected:
         return lessons::captionBlockRect (c->lesson.captionPosition, c->lesson.captionLines.size(), c->lesson.captionWidth);
     }
 
-    std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace
 

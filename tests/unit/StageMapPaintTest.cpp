@@ -3,6 +3,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/StageMapPainter.h"
 #include "game/records/StageMapLayout.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,12 @@ bool mapHasPixel (const juce::Image& image, juce::Rectangle<int> area, uint32_t 
     return false;
 }
 
-class StageMapPaint : public ::testing::Test
+class StageMapPaint : public vorna::test::HeadlessConsoleTest
 {
 protected:
     void SetUp() override
     {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
+        HeadlessConsoleTest::SetUp();
         c->play.gameClock = 10.1f;   // blink phase 30: even, the label and the white marker show
         geo = stagemap::geometryFor (c->sprites.mapImage.getWidth(), c->sprites.mapImage.getHeight());
     }
@@ -53,7 +53,6 @@ protected:
     }
 
     vorna::test::ScopedGameSettingsFolder settings { "stagemappaint" };
-    std::unique_ptr<PuLeNOverlay> c;
     stagemap::Geometry geo;
 };
 } // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "game/engine/PuLeNOverlay.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace vorna::test
+{
+/** A headless console with its timer stopped: tests drive it through its own entry points.
+    The console goes in TearDown, before a derived fixture's members (a settings folder, a
+    clock) are destroyed. */
+class HeadlessConsoleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        c = std::make_unique<PuLeNOverlay> (true);
+        c->stopTimer();
+    }
+
+    void TearDown() override { c.reset(); }
+
+    /** Orders of the given kinds and one spawned piece per order, none on the board yet. */
+    void setOrders (const std::vector<int>& kinds)
+    {
+        c->play.orderKinds = kinds;
+        c->board.orderSlots.clear();
+        c->board.pieces.clear();
+        c->board.cells.fill (0);
+        for (int i = 0; i < (int) kinds.size(); ++i)
+        {
+            c->board.orderSlots.push_back ({ kinds[(size_t) i], false, -1.0f, false });
+            Piece p;
+            p.type = kinds[(size_t) i];
+            p.orderIndex = i;
+            p.id = c->board.nextPieceId++;
+            p.spawned = true;
+            c->board.pieces.push_back (p);
+        }
+        c->board.orderCursor = 0;
+    }
+
+    /** Puts a piece on a cell of the board, shown and standing at the cell's centre. */
+    void put (int index, int col, int row)
+    {
+        auto& p = c->board.pieces[(size_t) index];
+        p.col = col;
+        p.row = row;
+        p.onBoard = true;
+        p.visible = true;
+        p.x = board::centreX (col);
+        p.y = board::centreY (row);
+        c->board.cells[(size_t) board::index (col, row)] = p.id;
+    }
+
+    std::unique_ptr<PuLeNOverlay> c;
+};
+
+/** The console for the extra screens (ranking, time attack, album): no records, story or
+    ranking, on the title with its fade-in over. */
+class ExtrasScreenTest : public HeadlessConsoleTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessConsoleTest::SetUp();
+        c->records = {};
+        c->story = {};
+        c->ranking = {};
+        c->play.phase = 0;
+        c->play.phaseClock = 3.0f;
+    }
+};
+} // namespace vorna::test
