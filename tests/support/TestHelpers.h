@@ -38,6 +38,16 @@ inline std::set<std::pair<int, int>> litPixels (const juce::Image& image)
     return out;
 }
 
+/** How many pixels of an area have exactly the given colour. */
+inline int countColour (const juce::Image& image, juce::Rectangle<int> area, uint32_t argb)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += image.getPixelAt (x, y).getARGB() == argb ? 1 : 0;
+    return n;
+}
+
 /** Debian's Chromium, or an empty file when it is not installed. */
 inline juce::File findChromium()
 {

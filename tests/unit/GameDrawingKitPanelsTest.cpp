@@ -3,6 +3,7 @@
 #include "game/graphics/DrawingKitPanels.h"
 #include "game/graphics/Palette.h"
 #include "plugin/Folders.h"
+#include "support/TestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +36,7 @@ juce::Image draw (int w, int h, Paint paint)
     return img;
 }
 
-int count (const juce::Image& img, uint32_t argb)
-{
-    int n = 0;
-    for (int y = 0; y < img.getHeight(); ++y)
-        for (int x = 0; x < img.getWidth(); ++x)
-            n += img.getPixelAt (x, y).getARGB() == argb ? 1 : 0;
-    return n;
-}
+int count (const juce::Image& img, uint32_t argb) { return vorna::test::countColour (img, img.getBounds(), argb); }
 
 int topmostRow (const juce::Image& img, uint32_t argb)
 {

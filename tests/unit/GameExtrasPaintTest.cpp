@@ -3,6 +3,7 @@
 
 #include "game/engine/PuLeNOverlay.h"
 #include "support/ConsoleFixtures.h"
+#include "support/TestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,6 @@ protected:
         ((*c).*painter) (g);
         return frame;
     }
-
-    static int countColour (const juce::Image& image, juce::Rectangle<int> area, uint32_t argb)
-    {
-        int n = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                n += image.getPixelAt (x, y).getARGB() == argb ? 1 : 0;
-        return n;
-    }
 };
 } // namespace
 
@@ -59,15 +51,15 @@ TEST_F (ExtrasPaint, AlbumPlatesTakeTheirSceneColourAndTheLastPageHoldsTheRest)
     const auto page0 = draw (&PuLeNOverlay::drawMemories);
     const uint32_t expected[] = { 0xFF007800, 0xFF0000BC, 0xFFA80020, 0xFF000000, 0xFF007800, 0xFF007800 };
     for (int j = 0; j < 6; ++j)
-        EXPECT_GT (countColour (page0, { 40, 60 + 58 * j, 20, 40 }, expected[j]), 200) << "row " << j;
+        EXPECT_GT (test::countColour (page0, { 40, 60 + 58 * j, 20, 40 }, expected[j]), 200) << "row " << j;
     // Two pages: the "<" is pale on the first page, ">" dark.
-    EXPECT_GT (countColour (page0, { 150, 425, 30, 25 }, 0xFFCCCCCC), 0);
-    EXPECT_GT (countColour (page0, { 262, 425, 30, 25 }, 0xFF555555), 0);
+    EXPECT_GT (test::countColour (page0, { 150, 425, 30, 25 }, 0xFFCCCCCC), 0);
+    EXPECT_GT (test::countColour (page0, { 262, 425, 30, 25 }, 0xFF555555), 0);
 
     c->memories.memoriesPage = 9;   // clamped to the last page
     const auto page1 = draw (&PuLeNOverlay::drawMemories);
     EXPECT_EQ (c->memories.memoriesPage, 1);
-    EXPECT_GT (countColour (page1, { 40, 60, 20, 40 }, 0xFF0000BC), 200);
+    EXPECT_GT (test::countColour (page1, { 40, 60, 20, 40 }, 0xFF0000BC), 200);
     EXPECT_EQ (page1.getPixelAt (50, 60 + 58 + 20).getARGB(), 0xFFFFFFFFu);   // no second row
 }
 
@@ -79,17 +71,17 @@ TEST_F (ExtrasPaint, RankingListShowsTheOwnRowOnItsDarkPanelAndMedalsForTheTopTh
     c->rankingScreen.rankingRevealTime = 1.0f;
     const auto frame = draw (&PuLeNOverlay::drawRankingScreens);
     const int ownTop = 36 * 3 + 74;
-    EXPECT_GT (countColour (frame, { 150, ownTop + 4, 60, 28 }, 0xFF111111), 1500);
+    EXPECT_GT (test::countColour (frame, { 150, ownTop + 4, 60, 28 }, 0xFF111111), 1500);
     // Gold, silver and bronze at rows 0..2, none at row 4.
-    EXPECT_GT (countColour (frame, { 14, 84, 14, 14 }, 0xFFF7B500), 0);
-    EXPECT_GT (countColour (frame, { 14, 120, 14, 14 }, 0xFFBCBCBC), 0);
-    EXPECT_GT (countColour (frame, { 14, 156, 14, 14 }, 0xFFE45C10), 0);
-    EXPECT_EQ (countColour (frame, { 14, 228, 14, 14 }, 0xFFF7B500), 0);
+    EXPECT_GT (test::countColour (frame, { 14, 84, 14, 14 }, 0xFFF7B500), 0);
+    EXPECT_GT (test::countColour (frame, { 14, 120, 14, 14 }, 0xFFBCBCBC), 0);
+    EXPECT_GT (test::countColour (frame, { 14, 156, 14, 14 }, 0xFFE45C10), 0);
+    EXPECT_EQ (test::countColour (frame, { 14, 228, 14, 14 }, 0xFFF7B500), 0);
     // Rows appear one by one: at 0.16 s only two.
     c->rankingScreen.rankingRevealTime = 0.16f;
     const auto early = draw (&PuLeNOverlay::drawRankingScreens);
-    EXPECT_GT (countColour (early, { 14, 120, 14, 14 }, 0xFFBCBCBC), 0);
-    EXPECT_EQ (countColour (early, { 14, 156, 14, 14 }, 0xFFE45C10), 0);
+    EXPECT_GT (test::countColour (early, { 14, 120, 14, 14 }, 0xFFBCBCBC), 0);
+    EXPECT_EQ (test::countColour (early, { 14, 156, 14, 14 }, 0xFFE45C10), 0);
 }
 
 TEST_F (ExtrasPaint, NameEntryEndKeyTurnsRedOnceALetterIsTyped)
@@ -98,13 +90,13 @@ TEST_F (ExtrasPaint, NameEntryEndKeyTurnsRedOnceALetterIsTyped)
     c->openNameEntry();
     const juce::Rectangle<int> endKey { 260, 344, 40, 40 };
     auto empty = draw (&PuLeNOverlay::drawRankingScreens);
-    EXPECT_GT (countColour (empty, endKey, 0xFFCCCCCC), 0);
-    EXPECT_EQ (countColour (empty, endKey, 0xFFDD2222), 0);
+    EXPECT_GT (test::countColour (empty, endKey, 0xFFCCCCCC), 0);
+    EXPECT_EQ (test::countColour (empty, endKey, 0xFFDD2222), 0);
 
     c->pressNameKey (0);
     auto one = draw (&PuLeNOverlay::drawRankingScreens);
-    EXPECT_GT (countColour (one, endKey, 0xFFDD2222), 0);
-    EXPECT_GT (countColour (one, { 100, 162, 24, 28 }, 0xFF111111), 0);   // the typed A
+    EXPECT_GT (test::countColour (one, endKey, 0xFFDD2222), 0);
+    EXPECT_GT (test::countColour (one, { 100, 162, 24, 28 }, 0xFF111111), 0);   // the typed A
 
     // Three letters: the cursor bar stays under the third place.
     c->pressNameKey (1);

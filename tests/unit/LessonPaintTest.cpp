@@ -1,6 +1,7 @@
 #include "game/engine/LessonRules.h"
 #include "game/engine/PuLeNOverlay.h"
 #include "support/ConsoleFixtures.h"
+#include "support/TestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@ using namespace vorna;
 
 namespace
 {
-int countLessonColour (const juce::Image& image, juce::Rectangle<int> area, uint32_t argb)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += image.getPixelAt (x, y).getARGB() == argb ? 1 : 0;
-    return n;
-}
-
 juce::Image blankLessonFrame()
 {
     juce::Image image (juce::Image::ARGB, 320, 480, true);
@@ -65,28 +57,28 @@ TEST_F (LessonPaint, CaptionBubbleOpensAfterTheGuide)
     captionInPlay (0);
     const auto r = bubble();
     ASSERT_GT (r.getWidth(), 32);
-    EXPECT_GT (countLessonColour (overlay (false), r, lessonGreen), r.getWidth() * r.getHeight() / 3);
+    EXPECT_GT (test::countColour (overlay (false), r, lessonGreen), r.getWidth() * r.getHeight() / 3);
 
     // Hidden by a banner, or not yet 0.3 s old: no bubble.
     c->lesson.captionHidden = true;
-    EXPECT_EQ (countLessonColour (overlay (false), r, lessonGreen), 0);
+    EXPECT_EQ (test::countColour (overlay (false), r, lessonGreen), 0);
     c->lesson.captionHidden = false;
     c->lesson.captionShownClock = 0.2f;
-    EXPECT_EQ (countLessonColour (overlay (false), r, lessonGreen), 0);
+    EXPECT_EQ (test::countColour (overlay (false), r, lessonGreen), 0);
 
     // During fever only the text is drawn.
     c->lesson.captionShownClock = 5.0f;
     c->play.feverTimer = 3.0f;
-    EXPECT_EQ (countLessonColour (overlay (false), r, lessonGreen), 0);
-    EXPECT_GT (countLessonColour (overlay (false), r, 0xFFF7F7F7), 0);
+    EXPECT_EQ (test::countColour (overlay (false), r, lessonGreen), 0);
+    EXPECT_GT (test::countColour (overlay (false), r, 0xFFF7F7F7), 0);
 }
 
 TEST_F (LessonPaint, PausedTimeLessonDrawsOnceOverThePause)
 {
     captionInPlay (3);
     const auto r = bubble();
-    EXPECT_GT (countLessonColour (overlay (false), r, lessonGreen), 0);
-    EXPECT_EQ (countLessonColour (overlay (true), r, lessonGreen), 0);
+    EXPECT_GT (test::countColour (overlay (false), r, lessonGreen), 0);
+    EXPECT_EQ (test::countColour (overlay (true), r, lessonGreen), 0);
 
     c->lesson.step = 3;
     c->pauseGame();
@@ -95,14 +87,14 @@ TEST_F (LessonPaint, PausedTimeLessonDrawsOnceOverThePause)
     c->lesson.pauseStamp -= 2000.0;   // typed in on the wall clock while the game clock stands
     const auto top = bubble();
     EXPECT_EQ (top.getY(), 40);
-    EXPECT_EQ (countLessonColour (overlay (false), top, lessonGreen), 0);
-    EXPECT_GT (countLessonColour (overlay (true), top, lessonGreen), 0);
+    EXPECT_EQ (test::countColour (overlay (false), top, lessonGreen), 0);
+    EXPECT_GT (test::countColour (overlay (true), top, lessonGreen), 0);
 
     // Paused in another lesson: the play screen's call draws it (without hints), the pause's does not.
     captionInPlay (1);
     c->pauseGame();
-    EXPECT_GT (countLessonColour (overlay (false), bubble(), lessonGreen), 0);
-    EXPECT_EQ (countLessonColour (overlay (true), bubble(), lessonGreen), 0);
+    EXPECT_GT (test::countColour (overlay (false), bubble(), lessonGreen), 0);
+    EXPECT_EQ (test::countColour (overlay (true), bubble(), lessonGreen), 0);
 }
 
 TEST_F (LessonPaint, HintsAndClearButtons)
@@ -110,15 +102,15 @@ TEST_F (LessonPaint, HintsAndClearButtons)
     captionInPlay (3);
     c->lesson.hintKind = 5;
     c->play.gameClock = 0.1f;   // floor(0.3) even: the highlight shows
-    EXPECT_GT (countLessonColour (overlay (false), { 128, 6, 64, 2 }, 0xFFF8B800), 100);
+    EXPECT_GT (test::countColour (overlay (false), { 128, 6, 64, 2 }, 0xFFF8B800), 100);
     c->play.gameClock = 0.4f;
-    EXPECT_EQ (countLessonColour (overlay (false), { 128, 6, 64, 2 }, 0xFFF8B800), 0);
+    EXPECT_EQ (test::countColour (overlay (false), { 128, 6, 64, 2 }, 0xFFF8B800), 0);
 
     // Hint 2 without a held piece draws nothing.
     c->lesson.hintKind = 2;
     c->lesson.captionShown = false;
     const auto none = overlay (false);
-    EXPECT_EQ (countLessonColour (none, { 0, 0, 320, 480 }, 0xFFFFFFFF), 320 * 480);
+    EXPECT_EQ (test::countColour (none, { 0, 0, 320, 480 }, 0xFFFFFFFF), 320 * 480);
 
     // The cleared lesson shows its buttons from 0.8 s.
     for (auto& s : c->board.orderSlots)
@@ -127,9 +119,9 @@ TEST_F (LessonPaint, HintsAndClearButtons)
     c->update (0.02f);
     ASSERT_EQ (c->play.phase, 5);
     c->lesson.captionShown = false;
-    EXPECT_EQ (countLessonColour (overlay (false), { 104, 374, 32, 32 }, 0xFF111111), 0);
+    EXPECT_EQ (test::countColour (overlay (false), { 104, 374, 32, 32 }, 0xFF111111), 0);
     c->lesson.clearTimer = 0.8f;
-    EXPECT_GT (countLessonColour (overlay (false), { 104, 374, 32, 32 }, 0xFF111111), 100);   // back at x 120
+    EXPECT_GT (test::countColour (overlay (false), { 104, 374, 32, 32 }, 0xFF111111), 100);   // back at x 120
 }
 
 TEST_F (LessonPaint, PracticeListRows)
@@ -142,8 +134,8 @@ TEST_F (LessonPaint, PracticeListRows)
         c->drawPracticeScreen (g);
     }
     for (int i = 0; i < 3; ++i)
-        EXPECT_GT (countLessonColour (image, { 40, 60 + 58 * i, 240, 40 }, lessonGreen), 2000) << i;
-    EXPECT_EQ (countLessonColour (image, { 40, 60 + 58 * 3, 240, 40 }, lessonGreen), 0);
+        EXPECT_GT (test::countColour (image, { 40, 60 + 58 * i, 240, 40 }, lessonGreen), 2000) << i;
+    EXPECT_EQ (test::countColour (image, { 40, 60 + 58 * 3, 240, 40 }, lessonGreen), 0);
 }
 
 TEST_F (LessonPaint, CodePageOkTurnsGreenWithFiveCharacters)
@@ -156,15 +148,15 @@ TEST_F (LessonPaint, CodePageOkTurnsGreenWithFiveCharacters)
         juce::Graphics g (four);
         c->drawCodeEntry (g);
     }
-    EXPECT_EQ (countLessonColour (four, okLabel, 0xFF1A9E46), 0);
-    EXPECT_GT (countLessonColour (four, okLabel, 0xFF888888), 0);
+    EXPECT_EQ (test::countColour (four, okLabel, 0xFF1A9E46), 0);
+    EXPECT_GT (test::countColour (four, okLabel, 0xFF888888), 0);
     c->codeEntry.codeDigitCount = 5;
     auto five = blankLessonFrame();
     {
         juce::Graphics g (five);
         c->drawCodeEntry (g);
     }
-    EXPECT_GT (countLessonColour (five, okLabel, 0xFF1A9E46), 0);
+    EXPECT_GT (test::countColour (five, okLabel, 0xFF1A9E46), 0);
 
     // The wrong-code flash turns the bars red with the gameClock's 5 Hz blink.
     c->codeEntry.codeShake = 0.5f;
@@ -174,14 +166,14 @@ TEST_F (LessonPaint, CodePageOkTurnsGreenWithFiveCharacters)
         juce::Graphics g (flash);
         c->drawCodeEntry (g);
     }
-    EXPECT_EQ (countLessonColour (flash, { 76, 226, 22, 2 }, 0xFFDD2222), 44);
+    EXPECT_EQ (test::countColour (flash, { 76, 226, 22, 2 }, 0xFFDD2222), 44);
     c->play.gameClock = 0.15f;
     auto dark = blankLessonFrame();
     {
         juce::Graphics g (dark);
         c->drawCodeEntry (g);
     }
-    EXPECT_EQ (countLessonColour (dark, { 76, 226, 22, 2 }, 0xFF555555), 44);
+    EXPECT_EQ (test::countColour (dark, { 76, 226, 22, 2 }, 0xFF555555), 44);
 }
 
 TEST_F (LessonPaint, TimeAttackPanelByOutcome)
@@ -200,13 +192,13 @@ TEST_F (LessonPaint, TimeAttackPanelByOutcome)
     r.panelClock = 2.0f;
     r.resultRank = 2;
     const auto cleared = paint();
-    EXPECT_GT (countLessonColour (cleared, { 0, 56, 320, 14 }, 0xFF1A9E46), 0);   // "CLEAR!"
-    EXPECT_GT (countLessonColour (cleared, { 0, 192, 320, 14 }, 0xFF111111), 0);  // the rank
+    EXPECT_GT (test::countColour (cleared, { 0, 56, 320, 14 }, 0xFF1A9E46), 0);   // "CLEAR!"
+    EXPECT_GT (test::countColour (cleared, { 0, 192, 320, 14 }, 0xFF111111), 0);  // the rank
 
     r.cleared = false;
     r.stageReached = 4;
     const auto timedOut = paint();
-    EXPECT_GT (countLessonColour (timedOut, { 0, 56, 320, 14 }, 0xFFDD2222), 0);  // "TIME UP!"
-    EXPECT_EQ (countLessonColour (timedOut, { 0, 136, 320, 60 }, 0xFFDD2222), 0); // no record line
-    EXPECT_EQ (countLessonColour (timedOut, { 0, 192, 320, 14 }, 0xFF111111), 0); // no rank
+    EXPECT_GT (test::countColour (timedOut, { 0, 56, 320, 14 }, 0xFFDD2222), 0);  // "TIME UP!"
+    EXPECT_EQ (test::countColour (timedOut, { 0, 136, 320, 60 }, 0xFFDD2222), 0); // no record line
+    EXPECT_EQ (test::countColour (timedOut, { 0, 192, 320, 14 }, 0xFF111111), 0); // no rank
 }
