@@ -277,6 +277,15 @@ void PuLeNOverlay::presentationStep (float dt)
         enterPhase (3);
 }
 
+void PuLeNOverlay::resetPlayExtras()
+{
+    // What play leaves behind that the title must not show or carry into the next stage.
+    resetBoardSceneState();
+    rules.chainFlashTimer = 0.0f;
+    rules.starItem.active = false;
+    rules.confetti.clear();
+}
+
 void PuLeNOverlay::enterPhase (int newPhase)
 {
     if (records.rescueDirty)

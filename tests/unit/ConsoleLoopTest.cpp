@@ -208,6 +208,27 @@ TEST_F (ConsoleLoop, ReturnToTitleStepsTheVariantAndRecordsTheContinuePoint)
     EXPECT_EQ (c->story.continueStage, 5);
 }
 
+TEST_F (ConsoleLoop, TheTitleClearsWhatPlayLeftBehind)
+{
+    auto c = makeConsole();
+    c->enterPhase (4);
+    c->play.feverTimer = 3.0f;
+    c->rules.chainFlashTimer = 0.4f;
+    c->rules.starItem.active = true;
+    c->rules.confetti.resize (5);
+    c->boardScene.active = true;
+    c->boardSceneDarkLevel = 3;
+    c->returnToTitle();
+
+    EXPECT_EQ (c->play.phase, 0);
+    EXPECT_EQ (c->play.feverTimer, 0.0f);
+    EXPECT_EQ (c->rules.chainFlashTimer, 0.0f);
+    EXPECT_FALSE (c->rules.starItem.active);
+    EXPECT_TRUE (c->rules.confetti.empty());
+    EXPECT_FALSE (c->boardScene.active);
+    EXPECT_EQ (c->boardSceneDarkLevel, -1);
+}
+
 TEST_F (ConsoleLoop, SilentConsoleWritesNoFileEvenWhenLoadersWouldMigrate)
 {
     ASSERT_TRUE (folder.getChildFile ("pulen_stars.txt").replaceWithText ("3333"));
