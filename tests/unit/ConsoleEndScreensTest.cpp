@@ -4,6 +4,8 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/EndScreenLayout.h"
 #include "game/records/MemoryCode.h"
+#include "support/ConsoleFixtures.h"
+#include "support/TestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <functional>
@@ -14,7 +16,7 @@ using namespace vorna;
 namespace endscreens_test
 {
 
-class ConsoleEndScreens : public ::testing::Test
+class ConsoleEndScreens : public vorna::test::HeadlessConsoleTest
 {
 protected:
     static constexpr uint32_t white = 0xFFFFFFFF;
@@ -26,8 +28,7 @@ protected:
 
     void SetUp() override
     {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
+        HeadlessConsoleTest::SetUp();
         c->play.stage = 12;
         c->play.score = 4321;
         c->play.gameClock = 10.0f;
@@ -36,7 +37,6 @@ protected:
         c->board.pieces.clear();
         c->board.groups.clear();
     }
-    void TearDown() override { c.reset(); }
 
     /** Phase 7 with the tally finished: nothing left to count, the gauge landed long ago. */
     void finishedResults (bool timedOut)
@@ -64,11 +64,7 @@ protected:
 
     static int count (const juce::Image& image, juce::Rectangle<int> area, uint32_t argb)
     {
-        int n = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                n += image.getPixelAt (x, y).getARGB() == argb ? 1 : 0;
-        return n;
+        return vorna::test::countColour (image, area, argb);
     }
     static int notWhite (const juce::Image& image, juce::Rectangle<int> area)
     {
@@ -80,8 +76,6 @@ protected:
     }
     /** The band of a centred 5 x 7 line at scale 2 (14 px high) starting at y. */
     static juce::Rectangle<int> lineBand (int y) { return { 40, y, 240, 14 }; }
-
-    std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace endscreens_test
 

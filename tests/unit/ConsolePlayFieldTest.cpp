@@ -8,6 +8,8 @@
 #include "game/graphics/PlayFieldRules.h"
 #include "game/graphics/PlayHud.h"
 #include "plugin/Folders.h"
+#include "support/ConsoleFixtures.h"
+#include "support/TestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <functional>
@@ -21,19 +23,9 @@ constexpr uint32_t white = 0xFFFFFFFF;
 constexpr uint32_t orange = 0xFFE07818;
 constexpr uint32_t timerRed = 0xFFDD2222;
 
-class ConsolePlayField : public ::testing::Test
+class ConsolePlayField : public vorna::test::HeadlessConsoleTest
 {
 protected:
-    void SetUp() override
-    {
-        c = std::make_unique<PuLeNOverlay> (true);
-        c->stopTimer();
-    }
-    void TearDown() override
-    {
-        c.reset();
-    }
-
     /** A board in play: the given orders, nothing on the board, time to spare. */
     void script (int stage, std::vector<int> kinds, int phase = 4)
     {
@@ -81,7 +73,7 @@ protected:
     }
     static int countColour (const juce::Image& image, juce::Rectangle<int> area, uint32_t argb)
     {
-        return count (image, area, [argb] (juce::Colour c) { return c.getARGB() == argb; });
+        return vorna::test::countColour (image, area, argb);
     }
     static int countNot (const juce::Image& image, juce::Rectangle<int> area, uint32_t argb)
     {
@@ -100,7 +92,6 @@ protected:
 
     vorna::test::ScopedGameSettingsFolder settings { "playfield" };
     const juce::File& folder = settings.folder;
-    std::unique_ptr<PuLeNOverlay> c;
 };
 } // namespace
 
