@@ -57,6 +57,19 @@ protected:
         return c->board.pieces.back();
     }
 
+    /** An oni standing on the board, `appear` seconds after it came. */
+    static Piece oniAt (float x, float y, float appear)
+    {
+        Piece oni;
+        oni.chaser = true;
+        oni.visible = true;
+        oni.onBoard = true;
+        oni.x = x;
+        oni.y = y;
+        oni.chaserAppear = appear;
+        return oni;
+    }
+
     const juce::Image& render()
     {
         c->renderFrame();
@@ -543,16 +556,9 @@ TEST_F (ConsolePlayField, OniShowsItsAppearingWalkingAndAttackPictures)
     {
         script (2, { 0 });
         c->play.gameClock = 10.0f;
-        Piece oni;
-        oni.chaser = true;
-        oni.visible = true;
-        oni.onBoard = true;
-        oni.x = 160.0f;
-        oni.y = 300.0f;
-        oni.chaserAppear = cs.appear;
-        oni.chaserPose = cs.pose;
-        oni.walkFrame = cs.walkFrame;
-        c->board.onis = { oni };
+        c->board.onis = { oniAt (160.0f, 300.0f, cs.appear) };
+        c->board.onis[0].chaserPose = cs.pose;
+        c->board.onis[0].walkFrame = cs.walkFrame;
         const auto& frame = render();
         int differ = 0;
         for (int row = 0; row < 16; ++row)
@@ -662,14 +668,7 @@ TEST_F (ConsolePlayField, OniStandOverEveryPieceWhateverTheirPlace)
 {
     script (2, { 0, 1 });
     addPiece (1, 160.0f, 310.0f);   // further down, yet under the oni
-    Piece oni;
-    oni.chaser = true;
-    oni.visible = true;
-    oni.onBoard = true;
-    oni.x = 160.0f;
-    oni.y = 300.0f;
-    oni.chaserAppear = 1.0f;
-    c->board.onis = { oni };
+    c->board.onis = { oniAt (160.0f, 300.0f, 1.0f) };
 
     const auto& picture = c->sprites.oniWalkFrames[0];
     const auto& piece = c->sprites.walkFrames[1][0][0];
