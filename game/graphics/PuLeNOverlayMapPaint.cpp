@@ -94,8 +94,8 @@ void PuLeNOverlay::drawMap (juce::Graphics& g)
     const bool flipping = isPageFlipping();
     const bool idle = ! roulette.running;
     const bool windowClosed = screens.stageWindowIndex < 0;
-    // The scene player's stopped roulette dot; none until a roulette scene plays over the map.
-    const int sceneHighlight = -1;
+    // The stopped roulette dot while a scene shows its done pages over the map.
+    const int sceneHighlight = sceneShowsDonePages() ? scenePlayback.rouletteTarget : -1;
     const auto& picture = (page == 1 && sprites.mapImageGrey.isValid()) ? sprites.mapImageGrey : sprites.mapImage;
 
     const int next = nextStageDotOnPage();

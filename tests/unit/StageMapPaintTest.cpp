@@ -232,3 +232,20 @@ TEST (StageMapPieces, FinishedPageSparkleAndBob)
     for (const auto& b : bobs)
         EXPECT_EQ (finishedPageBob ((float) b[0] / 100.0f + 4.0f), b[1]) << b[0];
 }
+
+TEST_F (StageMapPaint, AScenesStoppedRouletteDotBlinksWhileItsDonePagesShow)
+{
+    c->openMap();
+    const int dot = 40;
+    const auto p = cellCorner (dot);
+    c->play.gameClock = 10.4f;   // odd blink phase: the blinking frames show
+    EXPECT_NE (mapPixel (paint(), p.x, p.y + 7), 0xFFE8A000u);
+
+    c->scenePlayback.active = true;
+    c->scenePlayback.roulettePhase = 2;
+    c->scenePlayback.rouletteTarget = dot;
+    EXPECT_EQ (mapPixel (paint(), p.x, p.y + 7), 0xFFE8A000u);
+
+    c->scenePlayback.roulettePhase = 1;   // still spinning in the scene: no highlight yet
+    EXPECT_NE (mapPixel (paint(), p.x, p.y + 7), 0xFFE8A000u);
+}
