@@ -2,6 +2,7 @@
 
 #include "coffee/CoffeeWindowGeometry.h"
 #include "coffee/web/WebViewProbe.h"
+#include "game/engine/InputRouting.h"
 #include "game/engine/SkinSettings.h"
 #include "game/engine/WindowPlacement.h"
 #include "platform/Clock.h"
@@ -13,8 +14,6 @@ namespace vorna
 namespace
 {
 constexpr int consoleTimerMs = 100;
-constexpr int titleInputBlockMs = 400;
-
 } // namespace
 
 //==============================================================================
@@ -116,7 +115,7 @@ void CoffeeWindow::openConsole()
         c.closeSettingsMenu (false);
     c.enterPhase (0);
     c.play.phaseClock = 0.0f;
-    c.titleInputGuardMs = platform::nowMilliseconds() + titleInputBlockMs;
+    c.titleInputGuardMs = platform::nowMilliseconds() + routing::titleGuardMs;
 
     c.repaint();
     c.grabKeyboardFocus();

@@ -166,7 +166,6 @@ public:
         float skinButtonPressClock = -1.0f;
         float filterBannerClock = -1.0f;
         float menuClock = 0.0f;
-        int menuHoverIndex = -1;
         juce::Rectangle<int> savedDesktopScreenRect;
         /** The displays the own window is placed on; empty means the desktop's. */
         std::function<std::vector<DisplayArea>()> displaySource;

@@ -250,9 +250,7 @@ void PuLeNOverlay::setupLessonBoard()
         }
     }
 
-    board.orderCursor = 0;
-    while (board.orderCursor < (int) board.orderSlots.size() && ! board.orderSlots[(size_t) board.orderCursor].isOpen())
-        ++board.orderCursor;
+    board.orderCursor = firstOpenSlot (board.orderSlots);
 }
 
 std::vector<int> PuLeNOverlay::lessonOrderKinds() const

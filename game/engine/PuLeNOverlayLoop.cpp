@@ -432,7 +432,6 @@ void PuLeNOverlay::returnToTitle()
     releaseHolds();
     screens.mapCursor = -1;
     screens.stageWindowIndex = -1;
-    previewConsole.reset();
 
     if (shell.magnetCharging)
         stopMagnetCharge();

@@ -526,12 +526,7 @@ void PuLeNOverlay::drawFinaleTextBox (juce::Graphics& g)
     else if (f.speaker >= 0 && f.speaker < 8)
         name = characterDisplayName (finale::castOrder[f.speaker]);
     if (name.isNotEmpty())
-    {
-        const bool savedBase = glyphFont.baseGlyphsOnly;
-        glyphFont.baseGlyphsOnly = true;
-        drawTextLeft (g, name, 80, 340, 0xFFF7F7F7, 2);
-        glyphFont.baseGlyphsOnly = savedBase;
-    }
+        drawTextLeft (g, name, 80, 340, 0xFFF7F7F7, 2);   // in the base glyphs, as every left-aligned text
 
     if (f.typeDelay <= 0.0f)
     {

@@ -11,6 +11,24 @@ namespace vorna::album
 namespace
 {
 bool isAlbumOnlyId (const juce::String& id) { return id == "ending" || id == "color256"; }
+
+/** A scene the album lists: a story scene (or an album-only one) seen once, or for a scene that
+    repeats, seen in any of its rounds. */
+bool isReplayable (const SceneScript::Scene& s, const juce::StringArray& seen)
+{
+    if (s.stage <= 0 && ! isAlbumOnlyId (s.id))
+        return false;
+    if (seen.contains (s.id, false))
+        return true;
+    if (s.every >= 1)
+    {
+        const auto prefix = s.id + "@";
+        for (const auto& entry : seen)
+            if (entry.startsWith (prefix))
+                return true;
+    }
+    return false;
+}
 } // namespace
 
 int orderValue (const SceneScript::Scene& scene)
@@ -18,28 +36,17 @@ int orderValue (const SceneScript::Scene& scene)
     return isAlbumOnlyId (scene.id) ? 256 : scene.stage;
 }
 
+bool anyReplayable (const std::vector<SceneScript::Scene>& scenes, const juce::StringArray& seen)
+{
+    return std::any_of (scenes.begin(), scenes.end(), [&seen] (const SceneScript::Scene& s) { return isReplayable (s, seen); });
+}
+
 std::vector<int> replayableScenes (const std::vector<SceneScript::Scene>& scenes, const juce::StringArray& seen)
 {
     std::vector<int> list;
     for (int i = 0; i < (int) scenes.size(); ++i)
-    {
-        const auto& s = scenes[(size_t) i];
-        if (s.stage <= 0 && ! isAlbumOnlyId (s.id))
-            continue;
-        bool taken = seen.contains (s.id, false);
-        if (! taken && s.every >= 1)
-        {
-            const auto prefix = s.id + "@";
-            for (const auto& entry : seen)
-                if (entry.startsWith (prefix))
-                {
-                    taken = true;
-                    break;
-                }
-        }
-        if (taken)
+        if (isReplayable (scenes[(size_t) i], seen))
             list.push_back (i);
-    }
     std::stable_sort (list.begin(), list.end(), [&scenes] (int a, int b) {
         const auto& sa = scenes[(size_t) a];
         const auto& sb = scenes[(size_t) b];

@@ -21,6 +21,8 @@ int orderValue (const SceneScript::Scene& scene);
     (stable; at equal values a before-scene comes first). A scene seen only as a repeat (its id
     followed by "@" and a stage) is listed once. */
 std::vector<int> replayableScenes (const std::vector<SceneScript::Scene>& scenes, const juce::StringArray& seen);
+/** Whether the album lists anything at all (without building the list). */
+bool anyReplayable (const std::vector<SceneScript::Scene>& scenes, const juce::StringArray& seen);
 
 /** A character's self-introduction: one named character, no tip demo, no song, and not a lore,
     rumour or repeat scene. */

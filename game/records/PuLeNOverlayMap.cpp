@@ -123,21 +123,9 @@ void PuLeNOverlay::mapPress (float x, float y)
 
     if (canFlipPage())
     {
-        const int target = stagemap::flipTargetAt (stageMap.mapPage, x, y);
-        if (target == 1)
+        if (const int target = stagemap::flipTargetAt (stageMap.mapPage, x, y); target >= 0)
         {
-            flipToPage (1);
-            return;
-        }
-        if (target == 0)
-        {
-            stageMap.mapPage = 0;
-            screens.mapCursor = -1;
-            screens.stageWindowIndex = -1;
-            stageMap.mapFlipFromPage = 1;
-            stageMap.mapFlipStart = play.gameClock;
-            deletePreviewConsole();
-            playPageFlipSound();
+            flipToPage (target);
             return;
         }
     }

@@ -15,7 +15,7 @@ std::vector<int> PuLeNOverlay::replayableScenes() const
     return album::replayableScenes (scenes, story.seenScenes);
 }
 
-bool PuLeNOverlay::hasReplayableScenes() const { return ! replayableScenes().empty(); }
+bool PuLeNOverlay::hasReplayableScenes() const { return album::anyReplayable (scenes, story.seenScenes); }
 
 int PuLeNOverlay::memoriesRowY() const { return hasProgress() ? 328 : 300; }
 

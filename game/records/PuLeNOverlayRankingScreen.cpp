@@ -409,7 +409,9 @@ void PuLeNOverlay::updateRankingScreen (float dt)
     auto& panel = timeAttackResult;
     const float revealBefore = s.rankingRevealTime;
     s.rankingRevealTime += dt;
-    if (! s.nameEntryOpen && ! panel.panelShown)
+    // Once every row that can show has shown, no tick is left to play: skip building the rows.
+    const bool revealing = rankingscreen::revealCount (revealBefore, rankingscreen::maxRowsShown) < rankingscreen::maxRowsShown;
+    if (revealing && ! s.nameEntryOpen && ! panel.panelShown)
     {
         int ownIndex = -1;
         const int mode = s.rankingMode;

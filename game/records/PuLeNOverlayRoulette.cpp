@@ -3,6 +3,7 @@
 
 #include "game/engine/PuLeNOverlay.h"
 
+#include "game/engine/StageClear.h"
 #include "game/records/StageRules.h"
 #include "game/sound/MapSounds.h"
 
@@ -84,7 +85,7 @@ void PuLeNOverlay::playRouletteStage (int index)
     const int n = play.stage;
     if (! isUnlockedAheadStage (n) && ! play.replayMode)
     {
-        const int next = juce::jlimit (0, 512, (n == 256 || n >= 512) ? 0 : n + 1);
+        const int next = juce::jlimit (0, 512, stageclear::nextContinueStage (n));
         if (next != story.continueStage)
         {
             story.continueStage = next;

@@ -21,11 +21,9 @@ juce::Image PuLeNOverlay::renderStagePreview (int stage)
 {
     if (previewConsole == nullptr)
     {
-        // Silent from its constructor's first line: it reads the records but never writes,
-        // sounds, vibrates or ticks by itself.
+        // Headless and silent from its constructor's first line: it reads the records but never
+        // writes, sounds, vibrates or ticks by itself.
         previewConsole = std::make_unique<PuLeNOverlay> (true);
-        previewConsole->stopTimer();
-        previewConsole->silent = true;
     }
     auto& r = *previewConsole;
 

@@ -58,10 +58,7 @@ void PuLeNOverlay::advanceTimeAttack()
     if (apu.songActive == 0)
         apu.playMainSong (0.0);
     const int next = play.stage + 1;
-    // startStage deals the run's stages from the same seeds; set here too so the run never
-    // depends on who starts the stage.
-    board.rng.setSeed (timeattack::stageSeed (next));
-    startStage (next, true);
+    startStage (next, true);   // which deals the stage from its time-attack seed
 }
 
 void PuLeNOverlay::endTimeAttack (bool cleared)
@@ -84,10 +81,12 @@ void PuLeNOverlay::endTimeAttack (bool cleared)
 
     const int64_t t = timeattack::runCentiseconds (r.resultTime);
     r.newRecord = timeattack::isNewRecord (cleared, t, ranking.bestTimeAttack);
+    // The rank file is written once, after both the record and the opened flag are set.
+    bool rankFileChanged = false;
     if (r.newRecord)
     {
         ranking.bestTimeAttack = t;
-        saveRankFile();
+        rankFileChanged = true;
         if (ranking.rankingState == 0 && onRankingSubmit && ranking.playerName.isNotEmpty() && ! silent)
             onRankingSubmit (1, t, packPlayerTag());
     }
@@ -105,8 +104,10 @@ void PuLeNOverlay::endTimeAttack (bool cleared)
     if (! ranking.rankingOpened)
     {
         ranking.rankingOpened = true;
-        saveRankFile();
+        rankFileChanged = true;
     }
+    if (rankFileChanged)
+        saveRankFile();
     titleInputGuardMs = platform::nowMilliseconds() + timeattackflow::guardAfterRunMs;
     repaint();
 }

@@ -5,6 +5,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/GameTexts.h"
 #include "game/records/StageRules.h"
+#include "game/records/TimeAttack.h"
 #include "game/sound/SoundConsole.h"
 #include "platform/Clock.h"
 
@@ -519,7 +520,7 @@ void PuLeNOverlay::startStage (int stage, bool introShown)
 {
     if (play.timeAttack)
     {
-        board.rng.setSeed ((juce::int64) stage + 0x5CE7E5);
+        board.rng.setSeed (timeattack::stageSeed (stage));   // every run deals the same stages
         play.stage = stage;
         play.introShown = introShown;
         enterPhase (2);

@@ -8,8 +8,6 @@
 
 namespace vorna
 {
-/** The stage map's button under a game-screen point (6 back, 5 share card, 2 play), -1 none. */
-
 /** The scene player's rules that need nothing of the console: timings of the entrance, the
     page's lines, the typewriter, when a page moves on, the sung pages' reveal and notes, the
     gathering's run-ins. */
