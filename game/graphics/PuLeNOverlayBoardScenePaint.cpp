@@ -5,6 +5,7 @@
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/Palette.h"
 #include "game/graphics/PixelFonts.h"
+#include "game/graphics/PixelSnap.h"
 #include "game/graphics/StageMapPainter.h"
 #include "game/story/BoardScene.h"
 #include "game/story/Endings.h"
@@ -15,7 +16,6 @@ namespace vorna
 {
 namespace
 {
-    int bsSnap (float v) { return 2 * (int) std::floor (v / 2.0f + 0.5f); }
 
     void bsImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
     {
@@ -52,7 +52,7 @@ void PuLeNOverlay::drawBoardScene (juce::Graphics& g)
         for (const auto& p : board.pieces)
             if (p.id == cue.pieceId)
             {
-                drawSparkle (g, bsSnap (p.x + 8.0f), bsSnap (p.y - 30.0f) - boardScenePieceHop (p.id), e);
+                drawSparkle (g, pixelsnap::snapEven (p.x + 8.0f), pixelsnap::snapEven (p.y - 30.0f) - boardScenePieceHop (p.id), e);
                 break;
             }
     }
@@ -70,7 +70,7 @@ void PuLeNOverlay::drawBoardScene (juce::Graphics& g)
             {
                 const float a = juce::MathConstants<float>::twoPi * (float) k / (float) n;
                 g.setColour (juce::Colour (rainbowColours[(size_t) ((i + (14 * k) / n + (int) (20.0f * T)) % 7)]));
-                g.fillRect (bsSnap (160.0f + r * std::cos (a)), bsSnap (280.0f + r * std::sin (a)), 2, 2);
+                g.fillRect (pixelsnap::snapEven (160.0f + r * std::cos (a)), pixelsnap::snapEven (280.0f + r * std::sin (a)), 2, 2);
             }
         }
 
@@ -81,7 +81,7 @@ void PuLeNOverlay::drawBoardScene (juce::Graphics& g)
         if (p.age > 0.6f * p.life && ! oddFrame)
             continue;
         g.setColour (juce::Colour (rainbowColours[(size_t) (p.colourIndex % 7)]));
-        g.fillRect (bsSnap (p.x), bsSnap (p.y), 2, 2);
+        g.fillRect (pixelsnap::snapEven (p.x), pixelsnap::snapEven (p.y), 2, 2);
     }
 
     // 5. The letterbox, in steps of 8 px.
@@ -113,8 +113,8 @@ void PuLeNOverlay::drawBoardScene (juce::Graphics& g)
                 if (! frame.isValid())
                     continue;
                 g.setColour (juce::Colours::black);
-                bsImageAt (g, frame, bsSnap (92.0f + 68.0f * (float) i + r * std::cos (theta) - (float) frame.getWidth() / 2.0f),
-                           bsSnap (256.0f + r * std::sin (theta) - 7.0f));
+                bsImageAt (g, frame, pixelsnap::snapEven (92.0f + 68.0f * (float) i + r * std::cos (theta) - (float) frame.getWidth() / 2.0f),
+                           pixelsnap::snapEven (256.0f + r * std::sin (theta) - 7.0f));
             }
     }
 
@@ -150,7 +150,7 @@ void PuLeNOverlay::drawBoardScene (juce::Graphics& g)
                 const int slot = 5 + (s < 0.36f ? spinSlots[juce::jlimit (0, 8, (int) (s / 0.04f))] : 0);
                 const auto& frame = medalSpinFrames[(size_t) slot];
                 if (frame.isValid())
-                    bsImageAt (g, frame, bsSnap ((float) c.x - (float) frame.getWidth() / 2.0f), c.y - 28);
+                    bsImageAt (g, frame, pixelsnap::snapEven ((float) c.x - (float) frame.getWidth() / 2.0f), c.y - 28);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/Palette.h"
+#include "game/graphics/PixelSnap.h"
 #include "game/story/Endings.h"
 
 #include <cmath>
@@ -185,7 +186,7 @@ void PuLeNOverlay::drawEnding (juce::Graphics& g)
         if ((p.colour >> 24) == 0)
             continue;
         g.setColour (endingShade (p.colour, level));
-        g.fillRect (2 * (int) std::floor (p.x / 2.0f + 0.5f), 2 * (int) std::floor (p.y / 2.0f + 0.5f), 2, 2);
+        g.fillRect (pixelsnap::snapEven (p.x), pixelsnap::snapEven (p.y), 2, 2);
     }
 
     if (ending.replay && level == 0)

@@ -4,6 +4,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/Palette.h"
+#include "game/graphics/PixelSnap.h"
 #include "game/story/Finale.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@ namespace vorna
 namespace
 {
     constexpr float castPi = juce::MathConstants<float>::pi;
-    int castSnap (float v) { return 2 * (int) std::floor (v / 2.0f + 0.5f); }
     float smoothStep01 (float u) { return (3.0f - 2.0f * u) * u * u; }
 
     constexpr int rufoPos = 0, ojiPos = 1, melodyPos = 2, panoPos = 3, nekoPos = 4, tabizukiPos = 5, succerPos = 6, honyaPos = 7;
@@ -335,11 +335,11 @@ void PuLeNOverlay::drawFinaleCastMember (juce::Graphics& g, int pos, const CastP
 {
     const auto& f = finale;
     const float t = f.clock;
-    const int px = castSnap (pose.x);
-    const int top = castSnap (pose.y - pose.hop) - 32;
+    const int px = pixelsnap::snapEven (pose.x);
+    const int top = pixelsnap::snapEven (pose.y - pose.hop) - 32;
     const bool princess = pos == 8;
     if (! princess || pose.y > 300.0f)
-        drawDropShadow (g, (float) px, (float) (castSnap (pose.y) - 2), std::max (8, (int) (20.0f - pose.hop)) & ~3);
+        drawDropShadow (g, (float) px, (float) (pixelsnap::snapEven (pose.y) - 2), std::max (8, (int) (20.0f - pose.hop)) & ~3);
 
     const int character = princess ? -1 : finale::castOrder[pos];
     const int facing = juce::jlimit (0, 3, pose.facing), frame = pose.frame & 1;
@@ -384,8 +384,8 @@ void PuLeNOverlay::drawFinaleCastProps (juce::Graphics& g, int pos, const CastPo
     const float t = f.clock;
     if (pos > 7 || f.grandTime >= 0.0f || ! (f.colourTime[pos] > 0.0f && f.colourTime[pos] <= t))
         return;
-    const int px = castSnap (pose.x);
-    const int foot = castSnap (pose.y - pose.hop);
+    const int px = pixelsnap::snapEven (pose.x);
+    const int foot = pixelsnap::snapEven (pose.y - pose.hop);
     const int top = foot - 32;
     const float s = t - finale::songStart;
     const int J = (int) std::floor (s / 0.6f);
@@ -527,7 +527,7 @@ void PuLeNOverlay::drawFinaleCastProps (juce::Graphics& g, int pos, const CastPo
                 const bool left = pose.facing == 2;
                 const auto& dust = left ? sprites.dustFrames[k] : sprites.dustFramesMirrored[k];
                 g.setColour (juce::Colours::black);
-                drawSpriteSquare (g, dust, (float) (left ? px + 10 : px - 42), (float) (castSnap (pose.y) - 26), 32);
+                drawSpriteSquare (g, dust, (float) (left ? px + 10 : px - 42), (float) (pixelsnap::snapEven (pose.y) - 26), 32);
             }
             break;
         default: break;
@@ -558,10 +558,10 @@ void PuLeNOverlay::drawPaintDrops (juce::Graphics& g)
             {
                 const auto q = at (std::max (gp - 0.05f * (float) n, 0.0f));
                 g.setColour (juce::Colour (rainbowColours[(size_t) ((i + j + n + (int) (20.0f * t)) % 7)]));
-                g.fillRect (castSnap (q.x), castSnap (q.y), 2, 2);
+                g.fillRect (pixelsnap::snapEven (q.x), pixelsnap::snapEven (q.y), 2, 2);
             }
             const auto c = at (gp);
-            const int cx = castSnap (c.x), cy = castSnap (c.y);
+            const int cx = pixelsnap::snapEven (c.x), cy = pixelsnap::snapEven (c.y);
             g.setColour (juce::Colour (rainbowColours[(size_t) ((i + j + (int) (20.0f * t)) % 7)]));
             for (int k = 0; k < 4; ++k)
             {
@@ -585,7 +585,7 @@ void PuLeNOverlay::drawKickedBall (juce::Graphics& g)
     const float bx = pose.x + (160.0f - pose.x) * d;
     const float by = sy + (70.0f - sy) * (1.0f - (1.0f - d) * (1.0f - d));
     castPattern (g, ballRows, 4, ((int) bx & ~1) - 4, (int) by & ~1, 0xFFF7F7F7, 0);
-    const int ex = castSnap (bx), ey = castSnap (by);
+    const int ex = pixelsnap::snapEven (bx), ey = pixelsnap::snapEven (by);
     g.setColour (juce::Colour (0xFFF8B800));
     g.fillRect (ex, ey + 10, 2, 2);
     g.fillRect (ex - 2, ey + 14, 2, 2);
@@ -609,7 +609,7 @@ void PuLeNOverlay::drawRufoChasers (juce::Graphics& g)
         const float a = juce::jlimit (0.0f, 1.0f, (gk - 0.6f) / 0.2f) * (1.0f - juce::jlimit (0.0f, 1.0f, (gk - 8.2f) / 0.2f));
         if (a <= 0.0f)
             continue;
-        const int line = castSnap (p.y);
+        const int line = pixelsnap::snapEven (p.y);
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (0, 0, 320, line);
         if (a >= 1.0f)

@@ -1,11 +1,12 @@
 // The finale's picture: sky, hill, rows of creatures, the rising map creature, fireworks, the
 // thank-you, the text box, the controls and the screenshot flash.
 
+#include "game/engine/PuLeNOverlay.h"
 #include "game/engine/CharacterNames.h"
 #include "game/engine/Characters.h"
-#include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/Palette.h"
+#include "game/graphics/PixelSnap.h"
 #include "game/graphics/SceneCastPainters.h"
 #include "game/story/Finale.h"
 
@@ -16,7 +17,6 @@ namespace vorna
 {
 namespace
 {
-    int finaleSnap (float v) { return 2 * (int) std::floor (v / 2.0f + 0.5f); }
 
     void finaleBlock (juce::Graphics& g, int x, int y, juce::Colour c)
     {
@@ -62,9 +62,9 @@ void PuLeNOverlay::drawFinale (juce::Graphics& g)
             const juce::Image* picture = i == 0 ? &sprites.posChibi : (i == 1 ? &sprites.posChibiT2 : (i == 2 ? &sprites.posChibiT3 : nullptr));
             if (picture == nullptr)
                 picture = (step % 2 == 1) ? &sprites.posAir : &sprites.posGround;
-            drawDropShadow (g, (float) finaleSnap (x), 390.0f, 16);
+            drawDropShadow (g, (float) pixelsnap::snapEven (x), 390.0f, 16);
             g.setColour (juce::Colours::black);
-            drawSpriteSquare (g, *picture, (float) (finaleSnap (x) - 16), (float) (360 - 2 * (step % 2)), 32);
+            drawSpriteSquare (g, *picture, (float) (pixelsnap::snapEven (x) - 16), (float) (360 - 2 * (step % 2)), 32);
         }
     }
     if (f.stage == 2)
@@ -94,8 +94,8 @@ void PuLeNOverlay::drawFinale (juce::Graphics& g)
         drawFinaleCastProps (g, pos, poses[pos]);
         if (pos == 8 && t >= finale::songStart && f.stage <= 3 && f.speaker != 8)
         {
-            const int px = finaleSnap (poses[pos].x);
-            const int top = finaleSnap (poses[pos].y - poses[pos].hop) - 32;
+            const int px = pixelsnap::snapEven (poses[pos].x);
+            const int top = pixelsnap::snapEven (poses[pos].y - poses[pos].hop) - 32;
             static constexpr int dx[4] { -24, 22, -20, 26 }, dy[4] { 0, 6, 14, 20 }, arms[5] { 0, 1, 2, 1, 0 };
             for (int b = 0; b < 4; ++b)
             {
@@ -273,7 +273,7 @@ void PuLeNOverlay::drawHillPosRow (juce::Graphics& g)
             case 2: case 6: picture = &sprites.posChibiT3; break;
             default: picture = flipped ? &sprites.posAirFlipped : (m > 2.0f ? &sprites.posAir : &sprites.posGround); break;
         }
-        const int top = finaleSnap ((float) line - m - r * (float) height);
+        const int top = pixelsnap::snapEven ((float) line - m - r * (float) height);
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (0, 0, 320, line);
         g.setColour (juce::Colours::black);
@@ -323,7 +323,7 @@ void PuLeNOverlay::drawFrontPosRow (juce::Graphics& g)
         if (r >= 1.0f)
             drawDropShadow (g, (float) x, (float) (y - 2), 16);
         g.setColour (juce::Colours::black);
-        drawSpriteSquare (g, *picture, (float) (x - 16), (float) finaleSnap ((float) y - u - 32.0f * r), 32);
+        drawSpriteSquare (g, *picture, (float) (x - 16), (float) pixelsnap::snapEven ((float) y - u - 32.0f * r), 32);
     }
 }
 
@@ -365,7 +365,7 @@ void PuLeNOverlay::drawGiantCreature (juce::Graphics& g)
         }
     }
     const int W = map.getWidth();
-    const int top = 316 - 48 + 2 * (int) std::floor ((1.0f - r) * 26.0f + 0.5f) - finaleSnap (hop);
+    const int top = 316 - 48 + 2 * (int) std::floor ((1.0f - r) * 26.0f + 0.5f) - pixelsnap::snapEven (hop);
     const bool blinking = r >= 1.0f && std::fmod (t, 2.6f) > 2.45f;
     juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (0, 0, 320, 316);
@@ -404,7 +404,7 @@ void PuLeNOverlay::drawFireworks (juce::Graphics& g)
     {
         const float q = juce::jlimit (0.0f, 1.0f, r.age / r.flightTime);
         const float y = r.startY + (r.burstY - r.startY) * (1.0f - (1.0f - q) * (1.0f - q));
-        const int sx = finaleSnap (r.x), sy = finaleSnap (y);
+        const int sx = pixelsnap::snapEven (r.x), sy = pixelsnap::snapEven (y);
         const bool big = r.rings == 9;
         g.setColour (juce::Colour (0xFFFCFCFC));
         if (big)
@@ -419,7 +419,7 @@ void PuLeNOverlay::drawFireworks (juce::Graphics& g)
     const bool evenFrame = ((int) (20.0f * t)) % 2 == 0;
     for (const auto& s : f.sparks)
     {
-        const int sx = finaleSnap (s.x), sy = finaleSnap (s.y);
+        const int sx = pixelsnap::snapEven (s.x), sy = pixelsnap::snapEven (s.y);
         if (s.colour == finale::flashColour)
         {
             g.setColour (juce::Colours::white);
@@ -481,8 +481,8 @@ void PuLeNOverlay::drawThankYou (juce::Graphics& g)
     {
         const auto& d = dots[k];
         const float tx = (float) (left + 6 * d.x), ty = (float) (30 + 6 * d.y);
-        const int x = finaleSnap (160.0f + (tx - 160.0f) * e);
-        const int y = finaleSnap (76.0f + (ty - 76.0f) * e);
+        const int x = pixelsnap::snapEven (160.0f + (tx - 160.0f) * e);
+        const int y = pixelsnap::snapEven (76.0f + (ty - 76.0f) * e);
         uint32_t hk = (uint32_t) k * 0x9E3779B1u;
         hk ^= hk >> 13;
         uint32_t colour = thankYouColours[(size_t) ((d.glyph + (int) (1.5f * (t - f.grandTime))) % 5)];

@@ -1,5 +1,7 @@
 #include "game/records/StageMapLayout.h"
 
+#include "game/graphics/PixelSnap.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -130,11 +132,11 @@ namespace stagemap
     juce::Rectangle<int> zoomRect (int cx, int cy, float t)
     {
         const float e = 1.0f - (1.0f - t) * (1.0f - t);
-        auto snap = [] (float v) { return 2 * (int) std::floor (v / 2.0f + 0.5f); };
-        const int left = snap ((float) (48 - cx) * e + (float) cx);
-        const int top = snap ((float) (40 - cy) * e + (float) cy);
-        const int right = snap ((float) (272 - (cx + 14)) * e + (float) (cx + 14));
-        const int bottom = snap ((float) (400 - (cy + 14)) * e + (float) (cy + 14));
+        using pixelsnap::snapEven;
+        const int left = snapEven ((float) (48 - cx) * e + (float) cx);
+        const int top = snapEven ((float) (40 - cy) * e + (float) cy);
+        const int right = snapEven ((float) (272 - (cx + 14)) * e + (float) (cx + 14));
+        const int bottom = snapEven ((float) (400 - (cy + 14)) * e + (float) (cy + 14));
         return { left, top, right - left, bottom - top };
     }
 

@@ -1,6 +1,7 @@
 #include "game/story/BoardScene.h"
 
 #include "game/engine/ParticleMotion.h"
+#include "game/graphics/PixelSnap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,7 @@ juce::Point<int> medalCentre (int i, float t)
         return { 92 + 68 * i, 256 };
     const float g0 = juce::jlimit (0.0f, 1.0f, (t - 5.4f) / 0.3f);
     const float g = g0 * g0;
-    const auto snap = [] (float v) { return 2 * (int) std::floor (v / 2.0f + 0.5f); };
-    return { snap (92.0f + 68.0f * (float) i + (68.0f - 68.0f * (float) i) * g), snap (256.0f + 24.0f * g) };
+    return { pixelsnap::snapEven (92.0f + 68.0f * (float) i + (68.0f - 68.0f * (float) i) * g),
+             pixelsnap::snapEven (256.0f + 24.0f * g) };
 }
 } // namespace vorna::boardscene
