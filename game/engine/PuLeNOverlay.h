@@ -632,6 +632,10 @@ public:
     void drawKingShimmer (juce::Graphics& g, float cx, float cy, int size, bool band);
     void drawKingQueue (juce::Graphics& g);
     void drawActiveKing (juce::Graphics& g);
+    /** A group standing on the board (or lifted by `hop`): its POS picture, or a king with its
+        shimmer when it has more than 16 members. */
+    void drawStandingGroup (juce::Graphics& g, const PieceGroup& grp, int size);
+    const juce::Image& standingGroupPicture (const PieceGroup& grp) const;
     /** The active king in its arrival jump (shadow and flip frame), when one runs; false otherwise. */
     bool drawKingArrival (juce::Graphics& g);
     // Drawn over the play field by other concerns.

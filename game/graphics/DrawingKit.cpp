@@ -55,17 +55,20 @@ void drawBlockPattern (juce::Graphics& g, const char* const* rows, int numRows, 
                 g.fillRect (x + 2 * c, y + 2 * r, 2, 2);
 }
 
-void drawDownMarker (juce::Graphics& g, int x, int y, uint8_t bob)
+void drawDownMarkerAt (juce::Graphics& g, int left, int top)
 {
     static constexpr const char* pattern[] = { "#######", ".#####.", "..###..", "...#..." };
-    const int o = even (x - 7);
-    const int top = even (y - 2 * (int) bob);
     g.setColour (juce::Colour (0xFF111111));
     for (int k = 0; k < 4; ++k)
         for (int c = 0; pattern[k][c] != 0; ++c)
             if (pattern[k][c] == '#')
-                g.fillRect (o + 2 * c - 2, top + 2 * k - 2, 6, 6);
-    drawBlockPattern (g, pattern, 4, o, top, 0xFFFFFFFF);
+                g.fillRect (left + 2 * c - 2, top + 2 * k - 2, 6, 6);
+    drawBlockPattern (g, pattern, 4, left, top, 0xFFFFFFFF);
+}
+
+void drawDownMarker (juce::Graphics& g, int x, int y, uint8_t bob)
+{
+    drawDownMarkerAt (g, even (x - 7), even (y - 2 * (int) bob));
 }
 
 void drawSpriteSquare (juce::Graphics& g, const juce::Image& image, float x, float y, int size)

@@ -19,6 +19,8 @@ void fillPixelCircle (juce::Graphics& g, int cx, int cy, int radius, uint32_t ar
 
 /** A small white arrow pointing down with a dark two-pixel outline, raised by 2 bob. */
 void drawDownMarker (juce::Graphics& g, int x, int y, uint8_t bob);
+/** The same arrow with its pattern's top-left corner exactly at (left, top), not rounded. */
+void drawDownMarkerAt (juce::Graphics& g, int left, int top);
 
 /** The whole image stretched into a square with hard pixel edges; nothing for a null image. */
 void drawSpriteSquare (juce::Graphics& g, const juce::Image& image, float x, float y, int size);

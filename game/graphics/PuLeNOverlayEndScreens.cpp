@@ -36,13 +36,6 @@ void line (juce::Graphics& g, const juce::String& text, int y, uint32_t colour, 
 {
     drawBigText (g, text.toStdString(), 160, y, 2, colour, 0, outline);
 }
-
-/** The POS picture of a standing group by its lift and landing clock. */
-const juce::Image& standingPicture (const SpriteSet& sprites, const PieceGroup& grp)
-{
-    const int kind = groupPictureKind (grp.hop, grp.restClock);
-    return kind == 1 ? sprites.posAir : kind == 2 ? sprites.posLand : sprites.posGround;
-}
 } // namespace endscreenpaint
 
 void PuLeNOverlay::drawEndScreens (juce::Graphics& g)
@@ -59,7 +52,7 @@ void PuLeNOverlay::drawEndScreens (juce::Graphics& g)
         {
             const int s = groupSpriteSize ((int) grp.members.size());
             drawGroupShadow (g, grp.x, grp.y, s);
-            drawSpriteSquare (g, standingPicture (sprites, grp), grp.x - (float) s / 2.0f, grp.y - grp.hop - 0.75f * (float) s, s);
+            drawSpriteSquare (g, standingGroupPicture (grp), grp.x - (float) s / 2.0f, grp.y - grp.hop - 0.75f * (float) s, s);
         }
         drawKingQueue (g);
         drawActiveKing (g);
@@ -105,17 +98,7 @@ void PuLeNOverlay::drawEndScreens (juce::Graphics& g)
 
         if (play.timedOut)
         {
-            if (members <= 16)
-            {
-                drawSpriteSquare (g, standingPicture (sprites, grp), grp.x - (float) s / 2.0f,
-                                  grp.y - grp.hop - 0.75f * (float) s, s);
-            }
-            else
-            {
-                drawKing (g, grp.x, grp.y - grp.hop, s);
-                if (kingSizeValue (members) >= 256.0f)
-                    drawKingShimmer (g, grp.x, grp.y - grp.hop, s, true);
-            }
+            drawStandingGroup (g, grp, s);
         }
         else if (members <= 16)
         {

@@ -252,6 +252,27 @@ void PuLeNOverlay::drawActiveKing (juce::Graphics& g)
 }
 
 //==============================================================================
+const juce::Image& PuLeNOverlay::standingGroupPicture (const PieceGroup& grp) const
+{
+    const int kind = groupPictureKind (grp.hop, grp.restClock);
+    return kind == 1 ? sprites.posAir : kind == 2 ? sprites.posLand : sprites.posGround;
+}
+
+void PuLeNOverlay::drawStandingGroup (juce::Graphics& g, const PieceGroup& grp, int s)
+{
+    const int m = memberCount (grp);
+    const float lift = grp.hop;
+    if (m <= 16)
+    {
+        drawSpriteSquare (g, standingGroupPicture (grp), grp.x - (float) s / 2.0f, grp.y - lift - 0.75f * (float) s, s);
+        return;
+    }
+    drawKing (g, grp.x, grp.y - lift, s);
+    if (kingSizeValue (m) >= 256.0f)
+        drawKingShimmer (g, grp.x, grp.y - lift, s, true);
+}
+
+//==============================================================================
 void PuLeNOverlay::drawPlayField (juce::Graphics& g)
 {
     const float clock = play.gameClock;
@@ -301,18 +322,7 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
                 drawGroupHighlight (g, grp.x, grp.y, lift, s, clock);
             if (lift > 2.0f)
                 drawDropShadow (g, grp.x, grp.y, 7 * s / 16);
-            if (m <= 16)
-            {
-                const int kind = groupPictureKind (lift, grp.restClock);
-                const auto& picture = kind == 1 ? sprites.posAir : kind == 2 ? sprites.posLand : sprites.posGround;
-                drawSpriteSquare (g, picture, grp.x - (float) s / 2.0f, grp.y - lift - 0.75f * (float) s, s);
-            }
-            else
-            {
-                drawKing (g, grp.x, grp.y - lift, s);
-                if (kingSizeValue (m) >= 256.0f)
-                    drawKingShimmer (g, grp.x, grp.y - lift, s, true);
-            }
+            drawStandingGroup (g, grp, s);
         }
     }
 

@@ -18,18 +18,8 @@ void fillMapSquare (juce::Graphics& g, int x, int y, int size, uint32_t argb)
 
 void drawMapCursor (juce::Graphics& g, int x, int y, bool bob)
 {
-    static constexpr const char* rows[] = { "#######", ".#####.", "..###..", "...#..." };
-    const int top = y - 2 * (bob ? 1 : 0) - 12;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; rows[j][k] != 0; ++k)
-                if (rows[j][k] == '#')
-                {
-                    if (pass == 0)
-                        fillMapSquare (g, x + 2 * k - 2, top + 2 * j - 2, 6, 0xFF111111);
-                    else
-                        fillMapSquare (g, x + 2 * k, top + 2 * j, 2, 0xFFFFFFFF);
-                }
+    // The play screen's down marker, placed on the cell's corner without rounding to even pixels.
+    drawDownMarkerAt (g, x, y - 2 * (bob ? 1 : 0) - 12);
 }
 
 void drawPageArrow (juce::Graphics& g, int x, int direction, bool bob)
