@@ -739,6 +739,8 @@ public:
     void notifyGuestRect (bool force);
     void updateSideBarClock();
     bool saveStoryProgressIfAllowed();
+    /** Remembers where CONTINUE starts (clamped to 0..512) and saves the story when it changed. */
+    void recordContinueStage (int stage);
 
     // Sound: the gate, switches, device, volume and the recipes (game/sound/SoundConsole.h).
     bool canPlaySound() const;

@@ -395,12 +395,7 @@ void PuLeNOverlay::returnToTitle()
     if (! screens.sceneActive && play.phase >= 2 && ! isUnlockedAheadStage (play.stage) && ! play.timeAttack
         && play.lesson < 0 && ! play.replayMode)
     {
-        const int next = juce::jlimit (0, 512, stageToContinue());
-        if (next != story.continueStage)
-        {
-            story.continueStage = next;
-            saveStoryProgressIfAllowed();
-        }
+        recordContinueStage (stageToContinue());
     }
 
     if (play.timeAttack || play.lesson >= 0 || play.replayMode)
@@ -445,5 +440,14 @@ void PuLeNOverlay::returnToTitle()
 bool PuLeNOverlay::saveStoryProgressIfAllowed()
 {
     return ! silent && saveStoryProgress (story);
+}
+
+void PuLeNOverlay::recordContinueStage (int stage)
+{
+    const int next = juce::jlimit (0, 512, stage);
+    if (next == story.continueStage)
+        return;
+    story.continueStage = next;
+    saveStoryProgressIfAllowed();
 }
 } // namespace vorna

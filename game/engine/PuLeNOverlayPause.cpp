@@ -270,14 +270,7 @@ void PuLeNOverlay::leaveStageFromPause()
             saveHiScore (true);
         }
         if (! isUnlockedAheadStage (play.stage))
-        {
-            const int next = juce::jlimit (0, 512, play.stage);
-            if (next != story.continueStage)
-            {
-                story.continueStage = next;
-                saveStoryProgressIfAllowed();
-            }
-        }
+            recordContinueStage (play.stage);
     }
     screens.memoriesOpen = false;
     play.stage = 1;

@@ -62,12 +62,7 @@ void updateContinueStage (PuLeNOverlay& c)
 {
     if (c.isUnlockedAheadStage (c.play.stage))
         return;
-    const int next = juce::jlimit (0, 512, c.stageToContinue());
-    if (next != c.story.continueStage)
-    {
-        c.story.continueStage = next;
-        c.saveStoryProgressIfAllowed();
-    }
+    c.recordContinueStage (c.stageToContinue());
 }
 
 void leaveResultsForTitle (PuLeNOverlay& c, bool clockToMenu)

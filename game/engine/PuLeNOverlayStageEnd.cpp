@@ -98,12 +98,7 @@ void PuLeNOverlay::stageCleared()
 
     if (! isUnlockedAheadStage (stage) && ! play.timeAttack && ! play.replayMode)
     {
-        const int next = juce::jlimit (0, 512, stageclear::nextContinueStage (stage));
-        if (next != story.continueStage)
-        {
-            story.continueStage = next;
-            saveStoryProgressIfAllowed();
-        }
+        recordContinueStage (stageclear::nextContinueStage (stage));
     }
 
     if (stage == 256 && ! records.crownEarned && ! play.timeAttack && ! play.replayMode)

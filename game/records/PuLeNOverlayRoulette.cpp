@@ -85,12 +85,7 @@ void PuLeNOverlay::playRouletteStage (int index)
     const int n = play.stage;
     if (! isUnlockedAheadStage (n) && ! play.replayMode)
     {
-        const int next = juce::jlimit (0, 512, stageclear::nextContinueStage (n));
-        if (next != story.continueStage)
-        {
-            story.continueStage = next;
-            saveStoryProgressIfAllowed();
-        }
+        recordContinueStage (stageclear::nextContinueStage (n));
     }
     markSceneSeen();
     if (! play.replayMode && play.score > records.hiScore)

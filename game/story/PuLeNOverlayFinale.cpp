@@ -486,12 +486,7 @@ void PuLeNOverlay::closeFinale()
         screens.memoriesOpen = false;
         if (! play.replayMode)
         {
-            const int next = kind == 1 ? 257 : 0;
-            if (story.continueStage != next)
-            {
-                story.continueStage = next;
-                saveStoryProgressIfAllowed();
-            }
+            recordContinueStage (kind == 1 ? 257 : 0);
         }
         enterPhase (0);
         play.titleHiScoreCountUp = 0.0f;

@@ -3,6 +3,7 @@
 // ScenePages; the scene's songs and sounds are in PuLeNOverlaySceneSound.cpp.
 
 #include "game/engine/PuLeNOverlay.h"
+#include "game/engine/StageClear.h"
 #include "game/graphics/GameTexts.h"
 #include "game/records/StageRules.h"
 #include "game/records/TimeAttack.h"
@@ -466,14 +467,10 @@ void PuLeNOverlay::finishScene()
             if (isUnlockedAheadStage (s))
                 record = false;
             else
-                next = (s == 256 || s > 511) ? 0 : s + 1;
+                next = stageclear::nextContinueStage (s);
         }
-        next = juce::jlimit (0, 512, next);
-        if (record && next != story.continueStage)
-        {
-            story.continueStage = next;
-            saveStoryProgressIfAllowed();
-        }
+        if (record)
+            recordContinueStage (next);
     }
 
     switch (ended.returnMode)
@@ -527,14 +524,7 @@ void PuLeNOverlay::startStage (int stage, bool introShown)
         return;
     }
     if (! isUnlockedAheadStage (stage) && ! play.replayMode)
-    {
-        const int value = juce::jlimit (0, 512, stage);
-        if (value != story.continueStage)
-        {
-            story.continueStage = value;
-            saveStoryProgressIfAllowed();
-        }
-    }
+        recordContinueStage (stage);
     const int scene = silent ? -1 : findSceneForStage (stage, true);
     if (scene >= 0)
     {
