@@ -215,7 +215,7 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
         const auto tips = unlockedTips();
         for (int i = 0; i < (int) tips.size(); ++i)
         {
-            if (x >= 36.0f && x <= 283.0f && y >= (float) (56 + 58 * i) && y <= (float) (105 + 58 * i))
+            if (screenbuttons::inPracticeRow (x, y, i))
             {
                 playButtonBlip();
                 selectLesson (tips[(size_t) i]);
@@ -240,15 +240,12 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
     // The title menu.
     if (hasReplayableScenes())
     {
-        const bool inBand = x > 70.0f && x < 250.0f;
-        const int memoriesY = memoriesRowY();
-        if (inBand && y >= (float) (memoriesY - 4) && y < (float) (memoriesY + 24))
+        if (screenbuttons::inTitleRow (x, y, memoriesRowY()))
         {
             openMemories();
             return;
         }
-        const int practiceY = practiceRowY();
-        if (inBand && y >= (float) (practiceY - 4) && y < (float) (practiceY + 24))
+        if (screenbuttons::inTitleRow (x, y, practiceRowY()))
         {
             screens.practiceSelectOpen = true;
             input.practicePressedButton = -1;
@@ -267,11 +264,11 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
 
     if (hasProgress())
     {
-        if (x > 90.0f && x < 230.0f && y > 290.0f && y < 324.0f)
+        if (screenbuttons::inTitleMapRow (x, y))
         {
             openMap();
         }
-        else if (x > 60.0f && x < 260.0f && y > 254.0f && y < 288.0f && ! startPendingEnding())
+        else if (screenbuttons::inTitleStartRow (x, y) && ! startPendingEnding())
         {
             play.pendingStart = true;
             play.pendingStage = StageRules { records, story }.firstUnstarredStage();

@@ -187,6 +187,27 @@ TEST_F (ScreenButtons, PracticeListClosesOnlyOnAReleaseInsideItsBackBox)
     EXPECT_GT (c->titleInputGuardMs, clock.now());
 }
 
+TEST_F (ScreenButtons, APracticeRowTakesPressesOnEveryPixelOfIt)
+{
+    // Row 0 covers the pixels x 36..283, y 56..105, each pixel to its far edge.
+    struct Case { float x, y; bool starts; };
+    const Case cases[] = {
+        { 36.0f, 56.0f, true }, { 283.5f, 80.0f, true }, { 160.0f, 105.5f, true }, { 283.9f, 105.9f, true },
+        { 35.9f, 80.0f, false }, { 284.0f, 80.0f, false }, { 160.0f, 106.0f, false }, { 160.0f, 55.9f, false },
+    };
+    for (const auto& k : cases)
+    {
+        c = std::make_unique<PuLeNOverlay> (true);
+        c->stopTimer();
+        c->play.phase = 0;
+        c->play.phaseClock = 5.0f;
+        c->screens.practiceSelectOpen = true;
+        ASSERT_EQ (c->unlockedTips(), std::vector<int> { 0 });
+        c->titleScreenPress (k.x, k.y);
+        EXPECT_EQ (c->play.transitionClock >= 0.0f, k.starts) << k.x << ", " << k.y;
+    }
+}
+
 TEST_F (ScreenButtons, AlbumBackButton)
 {
     c->play.phase = 0;
