@@ -40,13 +40,22 @@ void stableSortRankingRows (std::vector<Row>& rows, int mode)
     });
 }
 
-/** Pieces drawn from the top of the screen down. Piece needs y. */
+namespace orderings
+{
+inline float yOf (float y) { return y; }
+template <typename Piece> float yOf (const Piece& p) { return p.y; }
+
+inline std::pair<int, int> offsetOf (const std::pair<int, int>& cell) { return cell; }
+template <typename Cell> std::pair<int, int> offsetOf (const Cell& cell) { return { cell.dc, cell.dr }; }
+} // namespace orderings
+
+/** Pieces drawn from the top of the screen down. Piece needs y, or is the y itself. */
 template <typename Piece>
 void stableSortPiecesByY (std::vector<int>& indices, const std::vector<Piece>& pieces)
 {
     std::stable_sort (indices.begin(), indices.end(), [&] (int a, int b)
     {
-        return pieces[(size_t) a].y < pieces[(size_t) b].y;
+        return orderings::yOf (pieces[(size_t) a]) < orderings::yOf (pieces[(size_t) b]);
     });
 }
 
@@ -68,14 +77,17 @@ inline void sortLayeredCast (std::vector<int>& ids)
     });
 }
 
-/** Candidate cells {column offset, row offset} around base cell (c0, r0), by the distance of
-    their centres from (px, py): nearest first, or farthest first. */
-inline void sortCellsByDistance (std::vector<std::pair<int, int>>& cells, float px, float py, int c0, int r0, bool nearestFirst)
+/** Candidate cells around base cell (c0, r0), by the distance of their centres from (px, py):
+    nearest first, or farthest first. A cell is a {column offset, row offset} pair or a record
+    with dc and dr. */
+template <typename Cells>
+void sortCellsByDistance (Cells& cells, float px, float py, int c0, int r0, bool nearestFirst)
 {
-    auto distance = [=] (const std::pair<int, int>& c)
+    auto distance = [=] (const auto& c)
     {
-        const float dx = px - (float) (32 + 32 * (c0 + c.first));
-        const float dy = py - (float) (152 + 32 * (r0 + c.second));
+        const auto [dc, dr] = orderings::offsetOf (c);
+        const float dx = px - (float) (32 + 32 * (c0 + dc));
+        const float dy = py - (float) (152 + 32 * (r0 + dr));
         return std::hypot (dx, dy);
     };
     std::stable_sort (cells.begin(), cells.end(), [&] (const auto& a, const auto& b)
@@ -90,7 +102,9 @@ inline void sortPiecesByDistance (std::vector<std::pair<float, int32_t>>& cues)
     std::sort (cues.begin(), cues.end());
 }
 
-inline void sortIntsAscending (std::vector<int>& values)
+/** Int32 values ascending (a std::vector or a juce::Array). */
+template <typename Ints>
+void sortIntsAscending (Ints& values)
 {
     std::sort (values.begin(), values.end());
 }

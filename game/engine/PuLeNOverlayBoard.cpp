@@ -908,18 +908,7 @@ void PuLeNOverlay::wanderStep (Piece& p, float dt, float speed)
         int dc, dr, dir;
     };
     std::array<Candidate, 4> cands { { { 0, 1, 0 }, { 0, -1, 1 }, { -1, 0, 2 }, { 1, 0, 3 } } };
-    auto distanceTo = [&p] (const Candidate& c, float tx, float ty)
-    {
-        return std::hypot (board::centreX (p.col + c.dc) - tx, board::centreY (p.row + c.dr) - ty);
-    };
-    auto sortBy = [&] (float tx, float ty, bool nearestFirst)
-    {
-        std::stable_sort (cands.begin(), cands.end(), [&] (const Candidate& a, const Candidate& b)
-        {
-            const float da = distanceTo (a, tx, ty), db = distanceTo (b, tx, ty);
-            return nearestFirst ? da < db : da > db;
-        });
-    };
+    auto sortBy = [&] (float tx, float ty, bool nearestFirst) { sortCellsByDistance (cands, tx, ty, p.col, p.row, nearestFirst); };
     auto huntable = [] (const Piece& q) { return q.active && q.visible && ! q.held && ! q.gone && ! q.respawnPending; };
 
     if (p.chaser)

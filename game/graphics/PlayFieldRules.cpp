@@ -1,5 +1,7 @@
 #include "game/graphics/PlayFieldRules.h"
 
+#include "game/engine/Orderings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -85,8 +87,7 @@ std::vector<int> boardPieceDrawOrder (const std::vector<bool>& drawable, const s
     for (int i = 0; i < (int) drawable.size() && i < (int) footY.size(); ++i)
         if (drawable[(size_t) i])
             order.push_back (i);
-    std::stable_sort (order.begin(), order.end(),
-                      [&footY] (int a, int b) { return footY[(size_t) a] < footY[(size_t) b]; });
+    stableSortPiecesByY (order, footY);
     return order;
 }
 

@@ -4,6 +4,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/engine/CharacterNames.h"
 #include "game/engine/Characters.h"
+#include "game/engine/Orderings.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/Palette.h"
 #include "game/graphics/PixelSnap.h"
@@ -72,19 +73,19 @@ void PuLeNOverlay::drawFinale (juce::Graphics& g)
 
     // The cast, nearest last; the map creature goes in before the first member in front of it.
     CastPose poses[9];
-    int order[9];
-    int n = 0;
+    std::vector<float> depth (9);
+    std::vector<int> order;
     for (int pos = 0; pos < 9; ++pos)
     {
         poses[pos] = finaleCastPose (pos);
+        depth[(size_t) pos] = poses[pos].y;
         if (poses[pos].visible)
-            order[n++] = pos;
+            order.push_back (pos);
     }
-    std::stable_sort (order, order + n, [&poses] (int a, int b) { return poses[a].y < poses[b].y; });
+    insertionSortCastByDepth (order, depth);
     bool creatureDrawn = false;
-    for (int k = 0; k < n; ++k)
+    for (const int pos : order)
     {
-        const int pos = order[k];
         if (! creatureDrawn && poses[pos].y > 316.0f)
         {
             drawGiantCreature (g);

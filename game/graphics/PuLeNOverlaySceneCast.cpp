@@ -5,6 +5,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/engine/Characters.h"
+#include "game/engine/Orderings.h"
 #include "game/graphics/SceneCastPainters.h"
 
 #include <cmath>
@@ -159,7 +160,7 @@ void PuLeNOverlay::drawGatheringCast (juce::Graphics& g, bool visible)
     for (int i = 0; i < p.castCount; ++i)
         if (p.cast[i].present)
             order.push_back (i);
-    std::stable_sort (order.begin(), order.end(), [] (int a, int b) { return scenepages::slotY (a) < scenepages::slotY (b); });
+    sortLayeredCast (order);   // the back row (slots 4 and up, higher on the screen) first
 
     const int speakerSlot = scenepages::slotOf (p, p.effectiveSpeaker());
     const bool talking = p.state == SP::page && ! isPageFullyShown();

@@ -1,6 +1,7 @@
 #include "game/records/MemoriesAlbum.h"
 
 #include "game/engine/CharacterNames.h"
+#include "game/engine/Orderings.h"
 #include "game/engine/ScreenButtons.h"
 
 #include <algorithm>
@@ -31,11 +32,6 @@ bool isReplayable (const SceneScript::Scene& s, const juce::StringArray& seen)
 }
 } // namespace
 
-int orderValue (const SceneScript::Scene& scene)
-{
-    return isAlbumOnlyId (scene.id) ? 256 : scene.stage;
-}
-
 bool anyReplayable (const std::vector<SceneScript::Scene>& scenes, const juce::StringArray& seen)
 {
     return std::any_of (scenes.begin(), scenes.end(), [&seen] (const SceneScript::Scene& s) { return isReplayable (s, seen); });
@@ -47,14 +43,7 @@ std::vector<int> replayableScenes (const std::vector<SceneScript::Scene>& scenes
     for (int i = 0; i < (int) scenes.size(); ++i)
         if (isReplayable (scenes[(size_t) i], seen))
             list.push_back (i);
-    std::stable_sort (list.begin(), list.end(), [&scenes] (int a, int b) {
-        const auto& sa = scenes[(size_t) a];
-        const auto& sb = scenes[(size_t) b];
-        const int va = orderValue (sa), vb = orderValue (sb);
-        if (va != vb)
-            return va < vb;
-        return sa.before && ! sb.before;
-    });
+    stableSortSceneIndices (list, scenes);
     return list;
 }
 

@@ -13,12 +13,9 @@ constexpr int rowLeft = 36, rowWidth = 248, rowTop = 56, rowStep = 58, rowHeight
 /** A title this wide or wider at size 2 loses characters at its end. */
 constexpr int maxTitleWidth = 225;
 
-/** Where a scene sorts in the album: 256 for the first ending and the colour-return scene
-    (they have no stage of their own), else its stage. */
-int orderValue (const SceneScript::Scene& scene);
-
-/** The scenes the album lists, as indices in script order sorted by their album order value
-    (stable; at equal values a before-scene comes first). A scene seen only as a repeat (its id
+/** The scenes the album lists, as indices in script order sorted by stage, the first ending and
+    the colour-return scene (no stage of their own) counting as 256 (stable; at equal stages a
+    before-scene comes first). A scene seen only as a repeat (its id
     followed by "@" and a stage) is listed once. */
 std::vector<int> replayableScenes (const std::vector<SceneScript::Scene>& scenes, const juce::StringArray& seen);
 /** Whether the album lists anything at all (without building the list). */

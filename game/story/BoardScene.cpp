@@ -1,5 +1,6 @@
 #include "game/story/BoardScene.h"
 
+#include "game/engine/Orderings.h"
 #include "game/engine/ParticleMotion.h"
 #include "game/graphics/PixelSnap.h"
 
@@ -10,20 +11,17 @@ namespace vorna::boardscene
 {
 std::vector<BoardSceneState::Cue> colourCues (std::vector<PiecePlace> pieces, float& lastCueTime)
 {
-    struct Entry { float d; int id; };
-    std::vector<Entry> order;
+    std::vector<std::pair<float, int32_t>> order;
     for (const auto& p : pieces)
         order.push_back ({ std::hypot (p.x - 160.0f, (p.y - 12.0f) - 280.0f), p.id });
-    std::stable_sort (order.begin(), order.end(), [] (const Entry& a, const Entry& b) {
-        return a.d < b.d || (! (b.d < a.d) && a.id < b.id);
-    });
+    sortPiecesByDistance (order);
     std::vector<BoardSceneState::Cue> out;
-    for (const auto& e : order)
+    for (const auto& [d, id] : order)
     {
-        float q = e.d / waveSpeed + colourWaveStart;
+        float q = d / waveSpeed + colourWaveStart;
         if (! out.empty() && out.back().cueTime + 0.07f > q)
             q = out.back().cueTime + 0.07f;
-        out.push_back ({ e.id, q });
+        out.push_back ({ id, q });
     }
     lastCueTime = out.empty() ? colourWaveStart : out.back().cueTime;
     return out;

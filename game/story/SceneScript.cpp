@@ -1,5 +1,7 @@
 #include "game/story/SceneScript.h"
 
+#include "game/engine/Orderings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,7 +73,7 @@ juce::Array<int> rescueMilestones (const juce::String& value)
         if (n > 0 && ! result.contains (n))
             result.add (n);
     }
-    std::sort (result.begin(), result.end());
+    sortIntsAscending (result);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "game/engine/Orderings.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 #include <string>
 
 using namespace vorna;
@@ -73,4 +74,32 @@ TEST (GameOrderings, CellsCuesAndCastLayers)
     std::vector<int> order { 0, 1, 2, 3 };
     insertionSortCastByDepth (order, { 0.5f, 0.2f, 0.5f, 0.1f });
     EXPECT_EQ (order, (std::vector<int> { 3, 1, 0, 2 }));
+}
+
+TEST (GameOrderings, CallersRecordsAndPlainKeys)
+{
+    // Wandering sorts its own {dc, dr, direction} records: the same order as offset pairs.
+    struct Candidate { int dc, dr, dir; };
+    std::vector<Candidate> records { { 0, 1, 0 }, { 0, -1, 1 }, { -1, 0, 2 }, { 1, 0, 3 } };
+    std::vector<std::pair<int, int>> pairs { { 0, 1 }, { 0, -1 }, { -1, 0 }, { 1, 0 } };
+    auto directionOf = [] (const Candidate& c) { return c.dc == 0 ? (c.dr > 0 ? 0 : 1) : (c.dc < 0 ? 2 : 3); };
+    for (const bool nearest : { true, false })
+    {
+        sortCellsByDistance (records, 120.0f, 150.0f, 3, 4, nearest);
+        sortCellsByDistance (pairs, 120.0f, 150.0f, 3, 4, nearest);
+        for (size_t i = 0; i < pairs.size(); ++i)
+        {
+            EXPECT_EQ (std::make_pair (records[i].dc, records[i].dr), pairs[i]) << nearest << " " << i;
+            EXPECT_EQ (records[i].dir, directionOf (records[i])) << "a record moves whole";
+        }
+    }
+
+    // The play field's draw order keys on the foot lines alone.
+    std::vector<int> order { 0, 1, 2, 3 };
+    stableSortPiecesByY (order, std::vector<float> { 300.0f, 200.0f, 300.0f, 100.0f });
+    EXPECT_EQ (order, (std::vector<int> { 3, 1, 0, 2 }));
+
+    juce::Array<int> milestones { 30, 5, 12 };
+    sortIntsAscending (milestones);
+    EXPECT_EQ (milestones, (juce::Array<int> { 5, 12, 30 }));
 }
