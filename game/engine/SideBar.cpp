@@ -31,6 +31,9 @@ SideBarMetrics computeSideBarMetrics (juce::Rectangle<int> r, int w, int h, bool
     m.y = (float) r.getY();
     m.inset = std::max (0, (int) std::floor ((m.width / m.scale - 10.0f) * 0.5f));
     m.rowOffset = bare ? 2 : 0;
+    // No screen, no bar: every button square comes out empty and no icon is drawn.
+    if (r.isEmpty())
+        m.width = 0.0f;
     return m;
 }
 

@@ -29,7 +29,13 @@ TEST (SideBarTest, MetricsTable)
     const auto row0 = sideBarButtonRect (m, 0);
     EXPECT_EQ (row0, juce::Rectangle<int> (323, 1, 26, 26));
     EXPECT_EQ (sideBarButtonRect (m, 1).getY() - row0.getY(), 26);
-    EXPECT_TRUE (sideBarButtonRect (computeSideBarMetrics ({}, 0, 0, false), 0).getWidth() >= 0);
+
+    // An empty screen gives empty button squares in every mode and size.
+    for (const bool bare : { false, true })
+        for (const auto& [w, h] : { std::pair { 0, 0 }, std::pair { 352, 480 }, std::pair { 1000, 480 } })
+            for (int row = 0; row < 5; ++row)
+                EXPECT_TRUE (sideBarButtonRect (computeSideBarMetrics ({}, w, h, bare), row).isEmpty())
+                    << bare << " " << w << "x" << h << " row " << row;
 }
 
 TEST (SideBarTest, ClockText)
