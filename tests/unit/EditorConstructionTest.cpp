@@ -297,17 +297,22 @@ TEST_F (EditorTest, DestroyedDuringTheDiagnosticsDelayWithWorkPending)
     ::setenv ("VORNA_SHOGI_DEBUG", "1", 1);
     setWebViewCheck (webViewPresent);
     webViewChecks = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    const int topLevelBefore = juce::TopLevelWindow::getNumTopLevelWindows();
+    const auto depthBefore = processor.parameters.getParameter ("depth")->getValue();
+    bool clicked = false;
     {
         auto editor = makeEditor();
         EXPECT_EQ (webViewChecks, 1);
 
         // A posted power click and an open text field go down with the editor.
-        bool clicked = false;
         editor->compPower.onClickWithMods = [&clicked] (juce::ModifierKeys) { clicked = true; };
         const auto e = test::mouseEvent (editor->compPower, { 10.0f, 10.0f }, test::leftButton());
         test::pressAndRelease (editor->compPower, e);
         editor->depthLcd.mouseDoubleClick (test::mouseEvent (editor->depthLcd, { 5.0f, 5.0f }, test::leftButton(), 2));
-        EXPECT_NE (editor->depthLcd.getTextEditor(), nullptr);
+        ASSERT_NE (editor->depthLcd.getTextEditor(), nullptr);
+        editor->depthLcd.getTextEditor()->setText ("37", false);
         editor.reset();
         test::pumpMessages (50);
         EXPECT_FALSE (clicked);
@@ -315,4 +320,11 @@ TEST_F (EditorTest, DestroyedDuringTheDiagnosticsDelayWithWorkPending)
     test::pumpMessages (1700); // past the 1.5 s delay: the delayed opener finds no editor
     ::unsetenv ("VORNA_SHOGI_DEBUG");
     setWebViewCheck (nullptr);
+
+    // Nothing of the editor acted after it went: no click, no value from the open field, no
+    // coffee-break window.
+    EXPECT_FALSE (clicked);
+    EXPECT_EQ (processor.parameters.getParameter ("depth")->getValue(), depthBefore);
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), topLevelBefore);
 }

@@ -3,7 +3,9 @@
 #include "game/graphics/OverlayScreens.h"
 #include "plugin/Folders.h"
 #include "platform/Clock.h"
+#include "support/TestHelpers.h"
 #include "support/TestSupport.h"
+#include "unit/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -308,7 +310,7 @@ TEST_F (ConsoleMenus, SetupPageClosesOnlyByItsOkButton)
     EXPECT_FALSE (console->shell.setupMenuShown);
 }
 
-TEST_F (ConsoleMenus, GuestModeWithEmptyHooksChangesNothingVisible)
+TEST_F (ConsoleMenus, GuestModeWithEmptyHooks)
 {
     // Nothing opens the game-select menu or guest mode on its own: a running console paints its
     // game and its MENU page keeps every row.
@@ -320,6 +322,65 @@ TEST_F (ConsoleMenus, GuestModeWithEmptyHooksChangesNothingVisible)
     EXPECT_FALSE (console->guest.guestRectSent);
     console->closeGameSelectMenu();    // closed already: nothing changes
     EXPECT_TRUE (console->silent);
+    console->closeSettingsMenu (false);
+
+    // Turned on without hooks, guest mode still silences the console, switches its sound off,
+    // forgets its queued notes and holds, and shows a black screen; the host is told nothing.
+    vorna::test::StandInCards cards;
+    console->silent = false;
+    ASSERT_TRUE (vorna::test::switchConsoleEffectsOn (*console));
+    console->sound.bgmOn = true;
+    console->playButtonBlip();
+    ASSERT_GT (vorna::test::totalNotes (vorna::test::voiceQueues (console->apu)), 0u);
+    startPlaying();
+    console->results.pressedResultButton = 2;
+    console->play.pointerHeld = true;
+
+    auto paintedFrame = [this]
+    {
+        juce::Image image (juce::Image::ARGB, console->getWidth(), console->getHeight(), true);
+        juce::Graphics g (image);
+        console->paint (g);
+        return console->currentFrame();
+    };
+    auto blackPixels = [] (const juce::Image& frame)
+    {
+        return vorna::test::countColour (frame, frame.getBounds(), 0xFF000000);
+    };
+    const auto playing = paintedFrame();
+    ASSERT_LT (blackPixels (playing), playing.getWidth() * playing.getHeight());
+
+    console->setGuestMode (true);
+    EXPECT_TRUE (console->shell.guestMode);
+    EXPECT_TRUE (console->silent);
+    EXPECT_FALSE (console->sound.bgmOn);
+    EXPECT_FALSE (console->sound.seOn);
+    EXPECT_FALSE (console->sound.audioDevice.isOpen());
+    EXPECT_FALSE (console->canPlaySound());
+    EXPECT_EQ (vorna::test::totalNotes (vorna::test::voiceQueues (console->apu)), 0u);
+    {
+        const juce::ScopedLock hold (console->apu.lock);
+        EXPECT_EQ (console->apu.musicOn, 0);
+    }
+    EXPECT_EQ (console->results.pressedResultButton, -1);
+    EXPECT_FALSE (console->play.pointerHeld);
+    EXPECT_FALSE (console->play.paused) << "guest mode does not pause the game";
+    EXPECT_FALSE (console->guest.guestRectSent);
+    EXPECT_NE (console->guest.guestWatch, nullptr);
+    const auto guest = paintedFrame();
+    EXPECT_EQ (blackPixels (guest), guest.getWidth() * guest.getHeight());
+    EXPECT_EQ (console->menuItems(), (std::vector<int> { 3 }));
+
+    // Off again: the silent flag comes back, the sound switches stay off, the game shows again.
+    console->setGuestMode (false);
+    EXPECT_FALSE (console->shell.guestMode);
+    EXPECT_FALSE (console->silent);
+    EXPECT_FALSE (console->sound.bgmOn);
+    EXPECT_FALSE (console->sound.seOn);
+    EXPECT_EQ (console->guest.guestWatch, nullptr);
+    EXPECT_FALSE (console->guest.guestRectSent);
+    const auto after = paintedFrame();
+    EXPECT_LT (blackPixels (after), after.getWidth() * after.getHeight());
 }
 
 TEST_F (ConsoleMenus, GameSelectItemsAndGuestModeWithHooks)

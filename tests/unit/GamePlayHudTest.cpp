@@ -174,10 +174,24 @@ TEST (GamePlayHud, CrispTextIsHardEdgedAndDoubled)
 
 TEST (GamePlayHud, CrispTextOnANarrowAreaStillRenders)
 {
-    auto image = blank (10, 10);
-    juce::Graphics g (image);
-    drawCrispText (g, "X", { 0, 0, 3, 3 }, juce::Colours::black, 10.0f, juce::Justification::centred, nullptr);
-    SUCCEED();
+    // An area one to three pixels wide still gets a half image at least 2 px wide: the text that
+    // does not fit shows as its ellipsis, hard-edged and inside the area.
+    for (const int width : { 1, 2, 3 })
+    {
+        auto image = blank (10, 30);
+        const juce::Rectangle<int> area { 2, 2, width, 20 };
+        {
+            juce::Graphics g (image);
+            drawCrispText (g, "X", area, juce::Colours::black, 10.0f, juce::Justification::centred, nullptr);
+        }
+        const auto lit = vorna::test::litPixels (image);
+        EXPECT_FALSE (lit.empty()) << width;
+        for (const auto& [x, y] : lit)
+        {
+            EXPECT_TRUE (area.contains (x, y)) << width << ": " << x << "," << y;
+            EXPECT_EQ (image.getPixelAt (x, y).getARGB(), 0xFF000000u) << width << ": " << x << "," << y;
+        }
+    }
 }
 
 TEST (GamePlayHud, KingScaleAndBaseline)

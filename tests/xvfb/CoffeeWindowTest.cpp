@@ -107,11 +107,17 @@ TEST_F (CoffeeWindowTest, EditorClosedWhileTheDiagnosticsDelayIsPending)
 {
     ::setenv ("VORNA_SHOGI_DEBUG", "pulen", 1);
     setWebViewCheck (&webViewYes);
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    const int topLevelBefore = juce::TopLevelWindow::getNumTopLevelWindows();
     openEditor();
     test::pumpMessages (200);
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 1);
     shell.reset();
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
     test::pumpMessages (2000); // the delayed step finds the editor gone
-    SUCCEED();
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore) << "no window opens for a closed editor";
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), topLevelBefore);
 }
 
 //==============================================================================
@@ -270,20 +276,33 @@ TEST_F (CoffeeWindowTest, TheEditorKeepsOneWindowAndReleasesItWhenItCloses)
 
 TEST_F (CoffeeWindowTest, ClosingTheEditorWithTheWindowOpen)
 {
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    const int topLevelBefore = juce::TopLevelWindow::getNumTopLevelWindows();
     auto& editor = openEditor();
     editor.openCoffeeWindow (false);
     ASSERT_NE (editor.coffeeWindow, nullptr);
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 2) << "the editor's and the game's windows";
     test::pumpMessages (200); // the console ticks and paints
     shell.reset();
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore) << "the game's window goes with the editor";
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), topLevelBefore);
     test::pumpMessages (200);
 
-    // Again with the window's close message already posted.
+    // Again with the window's close message already posted: it finds nothing left to close.
     auto& again = openEditor();
     again.openCoffeeWindow (false);
     again.coffeeWindow->getBareWindow()->closeButtonPressed();
     shell.reset();
     test::pumpMessages (200);
-    SUCCEED();
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), topLevelBefore);
+
+    // The processor is left able to open a new editor with its window.
+    auto& third = openEditor();
+    third.openCoffeeWindow (false);
+    ASSERT_NE (third.coffeeWindow, nullptr);
+    EXPECT_TRUE (third.coffeeWindow->getBareWindow()->isOnDesktop());
 }
 
 //==============================================================================
