@@ -434,7 +434,8 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
         scratch.gaugeLabel.x = -1000.0f;
     }
 
-    // 12. Pieces flying to the king in a magnet pull, shrinking as they go.
+    // 12. Pieces flying to the king in a magnet pull, shrinking as they go; an order with no
+    // piece on the board flies in as three circling dots.
     if (! magnet.pullItems.empty())
     {
         const juce::Point<float> target { king.x, kingY - 6.4f * (float) kingLiftUnits (kingSizeClass (king.members)) };
@@ -446,6 +447,18 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
                 continue;
             const juce::Point<float> from { item.x, item.y };
             const float p = std::min (1.0f, d / 0.35f);
+            if (! item.fromPiece)
+            {
+                const auto pos = magnetPullPosition (from, target, d);
+                const float r = 26.0f * (1.0f - p);
+                g.setColour (juce::Colour (pullDotColour).withAlpha (1.0f - 0.5f * p));
+                for (int i = 0; i < 3; ++i)
+                {
+                    const float angle = 9.0f * p + 37.0f * item.delay + 2.1f * (float) i;
+                    fillDot3 (g, pos.x + r * std::cos (angle), pos.y + 0.6f * r * std::sin (angle));
+                }
+                continue;
+            }
             for (int i = 1; i <= 2; ++i)
             {
                 const float e = std::pow (std::max (0.0f, p - 0.07f * (float) i), 2.0f);
