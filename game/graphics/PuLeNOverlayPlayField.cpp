@@ -93,10 +93,19 @@ void PuLeNOverlay::drawPiece (juce::Graphics& g, const Piece& piece)
     else
     {
         picture = &walkPicture (*this, piece.type, piece.facing, piece.walkFrame);
-        // The board scene gives each piece its colour back as the wave reaches it.
-        if (boardScenePieceColoured (piece.id))
-            picture = &sprites.walkFrames[juce::jlimit (0, SpriteSet::numCharacters - 1, piece.type)]
-                                         [juce::jlimit (0, SpriteSet::numFacings - 1, piece.facing)][piece.walkFrame & 1];
+        // The board scene gives each faded piece its colour back, rising from the feet.
+        if (board.greySprites && boardScene.active)
+        {
+            const auto& colour = sprites.walkFrames[juce::jlimit (0, SpriteSet::numCharacters - 1, piece.type)]
+                                                   [juce::jlimit (0, SpriteSet::numFacings - 1, piece.facing)][piece.walkFrame & 1];
+            const float progress = boardScenePieceColourProgress (piece.id);
+            if (progress < 1.0f)
+            {
+                drawColourReturn (g, *picture, colour, pieceBox (piece.x, piece.y, piece.lift, 0, 0), progress);
+                return;
+            }
+            picture = &colour;
+        }
     }
     drawPiecePicture (g, *picture, pieceBox (piece.x, piece.y, piece.lift + (float) boardScenePieceHop (piece.id), shake, 0));
 }

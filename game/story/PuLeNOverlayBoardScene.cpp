@@ -109,14 +109,9 @@ int PuLeNOverlay::boardScenePieceHop (int pieceId) const
     return boardScene.active ? boardscene::pieceHop (boardScene.cues, pieceId, boardScene.clock) : 0;
 }
 
-bool PuLeNOverlay::boardScenePieceColoured (int pieceId) const
+float PuLeNOverlay::boardScenePieceColourProgress (int pieceId) const
 {
-    if (! boardScene.active)
-        return false;
-    for (const auto& c : boardScene.cues)
-        if (c.pieceId == pieceId)
-            return boardScene.clock >= c.cueTime;
-    return false;
+    return boardScene.active ? boardscene::colourProgress (boardScene.cues, pieceId, boardScene.clock) : 0.0f;
 }
 
 void PuLeNOverlay::setSongVoiceLevel (int voice, int level)
