@@ -49,11 +49,12 @@ void PuLeNOverlay::startBoardScene (int mode)
         }
     releaseHolds();
 
-    // Pieces of the opening that have not come in yet come in now; every pop-out finishes.
+    // Pieces of the opening (marked spawned by the stage setup) that have not come in yet come
+    // in now; every pop-out finishes.
     for (int i = 0; i < pieceCount(); ++i)
     {
         auto& p = board.pieces[(size_t) i];
-        if (! p.visible && ! p.gone && p.active && ! p.respawnPending && respawnPiece (p))
+        if (p.spawned && ! p.visible && ! p.gone && p.active && ! p.respawnPending && respawnPiece (p))
         {
             p.visible = true;
             p.spawned = true;

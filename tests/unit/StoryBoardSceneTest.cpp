@@ -226,7 +226,7 @@ TEST (StoryBoardScene, StartsOverTheBoardOfStage256WithEveryPieceCued)
             EXPECT_GE (p.popClock, 0.25f);   // drawn whole, not as a pop-out
             EXPECT_LE (p.appearDelay, 0.0f);
         }
-    EXPECT_EQ (onBoard, c->pieceCount());
+    EXPECT_EQ (onBoard, std::min (c->pieceCount(), 28));   // the opening's pieces only
     EXPECT_EQ ((int) c->boardScene.cues.size(), onBoard);
     ASSERT_FALSE (c->boardScene.cues.empty());
     const int first = c->boardScene.cues.front().pieceId;
