@@ -74,3 +74,6 @@ float boardScenePieceColourProgress (int pieceId) const;
 void markBoardSceneSeen();
 void finishBoardScene();
 void setSongVoiceLevel (int voice, int level);
+/** The song's restart at the colour wave's first cue: its second part with only the triangle
+    sounding, in one hold of the tone generator's lock. */
+void startColourWaveSong();

@@ -293,3 +293,20 @@ TEST (StoryBoardScene, AlbumReplayBuildsStage256AndEndsBackInTheAlbum)
     EXPECT_EQ (c->play.stage, 1);
     EXPECT_NEAR (c->titleInputGuardMs, 9400.0, 1e-6);
 }
+
+TEST (StoryBoardScene, ColourWaveSongStartsWithOnlyTheTriangleSounding)
+{
+    auto c = makeBoardSceneConsole();
+    {
+        const juce::ScopedLock hold (c->apu.lock);
+        std::fill (std::begin (c->apu.layerLevels), std::end (c->apu.layerLevels), 7);
+    }
+    c->startColourWaveSong();
+    const juce::ScopedLock hold (c->apu.lock);
+    EXPECT_TRUE (c->apu.songActive);
+    EXPECT_DOUBLE_EQ (c->apu.songPosMs, 40320.0);
+    // Pulse 1, pulse 2, triangle, noise: nothing but the triangle until the wave raises them.
+    const int expected[] = { 0, 0, 15, 0 };
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ (c->apu.layerLevels[v], expected[v]) << v;
+}
