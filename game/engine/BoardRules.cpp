@@ -391,7 +391,8 @@ void addBurst (std::vector<FloatingEffect>& list, juce::Random& rng, float x, fl
     }
 }
 
-void addTextPopup (std::vector<FloatingEffect>& list, const juce::String& text, float x, float y, uint32_t colour, float life)
+void addTextPopup (std::vector<FloatingEffect>& list, const juce::String& text, float x, float y, uint32_t colour, float life,
+                   float scale)
 {
     FloatingEffect e;
     e.kind = 1;
@@ -400,6 +401,7 @@ void addTextPopup (std::vector<FloatingEffect>& list, const juce::String& text, 
     e.y = y;
     e.life = life;
     e.colour = colour;
+    e.scale = scale;
     list.push_back (e);
 }
 } // namespace vorna

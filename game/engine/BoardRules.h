@@ -121,5 +121,6 @@ float oniSpeed (int stage);
 
 // Effects.
 void addBurst (std::vector<FloatingEffect>& list, juce::Random& rng, float x, float y, bool large);
-void addTextPopup (std::vector<FloatingEffect>& list, const juce::String& text, float x, float y, uint32_t colour, float life);
+void addTextPopup (std::vector<FloatingEffect>& list, const juce::String& text, float x, float y, uint32_t colour, float life,
+                   float scale = 1.0f);
 } // namespace vorna

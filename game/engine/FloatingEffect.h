@@ -18,6 +18,7 @@ struct FloatingEffect
     float wobble = 0.0f;
     int32_t variant = 0;            // particle star sprite; banner colour choice
     uint32_t colour = 0;
+    float scale = 1.0f;             // kind 1: size of the text, 1 the font's own
     bool quick = false;             // chain banner of a quick chain
 };
 } // namespace vorna

@@ -359,22 +359,20 @@ void PuLeNOverlay::setupStage()
 
     if (play.lesson >= 0)
         setupLessonBoard();
-
-    // The opening: the first 28 pieces come in one by one while phase 3 runs.
-    for (int i = 0; i < (int) board.pieces.size(); ++i)
-        board.pieces[(size_t) i].appearTime = 0.1f + 0.05f * (float) std::min (i, 27);
 }
 
 int PuLeNOverlay::pieceCount() const
 {
-    return std::min ((int) board.pieces.size(), 28);
+    return (int) board.pieces.size();
 }
 
 void PuLeNOverlay::advancePiecesAppearing (float dt)
 {
     for (auto& p : board.pieces)
     {
-        if (! p.visible && ! p.gone && p.spawned && ! p.respawnPending && p.appearTime <= play.phaseClock)
+        // Before a board scene only the opening pieces come in; otherwise every piece does.
+        if (! p.visible && ! p.gone && (p.spawned || ! play.boardScenePending) && ! p.respawnPending
+            && p.appearTime <= play.phaseClock)
         {
             const bool placed = (play.lesson >= 0 && placeLessonPiece (p)) || respawnPiece (p);
             if (placed)

@@ -269,7 +269,7 @@ void PuLeNOverlay::playFieldPress (float x, float y)
                 play.score = routing::scoreAfterOniTap (play.score);
                 rules.stagePoints = routing::scoreAfterOniTap (rules.stagePoints);
                 rules.chainCount = 0;
-                addTextPopup (rules.effects, "-100", o.x, o.y - 20.0f, 0xffdd2222, 0.7f);
+                addTextPopup (rules.effects, "-100", o.x, o.y - 20.0f, 0xffdd2222, 1.0f, 0.7f);
             }
             return;
         }
@@ -411,12 +411,12 @@ void PuLeNOverlay::tapMiss()
         px = board.pieces[(size_t) board.pressedPiece].x;
         py = board.pieces[(size_t) board.pressedPiece].y;
     }
-    addTextPopup (rules.effects, "!", px, py - 20.0f, 0xffdd2222, 0.6f);
+    addTextPopup (rules.effects, "!", px, py - 20.0f, 0xffdd2222, 1.0f, 0.6f);
     ++results.missCount;
     if (play.phase == 4 && play.feverTimer <= 0.0f && rules.pullTimer <= 0.0f && ! isCutInOrBannerRunning() && play.lesson < 0)
     {
         rules.timeUsed = routing::timeUsedAfterMiss (rules.timeUsed, rules.timeLimit);
-        addTextPopup (rules.effects, "-0.5", px, py - 36.0f, 0xffdd2222, 0.95f);
+        addTextPopup (rules.effects, "-0.5", px, py - 36.0f, 0xffdd2222, 1.0f, 0.95f);
     }
     scatterPieces (input.pressX, input.pressY);
     lessonEvent (2, 0);

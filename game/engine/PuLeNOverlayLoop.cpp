@@ -322,6 +322,12 @@ void PuLeNOverlay::enterPhase (int newPhase)
             break;
         case 3:
             startMainSongIfIdle();
+            // The pieces come in one by one, 0.05 s apart.
+            for (int i = 0; i < (int) board.pieces.size(); ++i)
+            {
+                board.pieces[(size_t) i].appearTime = 0.1f + 0.05f * (float) i;
+                board.pieces[(size_t) i].visible = false;
+            }
             break;
         case 5:
             playClearFanfare();

@@ -237,6 +237,7 @@ void PuLeNOverlay::releaseMagnet()
         {
             auto& piece = board.pieces[(size_t) found];
             marked[(size_t) found] = true;
+            item.fromPiece = true;
             item.x = piece.x;
             item.y = piece.y;
             piece.active = false;

@@ -28,9 +28,9 @@ namespace
         void haptic (int code, float strength) override { c.sendHapticEvent (code, strength); }
         void burst (float x, float y, bool large) override { addBurst (c.rules.effects, c.board.rng, x, y, large); }
         void spray (float x, float y) override { c.addSpray (x, y); }
-        void popup (const juce::String& text, float x, float y, uint32_t colour) override
+        void popup (const juce::String& text, float x, float y, uint32_t colour, float scale) override
         {
-            addTextPopup (c.rules.effects, text, x, y, colour, 0.9f);
+            addTextPopup (c.rules.effects, text, x, y, colour, 1.0f, scale);
         }
         void newHiScore (bool fanfare) override
         {

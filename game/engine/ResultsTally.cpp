@@ -218,7 +218,7 @@ namespace
                     r.groupsTallied[(size_t) g] = true;
                 const TallyGroup group = g >= 0 && g < count ? w.groups[(size_t) g] : TallyGroup {};
                 sink.burst (group.x, group.y - 8.0f, false);
-                sink.popup ("+" + juce::String (points), group.x, group.y - 40.0f, 0xff7a2ea8);
+                sink.popup ("+" + juce::String (points), group.x, group.y - 40.0f, 0xff7a2ea8, 1.1f);
                 twoNoteChime (w, sink);
                 ++r.groupTallyCursor;
                 r.groupTallyTimer = 0.0f;
@@ -243,8 +243,8 @@ namespace
                 w.kingLeaveTimer = 0.0f;
                 sink.startKingBonus();
                 r.kingsTallied = std::min (r.kingsTallied + 1, r.kingSizeCount);
-                sink.popup ("KING BONUS!", w.kingX - 30.0f, w.kingY - 76.0f, 0xfff8b800);
-                sink.popup ("+" + juce::String (points), w.kingX, w.kingY - 56.0f, 0xfff8b800);
+                sink.popup ("KING BONUS!", w.kingX - 30.0f, w.kingY - 76.0f, 0xfff8b800, 1.3f);
+                sink.popup ("+" + juce::String (points), w.kingX, w.kingY - 56.0f, 0xfff8b800, 1.3f);
                 if (w.soundAllowed)
                 {
                     const double notes[] = { 784.0, 1047.0, 1319.0, 1568.0 };

@@ -78,7 +78,7 @@ struct TallySink
     virtual void haptic (int /*code*/, float /*strength*/) {}
     virtual void burst (float /*x*/, float /*y*/, bool /*large*/) {}
     virtual void spray (float /*x*/, float /*y*/) {}
-    virtual void popup (const juce::String& /*text*/, float /*x*/, float /*y*/, uint32_t /*colour*/) {}
+    virtual void popup (const juce::String& /*text*/, float /*x*/, float /*y*/, uint32_t /*colour*/, float /*scale*/) {}
     /** The score became the hi-score: store and save it; `fanfare` asks for the record sound
         and its vibration. */
     virtual void newHiScore (bool /*fanfare*/) {}

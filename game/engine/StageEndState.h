@@ -13,6 +13,7 @@ struct PullItem
     float age = 0.0f;               // grows by dt during the pull
     float delay = 0.0f;             // when its flight starts
     bool active = true;
+    bool fromPiece = false;         // taken off the board; otherwise it comes in from the bottom edge
 };
 
 /** The magnet: charging on the king, the pull of a release and what the stage's pulls

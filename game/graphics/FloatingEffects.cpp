@@ -18,6 +18,29 @@ void drawClipCentredText (juce::Graphics& g, std::string_view text, int centreX,
     const int n = pixelFontCharacterCount (text);
     drawBigText (g, text, snapEven ((float) centreX - (float) (12 * n - 2) / 2.0f), y, 2, argb, 1, 0);
 }
+
+/** 3 x 5 text whose left edge at the font's own size is `left`, drawn `scale` times as large
+    about the middle of that box, pixel for pixel (nearest neighbour). */
+void drawScaledTinyText (juce::Graphics& g, std::string_view text, int left, int top, uint32_t argb, float scale)
+{
+    const int n = pixelFontCharacterCount (text);
+    if (n == 0)
+        return;
+    if (std::abs (scale - 1.0f) < 0.001f)
+    {
+        drawTinyText (g, text, left, top, argb, 1);
+        return;
+    }
+    juce::Image word (juce::Image::ARGB, 8 * n, 10, true);
+    {
+        juce::Graphics wg (word);
+        drawTinyText (wg, text, 0, 0, argb, 1);
+    }
+    const float cx = (float) left + (float) (8 * n - 2) / 2.0f, cy = (float) top + 5.0f;
+    juce::Graphics::ScopedSaveState save (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (word, juce::AffineTransform::translation ((float) left, (float) top).scaled (scale, scale, cx, cy));
+}
 } // namespace
 
 ParticleLook particleLook (const FloatingEffect& e)
@@ -74,15 +97,11 @@ void drawFloatingEffects (juce::Graphics& g, const std::vector<FloatingEffect>& 
             {
                 const float textY = e.y - 16.0f * p;
                 const auto colour = juce::Colour (e.colour).withMultipliedAlpha (juce::jlimit (0.0f, 1.0f, 1.0f - p));
+                const int n = pixelFontCharacterCount (text);
                 if (context.clipLayout)
-                {
-                    const int n = pixelFontCharacterCount (text);
-                    drawTinyText (g, text, snapEven (e.x - (float) (4 * n - 1)), snapEven (textY), colour.getARGB(), 1);
-                }
+                    drawScaledTinyText (g, text, snapEven (e.x - (float) (4 * n - 1)), snapEven (textY), colour.getARGB(), e.scale);
                 else
-                {
-                    drawTinyText (g, text, (int) e.x, (int) textY, colour.getARGB(), 0);
-                }
+                    drawScaledTinyText (g, text, ((int) e.x - (8 * n - 2) / 2) & ~1, (int) textY, colour.getARGB(), e.scale);
                 break;
             }
             case effectKind::crossBurst:

@@ -116,9 +116,12 @@ juce::Image adjustSaturation (const juce::Image& image, float factor)
     forEachPixel (copy, [factor] (juce::Colour c) {
         if (c.getAlpha() == 0)
             return std::optional<juce::Colour>();
-        const auto l = 0.299 * c.getRed() + 0.587 * c.getGreen() + 0.114 * c.getBlue();
+        // The grey in thousandths, exact: a sum of doubles would put a grey pixel's own grey a hair
+        // below its value, and truncation would then darken it by a level.
+        const int l = 299 * c.getRed() + 587 * c.getGreen() + 114 * c.getBlue();
         const auto channel = [l, factor] (int v) {
-            return (juce::uint8) std::clamp (roundHalfAway ((v - l) * factor + l), 0, 255);
+            const double value = ((double) (1000 * v - l) * (double) factor + (double) l) / 1000.0;
+            return (juce::uint8) std::clamp (value, 0.0, 255.0);   // truncated, not rounded
         };
         return std::optional (juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha()));
     });

@@ -168,7 +168,7 @@ void PuLeNOverlay::drawEndScreens (juce::Graphics& g)
             line (g, "MAGNET BONUS " + scoreText (r.magnetBonusLeft), layout.bonusLine, bonusOrange);
             break;
         case 3:
-            line (g, "TIME BONUS " + scoreText (std::max (0.0, r.timeBonus - r.timeBonusShown)), layout.bonusLine, timeGreen);
+            line (g, "TIME BONUS " + scoreText (r.timeBonus), layout.bonusLine, timeGreen);
             break;
         default: break;
     }

@@ -208,7 +208,9 @@ void PuLeNOverlay::drawMap (juce::Graphics& g)
         }
     }
 
-    if (! flipping)
+    // A done page's dialogue box at the top covers the labels' place.
+    const bool labelsCovered = sceneShowsDonePages() && dialogueBoxY() == 8;
+    if (! flipping && ! labelsCovered)
     {
         int labelIndex = -1;
         uint32_t labelColour = 0xFFF7F7F7;
@@ -246,7 +248,10 @@ void PuLeNOverlay::drawMap (juce::Graphics& g)
             drawPageArrow (g, 40, -1, bob);
     }
 
-    if (idle && ! screens.sceneActive)
+    // Over a roulette scene's done pages the buttons act while the window opens and while a page shows.
+    const bool donePageButtons = sceneShowsDonePages()
+                                 && (scenePlayback.state == ScenePlayback::windowOpening || scenePlayback.state == ScenePlayback::page);
+    if (idle && (! screens.sceneActive || donePageButtons))
         for (const auto& b : stagemap::mapButtons)
         {
             const bool pressed = stageMap.mapPressedButton == b.id && play.pointerHeld

@@ -54,7 +54,7 @@ void PuLeNOverlay::drawSettingsMenu (juce::Graphics& g)
     else if (shell.filterBannerClock >= 0.0f && shell.filterBannerClock <= 1.6f)
         drawText (g, uiString (33 + juce::jlimit (0, 4, shell.screenFilter)), 160, top + 14, orange, 2);
     else
-        drawBigText (g, "MENU", 160, top + 18, 2, light, 1, 0);
+        drawBigText (g, "MENU", 160, top + 18, 2, light, 0, 0);
 
     for (int i = 0; i < n; ++i)
     {

@@ -85,7 +85,7 @@ void PuLeNOverlay::drawPauseScreen (juce::Graphics& g)
 {
     g.setColour (juce::Colour (play.timeAttack ? 0xff000000u : 0x8c000000u));
     g.fillRect (0, 0, 320, 480);
-    drawBigText (g, "PAUSE", 160, 232, 2, 0xfff2f2f2, 1, 0);
+    drawBigText (g, "PAUSE", 160, 232, 2, 0xfff2f2f2, 0, 0);
 
     // The game clock stands still while paused, so the marker bobs on the wall clock.
     const bool raised = ((juce::int64) std::floor (platform::nowMilliseconds() / 500.0)) % 2 == 0;

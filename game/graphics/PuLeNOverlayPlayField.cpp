@@ -93,10 +93,19 @@ void PuLeNOverlay::drawPiece (juce::Graphics& g, const Piece& piece)
     else
     {
         picture = &walkPicture (*this, piece.type, piece.facing, piece.walkFrame);
-        // The board scene gives each piece its colour back as the wave reaches it.
-        if (boardScenePieceColoured (piece.id))
-            picture = &sprites.walkFrames[juce::jlimit (0, SpriteSet::numCharacters - 1, piece.type)]
-                                         [juce::jlimit (0, SpriteSet::numFacings - 1, piece.facing)][piece.walkFrame & 1];
+        // The board scene gives each faded piece its colour back, rising from the feet.
+        if (board.greySprites && boardScene.active)
+        {
+            const auto& colour = sprites.walkFrames[juce::jlimit (0, SpriteSet::numCharacters - 1, piece.type)]
+                                                   [juce::jlimit (0, SpriteSet::numFacings - 1, piece.facing)][piece.walkFrame & 1];
+            const float progress = boardScenePieceColourProgress (piece.id);
+            if (progress < 1.0f)
+            {
+                drawColourReturn (g, *picture, colour, pieceBox (piece.x, piece.y, piece.lift, 0, 0), progress);
+                return;
+            }
+            picture = &colour;
+        }
     }
     drawPiecePicture (g, *picture, pieceBox (piece.x, piece.y, piece.lift + (float) boardScenePieceHop (piece.id), shake, 0));
 }
@@ -434,7 +443,8 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
         scratch.gaugeLabel.x = -1000.0f;
     }
 
-    // 12. Pieces flying to the king in a magnet pull, shrinking as they go.
+    // 12. Pieces flying to the king in a magnet pull, shrinking as they go; an order with no
+    // piece on the board flies in as three circling dots.
     if (! magnet.pullItems.empty())
     {
         const juce::Point<float> target { king.x, kingY - 6.4f * (float) kingLiftUnits (kingSizeClass (king.members)) };
@@ -446,6 +456,18 @@ void PuLeNOverlay::drawPlayField (juce::Graphics& g)
                 continue;
             const juce::Point<float> from { item.x, item.y };
             const float p = std::min (1.0f, d / 0.35f);
+            if (! item.fromPiece)
+            {
+                const auto pos = magnetPullPosition (from, target, d);
+                const float r = 26.0f * (1.0f - p);
+                g.setColour (juce::Colour (pullDotColour).withAlpha (1.0f - 0.5f * p));
+                for (int i = 0; i < 3; ++i)
+                {
+                    const float angle = 9.0f * p + 37.0f * item.delay + 2.1f * (float) i;
+                    fillDot3 (g, pos.x + r * std::cos (angle), pos.y + 0.6f * r * std::sin (angle));
+                }
+                continue;
+            }
             for (int i = 1; i <= 2; ++i)
             {
                 const float e = std::pow (std::max (0.0f, p - 0.07f * (float) i), 2.0f);

@@ -36,6 +36,14 @@ WaveLevels waveLevels (float p)
              juce::jlimit (0, 15, (int) std::floor (16.0f * (p - 0.7f) / 0.3f)) };
 }
 
+float colourProgress (const std::vector<BoardSceneState::Cue>& list, int pieceId, float clock)
+{
+    for (const auto& c : list)
+        if (c.pieceId == pieceId)
+            return c.cueTime < 0.0f || clock < c.cueTime ? 0.0f : std::min ((clock - c.cueTime) / 0.3f, 1.0f);
+    return 0.0f;
+}
+
 int pieceHop (const std::vector<BoardSceneState::Cue>& list, int pieceId, float clock)
 {
     for (const auto& c : list)

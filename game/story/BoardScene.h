@@ -81,6 +81,10 @@ namespace boardscene
     struct WaveLevels { int noise, pulse1, pulse2; };
     WaveLevels waveLevels (float p);
 
+    /** How far a piece's colour has come back, 0..1 over the 0.3 s from its cue; 0 without a
+        cue, before it or with a negative cue time. */
+    float colourProgress (const std::vector<BoardSceneState::Cue>& list, int pieceId, float clock);
+
     /** The hop in px of a piece 0.3 s after its colour returned (even, up to 6). */
     int pieceHop (const std::vector<BoardSceneState::Cue>& list, int pieceId, float clock);
 

@@ -49,11 +49,12 @@ void PuLeNOverlay::startBoardScene (int mode)
         }
     releaseHolds();
 
-    // Pieces of the opening that have not come in yet come in now; every pop-out finishes.
+    // Pieces of the opening (marked spawned by the stage setup) that have not come in yet come
+    // in now; every pop-out finishes.
     for (int i = 0; i < pieceCount(); ++i)
     {
         auto& p = board.pieces[(size_t) i];
-        if (! p.visible && ! p.gone && p.active && ! p.respawnPending && respawnPiece (p))
+        if (p.spawned && ! p.visible && ! p.gone && p.active && ! p.respawnPending && respawnPiece (p))
         {
             p.visible = true;
             p.spawned = true;
@@ -109,20 +110,32 @@ int PuLeNOverlay::boardScenePieceHop (int pieceId) const
     return boardScene.active ? boardscene::pieceHop (boardScene.cues, pieceId, boardScene.clock) : 0;
 }
 
-bool PuLeNOverlay::boardScenePieceColoured (int pieceId) const
+float PuLeNOverlay::boardScenePieceColourProgress (int pieceId) const
 {
-    if (! boardScene.active)
-        return false;
-    for (const auto& c : boardScene.cues)
-        if (c.pieceId == pieceId)
-            return boardScene.clock >= c.cueTime;
-    return false;
+    return boardScene.active ? boardscene::colourProgress (boardScene.cues, pieceId, boardScene.clock) : 0.0f;
 }
 
 void PuLeNOverlay::setSongVoiceLevel (int voice, int level)
 {
     const juce::ScopedLock hold (apu.lock);
     apu.layerLevels[voice] = level;
+}
+
+void PuLeNOverlay::startColourWaveSong()
+{
+    const juce::ScopedLock hold (apu.lock);
+    apu.playMainSong (0.0);
+    apu.setTempo (1.0);
+    apu.songSection = 2;
+    apu.secondPart = 1;
+    apu.prevSecondPart = 1;
+    apu.songPosMs = 40320.0;
+    apu.seekSong (40320.0);
+    // Starting the song fills every level; the wave brings pulse and noise back itself, so they
+    // start silent before the audio thread can play a block of them.
+    apu.layerLevels[bsTriangle] = 15;
+    apu.layerLevels[bsPulse1] = apu.layerLevels[bsPulse2] = apu.layerLevels[bsNoise] = 0;
+    apu.musicRunning = play.paused ? 0 : 1;
 }
 
 void PuLeNOverlay::updateBoardScene (float dt)
@@ -231,19 +244,7 @@ void PuLeNOverlay::updateBoardScene (float dt)
         if (! passes (T0, T, b.cues[(size_t) k].cueTime))
             continue;
         if (k == 0)
-        {
-            const juce::ScopedLock hold (apu.lock);
-            apu.layerLevels[bsTriangle] = 15;
-            apu.layerLevels[bsPulse1] = apu.layerLevels[bsPulse2] = apu.layerLevels[bsNoise] = 0;
-            apu.playMainSong (0.0);
-            apu.setTempo (1.0);
-            apu.songSection = 2;
-            apu.secondPart = 1;
-            apu.prevSecondPart = 1;
-            apu.songPosMs = 40320.0;
-            apu.seekSong (40320.0);
-            apu.musicRunning = play.paused ? 0 : 1;
-        }
+            startColourWaveSong();
         if (sounding)
             apu.queueTone (bsPulse2, 523.25 * std::pow (2.0, 2.0 * k / std::max (1, n - 1)), 0.0, 0.05, 0.05f, 0.125f);
     }
@@ -254,9 +255,10 @@ void PuLeNOverlay::updateBoardScene (float dt)
         const float span = b.lastCueTime + 0.3f - first;
         const float p = span > 0.0f ? juce::jlimit (0.0f, 1.0f, (T - first) / span) : 1.0f;
         const auto levels = boardscene::waveLevels (p);
-        setSongVoiceLevel (bsNoise, levels.noise);
-        setSongVoiceLevel (bsPulse1, levels.pulse1);
-        setSongVoiceLevel (bsPulse2, levels.pulse2);
+        const juce::ScopedLock hold (apu.lock);
+        apu.layerLevels[bsNoise] = levels.noise;
+        apu.layerLevels[bsPulse1] = levels.pulse1;
+        apu.layerLevels[bsPulse2] = levels.pulse2;
     }
 
     if (passes (T0, T, b.lastCueTime + 0.3f))

@@ -69,8 +69,11 @@ void replayBoardScene();
 bool showBoardSceneLine (int page);
 /** The hop in px of a piece whose colour has just returned. */
 int boardScenePieceHop (int pieceId) const;
-/** Whether the colour wave has reached the piece. */
-bool boardScenePieceColoured (int pieceId) const;
+/** How far the colour has risen up the piece, 0..1 (0 outside the board scene). */
+float boardScenePieceColourProgress (int pieceId) const;
 void markBoardSceneSeen();
 void finishBoardScene();
 void setSongVoiceLevel (int voice, int level);
+/** The song's restart at the colour wave's first cue: its second part with only the triangle
+    sounding, in one hold of the tone generator's lock. */
+void startColourWaveSong();

@@ -398,6 +398,36 @@ TEST_F (BoardConsole, SpawnTickBringsWantedKindsFirst)
     EXPECT_FALSE (c->board.pieces[1].spawned);
 }
 
+TEST_F (BoardConsole, PhaseThreeBringsInEveryPieceOneByOne)
+{
+    c->board.rng.setSeed (2024);
+    c->play.stage = 10;
+    c->play.introShown = true;
+    c->enterPhase (2);
+    const int n = (int) c->board.pieces.size();
+    ASSERT_EQ (n, 46);
+    for (const auto& p : c->board.pieces)
+        EXPECT_EQ (p.appearTime, 0.0f);
+
+    c->enterPhase (3);
+    for (int i = 0; i < n; ++i)
+    {
+        EXPECT_FLOAT_EQ (c->board.pieces[(size_t) i].appearTime, 0.1f + 0.05f * (float) i) << i;
+        EXPECT_FALSE (c->board.pieces[(size_t) i].visible) << i;
+    }
+    constexpr float frame = 1.0f / 60.0f;
+    for (int guard = 0; guard < 600 && c->play.phase == 3; ++guard)
+    {
+        c->play.gameClock += frame;
+        c->update (frame);
+    }
+    ASSERT_EQ (c->play.phase, 4);
+    int placed = 0;
+    for (const auto& p : c->board.pieces)
+        placed += p.visible && p.onBoard ? 1 : 0;
+    EXPECT_EQ (placed, n);   // pieces past the first 28 too
+}
+
 TEST_F (BoardConsole, StageSetupBuildsOrdersAndPieces)
 {
     c->board.rng.setSeed (2024);
@@ -412,7 +442,7 @@ TEST_F (BoardConsole, StageSetupBuildsOrdersAndPieces)
     EXPECT_EQ (c->board.cells[40], 0);
     EXPECT_TRUE (c->board.pieces[27].spawned);
     EXPECT_FALSE (c->board.pieces[28].spawned);
-    EXPECT_EQ (c->pieceCount(), 28);
+    EXPECT_EQ (c->pieceCount(), 46);
     EXPECT_FALSE (c->board.greySprites);
     c->play.stage = 300;
     c->setupStage();

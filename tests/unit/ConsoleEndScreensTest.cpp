@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <functional>
+#include <numeric>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -188,6 +189,28 @@ TEST_F (ConsoleEndScreens, BonusLineByKind)
         EXPECT_GT (count (frame, lineBand (224), (uint32_t) k.lineColour), 20) << k.banner << " " << k.stepClock;
         EXPECT_EQ (count (frame, lineBand (246), orange) > 20, k.valueLine) << k.banner << " " << k.stepClock;
     }
+}
+
+TEST_F (ConsoleEndScreens, TimeBonusLineShowsTheWholeBonusWhileItCounts)
+{
+    finishedResults (false);
+    c->results.resultsBanner = 3;
+    c->results.starGaugeClock = -1.0f;   // keep the total's lines out of the band
+    c->results.timeBonus = 1400;
+    auto greenLine = [this] (double shown)
+    {
+        c->results.timeBonusShown = shown;
+        const auto& frame = render();
+        std::vector<int> columns;   // green pixels per column of the line's band
+        for (int x = 0; x < 320; ++x)
+            columns.push_back (count (frame, { x, 224, 1, 14 }, green));
+        return columns;
+    };
+    // The line names the bonus itself: it reads the same before, while and after it counts.
+    const auto before = greenLine (0.0);
+    EXPECT_GT (std::accumulate (before.begin(), before.end(), 0), 100);
+    for (const double shown : { 600.0, 1200.0, 1400.0 })
+        EXPECT_EQ (greenLine (shown), before) << shown;
 }
 
 TEST_F (ConsoleEndScreens, PosLineAndTheCountedGroupsIcons)

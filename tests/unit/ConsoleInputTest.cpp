@@ -45,6 +45,20 @@ protected:
         return false;
     }
 
+    /** The size and life of the first popup with a text: the scale sets how big it is drawn,
+        the life how long it rises. */
+    void expectPopup (const juce::String& text, float scale, float life) const
+    {
+        for (const auto& e : c->rules.effects)
+            if (e.text == text)
+            {
+                EXPECT_FLOAT_EQ (e.scale, scale) << text;
+                EXPECT_FLOAT_EQ (e.life, life) << text;
+                return;
+            }
+        ADD_FAILURE() << "no popup " << text;
+    }
+
     test::ManualClock clock { 10000.0 };
     test::ScopedGameSettingsFolder settings { "input" };
 };
@@ -78,6 +92,8 @@ TEST_F (ConsoleInput, EmptyTapIsAMissAndPhaseThreeTapIsNot)
     EXPECT_FLOAT_EQ (c->rules.timeUsed, 5.5f);
     EXPECT_TRUE (hasEffect ("!"));
     EXPECT_TRUE (hasEffect ("-0.5"));
+    expectPopup ("!", 0.6f, 1.0f);
+    expectPopup ("-0.5", 0.95f, 1.0f);
     EXPECT_EQ (c->results.missCount, 1);
 
     // Never past the limit.
@@ -150,6 +166,7 @@ TEST_F (ConsoleInput, OniTapCostsAHundredNeverBelowZero)
     EXPECT_EQ (c->play.score, 50);
     EXPECT_EQ (c->rules.stagePoints, 0);
     EXPECT_TRUE (hasEffect ("-100"));
+    expectPopup ("-100", 0.7f, 1.0f);
     tap ({ 250.0f, 380.0f });
     EXPECT_EQ (c->play.score, 0);
 

@@ -454,8 +454,8 @@ TEST_F (ConsolePlayField, PulledPiecesFlyToTheKingWithATrail)
     king.members = 10;
     king.sizeValue = 100.0f;
     king.x = 250.0f;
-    c->magnet.pullItems.push_back ({ 4, 40.0f, 200.0f, 0.2f, 0.0f, true });
-    c->magnet.pullItems.push_back ({ 4, 40.0f, 300.0f, 0.02f, 0.05f, true });   // not flying yet
+    c->magnet.pullItems.push_back ({ 4, 40.0f, 200.0f, 0.2f, 0.0f, true, true });
+    c->magnet.pullItems.push_back ({ 4, 40.0f, 300.0f, 0.02f, 0.05f, true, true });   // not flying yet
     const auto& frame = render();
     EXPECT_GT (countColour (frame, { 0, 0, 320, 440 }, 0xFF40E0D0), 9);
     EXPECT_EQ (countNot (frame, { 24, 284, 32, 32 }, white), 0);
@@ -735,4 +735,31 @@ TEST_F (ConsolePlayField, AnArrivingKingFlipsInTheAirOnThePlayFieldAndTheEndScre
 
     c->setupStage();
     EXPECT_EQ (c->board.kingArrivalClock, -1.0f);
+}
+
+TEST_F (ConsolePlayField, PulledOrdersWithoutAPieceFlyInAsThreeDots)
+{
+    script (12, { 0, 1 });
+    const juce::Image plain = render().createCopy();
+    auto differing = [&] (bool fromPiece)
+    {
+        PullItem item;
+        item.kind = 1;
+        item.x = 60.0f;
+        item.y = 428.0f;
+        item.age = 0.175f;   // half way: the dots circle 13 px out
+        item.fromPiece = fromPiece;
+        c->magnet.pullItems = { item };
+        const auto& frame = render();
+        int n = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 320; ++x)
+                n += frame.getPixelAt (x, y) != plain.getPixelAt (x, y) ? 1 : 0;
+        c->magnet.pullItems.clear();
+        return n;
+    };
+    const int dots = differing (false);
+    EXPECT_GE (dots, 9);    // at least one whole 3 x 3 dot
+    EXPECT_LE (dots, 27);   // three dots and no picture
+    EXPECT_GT (differing (true), 27);   // a pulled piece flies as its shrinking picture
 }

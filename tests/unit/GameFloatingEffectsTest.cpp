@@ -184,6 +184,29 @@ TEST (GameFloatingEffects, SmallTextPlayAndClipLayouts)
     EXPECT_EQ (clip.bounds().getY(), 52);
 }
 
+TEST (GameFloatingEffects, SmallTextScaleSetsItsSizeAboutItsMiddle)
+{
+    struct Case { float scale; int width, height; };
+    const Case cases[] = { { 0.6f, 18, 6 }, { 0.95f, 28, 10 }, { 1.0f, 30, 10 }, { 1.3f, 39, 13 } };
+    for (const auto& k : cases)
+    {
+        auto e = effect (effectKind::smallText, 0.0f, 1.0f);
+        e.text = "-100";
+        e.x = 160.0f;
+        e.y = 200.0f;
+        e.colour = 0xFFDD2222;
+        e.scale = k.scale;
+        Canvas play;
+        play.draw ({ e }, {});
+        const auto b = play.bounds();
+        EXPECT_NEAR (b.getWidth(), k.width, 2) << k.scale;
+        EXPECT_NEAR (b.getHeight(), k.height, 2) << k.scale;
+        // The unscaled text spans 146..175 and 200..209: its middle stays put.
+        EXPECT_NEAR (b.getCentreX(), 161, 2) << k.scale;
+        EXPECT_NEAR (b.getCentreY(), 205, 2) << k.scale;
+    }
+}
+
 TEST (GameFloatingEffects, GlyphTextStaysInsideTheScreen)
 {
     EXPECT_EQ (glyphTextCentreX (160.0f, 40), 160);

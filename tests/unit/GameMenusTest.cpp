@@ -1,6 +1,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/engine/SettingsMenuLayout.h"
 #include "game/graphics/OverlayScreens.h"
+#include "game/graphics/PixelFonts.h"
 #include "plugin/Folders.h"
 #include "platform/Clock.h"
 #include "support/TestHelpers.h"
@@ -478,4 +479,50 @@ TEST_F (ConsoleMenus, PaintedMenuDimsTheFrameAndReplacesThePause)
     console->closeSettingsMenu (false);
     console->play.timeAttack = true;
     EXPECT_EQ (pixelAt (4, 4).getRed(), 0);
+}
+
+//==============================================================================
+namespace
+{
+/** The first and last column holding a colour in a 14 px band of scale-2 text. */
+std::pair<int, int> textColumns (const juce::Image& image, int top, uint32_t argb)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = top; y < top + 14; ++y)
+            if (image.getPixelAt (x, y).getARGB() == argb)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+    return { first, last };
+}
+} // namespace
+
+TEST_F (ConsoleMenus, PauseAndMenuTitlesAreCentredOnTheScreen)
+{
+    struct Case { const char* name; bool menu; const char* word; uint32_t colour; };
+    const Case cases[] = {
+        { "pause", false, "PAUSE", 0xfff2f2f2 },
+        { "menu", true, "MENU", 0xfff7f7f7 },
+    };
+    for (const auto& k : cases)
+    {
+        juce::Image image (juce::Image::ARGB, 320, 480, true);
+        juce::Graphics g (image);
+        int top = 232;
+        if (k.menu)
+        {
+            console->drawSettingsMenu (g);
+            top = sm::geometryFor ((int) console->menuItems().size(), false).top + 18;
+        }
+        else
+        {
+            console->drawPauseScreen (g);
+        }
+        const int width = bigTextWidth (k.word, 2);
+        const auto [first, last] = textColumns (image, top, k.colour);
+        EXPECT_EQ (first, (160 - width / 2) & ~1) << k.name;
+        EXPECT_EQ (last - first + 1, width) << k.name;
+    }
 }

@@ -185,13 +185,25 @@ TEST (PixelOperations, AdjustSaturationBlendsTowardsLuma)
     // L = 0.299 x 200 + 0.587 x 100 + 0.114 x 50 = 124.2
     expectColour (grey.getPixelAt (0, 0), 0xff7c7c7c);
     EXPECT_EQ (grey.getPixelAt (1, 0).getARGB(), 0u);
-    expectColour (grey.getPixelAt (2, 0), 0x804c4c4c, 1); // L of red = 76.2
+    expectColour (grey.getPixelAt (2, 0), 0x804c4c4c, 3); // L of red = 76.2, truncated, then stored premultiplied
     expectColour (source.getPixelAt (0, 0), 0xffc86432);
 
     const auto same = adjustSaturation (source, 1.0f);
     expectColour (same.getPixelAt (0, 0), 0xffc86432);
     const auto doubled = adjustSaturation (pixels (1, 1, { 0xffc86432 }), 2.0f);
-    expectColour (doubled.getPixelAt (0, 0), 0xffff4c00); // (276, 76, -24) clamped
+    expectColour (doubled.getPixelAt (0, 0), 0xffff4b00); // (276.2, 75.8, -24.2) clamped and truncated
+
+    // Each channel is truncated, never rounded up.
+    struct Case { uint32_t in; float factor; uint32_t out; };
+    const Case cases[] = {
+        { 0xff00ff00, 0.0f, 0xff959595 },   // L = 149.685 gives 149
+        { 0xff0000ff, 0.0f, 0xff1d1d1d },   // L = 29.07 gives 29
+        { 0xff00ff00, 0.5f, 0xff4aca4a },   // (74.8, 202.3, 74.8)
+        { 0xff101010, 0.0f, 0xff101010 },   // a grey stays itself
+        { 0xff808080, 0.3f, 0xff808080 },
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ (adjustSaturation (pixels (1, 1, { k.in }), k.factor).getPixelAt (0, 0).getARGB(), k.out) << std::hex << k.in;
 }
 
 TEST (PixelOperations, NullImagesStayNull)

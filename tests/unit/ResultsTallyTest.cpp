@@ -31,7 +31,7 @@ struct Recorder : TallySink
     void countTone (double hz) override { add ("countTone", hz); }
     void haptic (int code, float) override { add ("haptic", code); }
     void burst (float x, float, bool large) override { add (large ? "burstLarge" : "burst", x); }
-    void popup (const juce::String& text, float, float, uint32_t) override { add ("popup " + text); }
+    void popup (const juce::String& text, float, float, uint32_t, float scale) override { add ("popup " + text, scale); }
     void newHiScore (bool withFanfare) override
     {
         ++hiScores;
@@ -230,7 +230,10 @@ TEST (ResultsTally, LateStageCountsGroupsThenChainThenMagnetThenTime)
     std::vector<juce::String> popups;
     for (const auto& e : k.sink.events)
         if (e.what.startsWith ("popup"))
+        {
             popups.push_back (e.what);
+            EXPECT_NEAR (e.value, 1.1, 1e-6) << e.what;   // a group's popup is drawn a little larger
+        }
     EXPECT_EQ (popups, (std::vector<juce::String> { "popup +100", "popup +200", "popup +400" }));
     EXPECT_EQ (k.r.groupsTallied, (std::vector<bool> { true, true, true }));
 
@@ -415,6 +418,13 @@ TEST (ResultsTally, ActiveKingIsCountedThenAQueuedKingIsPromoted)
     EXPECT_EQ (k.sink.count ("popup KING BONUS!"), 2);
     EXPECT_EQ (k.sink.count ("popup +120000"), 1);
     EXPECT_EQ (k.sink.count ("popup +1200"), 1);
+    for (const auto& e : k.sink.events)
+    {
+        if (e.what == "popup KING BONUS!" || e.what == "popup +120000" || e.what == "popup +1200")
+        {
+            EXPECT_NEAR (e.value, 1.3, 1e-6) << e.what;   // the king's popups larger still
+        }
+    }
     EXPECT_DOUBLE_EQ (k.r.groupsBonusShown, (double) k.r.groupsBonus);
     EXPECT_DOUBLE_EQ (k.r.tallyScore, (double) k.w.score);
 }

@@ -5,6 +5,7 @@
 #include "game/engine/CharacterNames.h"
 #include "game/engine/Characters.h"
 #include "game/engine/PuLeNOverlay.h"
+#include "game/records/StageMapLayout.h"
 #include "game/sound/SoundConsole.h"
 #include "game/story/ScenePages.h"
 #include "support/TestSupport.h"
@@ -602,6 +603,44 @@ TEST_F (ScenePlaybackTest, RouletteSceneSpinsThenShowsItsDonePages)
     EXPECT_EQ (p.state, SP::closing);
     runFor (*c, 0.51f);
     EXPECT_FALSE (p.active);
+}
+
+TEST_F (ScenePlaybackTest, DonePagesShowTheMapButtonsThatTheirPressesWork)
+{
+    auto c = makeConsole ("[r]\nstage=25\nroulette=1\npage=Spin!\ndone=Open now!\n");
+    c->play.stage = 25;
+    c->openMap();
+    c->playScene (0, SP::returnNextStage, 0, false);
+    c->sceneTap (0, 0);
+    untilShown (*c);
+    c->sceneTap (0, 0);
+    c->roulette.running = true;
+    runFor (*c, 0.52f);
+    c->roulette.spinDone = true;
+    c->roulette.target = 40;
+    c->roulette.doneClock = 2.4f;
+    runFor (*c, 0.2f);
+    c->roulette = RouletteState();   // the roulette has gone idle under the done pages
+    ASSERT_EQ (c->scenePlayback.state, SP::page);
+    ASSERT_EQ (c->scenePlayback.roulettePhase, 2);
+
+    c->renderFrame();
+    const auto& frame = c->currentFrame();
+    for (const auto& b : stagemap::mapButtons)
+    {
+        int dark = 0;
+        for (int y = b.y - 14; y < b.y + 14; ++y)
+            for (int x = b.x - 14; x < b.x + 14; ++x)
+                dark += frame.getPixelAt (x, y).getARGB() == 0xFF111111u ? 1 : 0;
+        EXPECT_GT (dark, 100) << b.id;
+    }
+
+    // The back button seen there takes the player to the title.
+    const auto back = stagemap::mapButtons[0];
+    c->pointerDown ((float) back.x, (float) back.y);
+    c->pointerUp ((float) back.x, (float) back.y);
+    EXPECT_EQ (c->scenePlayback.returnMode, SP::returnTitle);
+    EXPECT_EQ (c->scenePlayback.state, SP::closing);
 }
 
 TEST_F (ScenePlaybackTest, AlbumRouletteWithoutPagesClosesAtOnce)

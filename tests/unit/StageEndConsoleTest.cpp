@@ -396,6 +396,8 @@ TEST_F (StageEnd, ReleaseServesOpenSlotsFromTheNearestPiecesThenPaysAtThePullEnd
     EXPECT_TRUE (c->board.pieces[4].active);
     EXPECT_FLOAT_EQ (c->magnet.pullItems[2].x, magnetrules::bottomEntryX (3));
     EXPECT_FLOAT_EQ (c->magnet.pullItems[2].y, 428.0f);
+    EXPECT_TRUE (c->magnet.pullItems[1].fromPiece);
+    EXPECT_FALSE (c->magnet.pullItems[2].fromPiece);   // no piece of its kind: drawn as dots
     EXPECT_TRUE (c->board.king.magnetised);
     EXPECT_FLOAT_EQ (c->board.king.sizeValue, 27.0f);
     EXPECT_FLOAT_EQ (c->rules.pullTimer, 0.5f);

@@ -249,3 +249,72 @@ TEST_F (StageMapPaint, AScenesStoppedRouletteDotBlinksWhileItsDonePagesShow)
     c->scenePlayback.roulettePhase = 1;   // still spinning in the scene: no highlight yet
     EXPECT_NE (mapPixel (paint(), p.x, p.y + 7), 0xFFE8A000u);
 }
+
+TEST_F (StageMapPaint, MapButtonsShowOverTheDonePagesWhereTheyAct)
+{
+    c->openMap();
+    auto buttonInk = [this]
+    {
+        const auto image = paint();
+        int n = 0;
+        for (const auto& b : stagemap::mapButtons)
+            for (int y = b.y - 14; y < b.y + 14; ++y)
+                for (int x = b.x - 14; x < b.x + 14; ++x)
+                    n += mapPixel (image, x, y) != 0xFFFFFFFFu ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT (buttonInk(), 0);   // the plain map
+
+    using SP = ScenePlayback;
+    struct Case { int roulettePhase; int state; bool shown; };
+    const Case cases[] = {
+        { 2, SP::page, true },
+        { 2, SP::windowOpening, true },
+        { 2, SP::buttons, false },
+        { 2, SP::beforeRoulette, false },
+        { 1, SP::page, false },
+        { 0, SP::page, false },
+    };
+    c->screens.sceneActive = true;
+    c->scenePlayback.active = true;
+    c->scenePlayback.rouletteTarget = 40;
+    for (const auto& k : cases)
+    {
+        c->scenePlayback.roulettePhase = k.roulettePhase;
+        c->scenePlayback.state = k.state;
+        EXPECT_EQ (buttonInk() > 0, k.shown) << k.roulettePhase << " " << k.state;
+    }
+}
+
+TEST_F (StageMapPaint, DonePagesWithTheDialogueAtTheTopHideTheLabels)
+{
+    c->openMap();
+    const auto& dots = c->sprites.stageDots;
+    int high = -1, low = -1;
+    for (int i = 0; i < (int) dots.size() && i < 256; ++i)
+    {
+        if (dots[(size_t) i].row * 14 + 18 > 206 && low < 0)
+            low = i;   // a dot low on the map puts the dialogue box at the top
+        if (dots[(size_t) i].row * 14 + 18 <= 206 && high < 0)
+            high = i;
+    }
+    ASSERT_GE (high, 0);
+    ASSERT_GE (low, 0);
+    c->screens.sceneActive = true;
+    c->scenePlayback.active = true;
+    c->scenePlayback.roulettePhase = 2;
+    c->scenePlayback.state = ScenePlayback::page;
+    const juce::Rectangle<int> labels { geo.left + 8, 12, 64, 22 };
+
+    c->scenePlayback.rouletteTarget = high;
+    ASSERT_NE (c->dialogueBoxY(), 8);
+    auto image = paint();
+    EXPECT_TRUE (mapHasPixel (image, labels, 0xFFE8A000));   // the stopped dot's label
+    EXPECT_TRUE (mapHasPixel (image, labels, 0xFFF7F7F7));   // the star count
+
+    c->scenePlayback.rouletteTarget = low;
+    ASSERT_EQ (c->dialogueBoxY(), 8);
+    image = paint();
+    EXPECT_FALSE (mapHasPixel (image, labels, 0xFFE8A000));
+    EXPECT_FALSE (mapHasPixel (image, labels, 0xFFF7F7F7));
+}

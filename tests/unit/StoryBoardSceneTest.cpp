@@ -1,5 +1,6 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/story/BoardScene.h"
+#include "game/graphics/PiecePainter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,11 @@ TEST (StoryBoardScene, ColourCuesSpreadOutwardsNearestFirst)
     EXPECT_EQ (boardscene::pieceHop (cues, 7, 6.30f), 6);
     EXPECT_EQ (boardscene::pieceHop (cues, 7, 6.46f), 0);
     EXPECT_EQ (boardscene::pieceHop (cues, 99, 6.3f), 0);
+    const std::pair<float, float> progress[] = { { 5.8f, 0.0f }, { 5.85f, 0.0f }, { 6.0f, 0.5f }, { 6.15f, 1.0f }, { 9.0f, 1.0f } };
+    for (const auto& [t, p] : progress)
+        EXPECT_NEAR (boardscene::colourProgress (cues, 7, t), p, 1e-4) << t;
+    EXPECT_EQ (boardscene::colourProgress (cues, 99, 9.0f), 0.0f);
+    EXPECT_EQ (boardscene::colourProgress ({ { 5, -1.0f } }, 5, 9.0f), 0.0f);
     for (float t = 6.0f; t < 6.5f; t += 0.01f)
         EXPECT_EQ (boardscene::pieceHop (cues, 7, t) % 2, 0);
 }
@@ -220,13 +226,46 @@ TEST (StoryBoardScene, StartsOverTheBoardOfStage256WithEveryPieceCued)
             EXPECT_GE (p.popClock, 0.25f);   // drawn whole, not as a pop-out
             EXPECT_LE (p.appearDelay, 0.0f);
         }
-    EXPECT_EQ (onBoard, c->pieceCount());
+    EXPECT_EQ (onBoard, std::min (c->pieceCount(), 28));   // the opening's pieces only
     EXPECT_EQ ((int) c->boardScene.cues.size(), onBoard);
     ASSERT_FALSE (c->boardScene.cues.empty());
     const int first = c->boardScene.cues.front().pieceId;
-    EXPECT_FALSE (c->boardScenePieceColoured (first));
-    runScene (*c, c->boardScene.cues.front().cueTime + 0.01f);
-    EXPECT_TRUE (c->boardScenePieceColoured (first));
+    EXPECT_EQ (c->boardScenePieceColourProgress (first), 0.0f);
+    runScene (*c, c->boardScene.cues.front().cueTime + 0.15f);
+    EXPECT_NEAR (c->boardScenePieceColourProgress (first), 0.5f, 0.01f);
+
+    // Half way the piece shows its colour in its lower half under a white edge, as the
+    // colour-return painter draws it, not its whole colour at once.
+    const Piece* piece = nullptr;
+    for (const auto& p : c->board.pieces)
+        if (p.id == first)
+            piece = &p;
+    ASSERT_NE (piece, nullptr);
+    const auto box = pieceBox (piece->x, piece->y, piece->lift, 0, 0);
+    const auto& faded = c->paintScratch.fadedWalkFrames[piece->type][piece->facing][piece->walkFrame & 1];
+    const auto& colour = c->sprites.walkFrames[piece->type][piece->facing][piece->walkFrame & 1];
+    juce::Image drawn (juce::Image::ARGB, 320, 480, true), expected (juce::Image::ARGB, 320, 480, true),
+        whole (juce::Image::ARGB, 320, 480, true);
+    {
+        juce::Graphics g (drawn);
+        c->drawPiece (g, *piece);
+        juce::Graphics e (expected);
+        drawColourReturn (e, faded, colour, box, c->boardScenePieceColourProgress (first));
+        juce::Graphics w (whole);
+        drawPiecePicture (w, colour, box);
+    }
+    int differsFromExpected = 0, differsFromWhole = 0;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+        {
+            differsFromExpected += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+            differsFromWhole += drawn.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_EQ (differsFromExpected, 0);
+    EXPECT_GT (differsFromWhole, 0);
+
+    runScene (*c, c->boardScene.cues.front().cueTime + 0.31f);
+    EXPECT_EQ (c->boardScenePieceColourProgress (first), 1.0f);
 }
 
 TEST (StoryBoardScene, AlbumReplayBuildsStage256AndEndsBackInTheAlbum)
@@ -253,4 +292,21 @@ TEST (StoryBoardScene, AlbumReplayBuildsStage256AndEndsBackInTheAlbum)
     EXPECT_TRUE (c->screens.memoriesOpen);
     EXPECT_EQ (c->play.stage, 1);
     EXPECT_NEAR (c->titleInputGuardMs, 9400.0, 1e-6);
+}
+
+TEST (StoryBoardScene, ColourWaveSongStartsWithOnlyTheTriangleSounding)
+{
+    auto c = makeBoardSceneConsole();
+    {
+        const juce::ScopedLock hold (c->apu.lock);
+        std::fill (std::begin (c->apu.layerLevels), std::end (c->apu.layerLevels), 7);
+    }
+    c->startColourWaveSong();
+    const juce::ScopedLock hold (c->apu.lock);
+    EXPECT_TRUE (c->apu.songActive);
+    EXPECT_DOUBLE_EQ (c->apu.songPosMs, 40320.0);
+    // Pulse 1, pulse 2, triangle, noise: nothing but the triangle until the wave raises them.
+    const int expected[] = { 0, 0, 15, 0 };
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ (c->apu.layerLevels[v], expected[v]) << v;
 }
