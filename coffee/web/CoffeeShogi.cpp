@@ -73,8 +73,13 @@ juce::WebBrowserComponent::Options makeBrowserOptions (CoffeeShogi& host)
 
 
 CoffeeShogi::CoffeeShogi (float pageZoom)
-    : browser (makeBrowserOptions (*this))
+    : helpersBeforeView (webViewHelperNames (juce::File::getSpecialLocation (juce::File::tempDirectory))),
+      browser (makeBrowserOptions (*this))
 {
+    // In a plug-in WebKit keys the page's data by this web view's new helper name: before the page
+    // loads, its localStorage folder is pointed at a lasting one so the saved game is there next time.
+    linkNewWebViewStorage (helpersBeforeView);
+
     setOpaque (true);
     addAndMakeVisible (browser);
 

@@ -63,6 +63,7 @@ private:
     bool restarting = false;
     bool debugRestartDone = false;
     juce::String startUrl;
+    juce::StringArray helpersBeforeView;   // the web view helpers that ran before this one started
     juce::WebBrowserComponent browser;
 
     static constexpr int probeIntervalMs = 250;

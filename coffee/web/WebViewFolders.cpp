@@ -1,5 +1,7 @@
 #include "coffee/web/WebViewFolders.h"
 
+#include "plugin/Folders.h"
+
 namespace vorna
 {
 bool isWebViewHelperFolderName (const juce::String& name)
@@ -59,5 +61,62 @@ int sweepStaleWebViewFolders()
 {
     return sweepStaleWebViewFolders (juce::File::getSpecialLocation (juce::File::tempDirectory),
                                      { xdgFolder ("XDG_DATA_HOME", ".local/share"), xdgFolder ("XDG_CACHE_HOME", ".cache") });
+}
+
+juce::StringArray webViewHelperNames (const juce::File& temporaryFolder)
+{
+    juce::StringArray names;
+    if (temporaryFolder == juce::File() || ! temporaryFolder.isDirectory())
+        return names;
+    for (const auto& file : temporaryFolder.findChildFiles (juce::File::findFiles, false, "temp_*"))
+        if (isWebViewHelperFolderName (file.getFileName()))
+            names.add (file.getFileName());
+    names.sort (false);
+    return names;
+}
+
+bool linkWebViewStorage (const juce::File& temporaryFolder, const juce::File& dataHome, const juce::String& helperName,
+                         const juce::File& storage)
+{
+    if (temporaryFolder == juce::File() || dataHome == juce::File() || storage == juce::File()
+        || ! isWebViewHelperFolderName (helperName) || ! temporaryFolder.getChildFile (helperName).existsAsFile())
+        return false;
+    const auto folder = dataHome.getChildFile (helperName);
+    const auto local = folder.getChildFile (webViewLocalStorageName);
+    const auto lasting = storage.getChildFile (webViewLocalStorageName);
+    if (folder.isSymbolicLink() || local.isSymbolicLink() || (local.exists() && ! local.isDirectory()))
+        return false;
+    // WebKit makes its folders when the web view starts; the page's own file comes at its first use.
+    if (local.isDirectory() && local.findChildFiles (juce::File::findFilesAndDirectories, false).size() > 0)
+        return false;
+
+    // One running page process per store.
+    for (const auto& other : dataHome.findChildFiles (juce::File::findDirectories, false, "temp_*"))
+    {
+        const auto otherLocal = other.getChildFile (webViewLocalStorageName);
+        if (other != folder && isWebViewHelperFolderName (other.getFileName()) && otherLocal.isSymbolicLink()
+            && temporaryFolder.getChildFile (other.getFileName()).exists() && otherLocal.getLinkedTarget() == lasting)
+            return false;
+    }
+
+    if (! lasting.createDirectory().wasOk() || ! folder.createDirectory().wasOk())
+        return false;
+    if (local.isDirectory() && ! local.deleteFile())
+        return false;
+    return lasting.createSymbolicLink (local, false);
+}
+
+bool linkNewWebViewStorage (const juce::StringArray& helpersBefore)
+{
+    const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::StringArray appeared;
+    for (const auto& name : webViewHelperNames (temporaryFolder))
+        if (! helpersBefore.contains (name))
+            appeared.add (name);
+    const auto settings = getSettingsFolder();
+    if (appeared.size() != 1 || settings == juce::File())
+        return false;
+    return linkWebViewStorage (temporaryFolder, xdgFolder ("XDG_DATA_HOME", ".local/share"), appeared[0],
+                               settings.getChildFile ("WebView2"));
 }
 } // namespace vorna

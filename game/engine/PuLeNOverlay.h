@@ -668,6 +668,8 @@ public:
     void broughtToFront() override;
 
     // The memory-code keypad.
+    /** Opens the memory-code page from the title, empty. */
+    void openCodeEntry();
     void pressCodeKey (float x, float y);
     /** The digit button 0..7 under a game-screen point, -1 none. */
     static int codeKeyAt (float x, float y);

@@ -27,6 +27,13 @@ void PuLeNOverlay::updateCodeEntry (float dt)
     }
 }
 
+void PuLeNOverlay::openCodeEntry()
+{
+    codeEntry = {};
+    screens.codeEntryOpen = true;
+    playButtonBlip();
+}
+
 int PuLeNOverlay::codeKeyAt (float x, float y)
 {
     for (int d = 0; d < 8; ++d)

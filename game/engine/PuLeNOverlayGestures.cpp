@@ -60,6 +60,16 @@ void PuLeNOverlay::playFieldPress (float x, float y)
     }
     if (phase == 7)
     {
+        if (endScreen.memoryCodeShown)
+        {
+            // A tap puts the code away and uncovers the buttons.
+            if (results.resultsDoneClock >= EndScreenState::memoryCodeClosableAfter)
+            {
+                endScreen.memoryCodeShown = false;
+                playButtonBlip();
+            }
+            return;
+        }
         results.tallyFastHold = true;
         results.tallyFastTimer = 0.12f;
         if (isResultsTallyDone() && results.resultsDoneClock >= 0.2f)

@@ -134,5 +134,8 @@ void PuLeNOverlay::setHapticsEnabled (bool on)
     if (! silent)
         writeGameFile (gameRecordFile ("pulen_haptics.txt"), on ? "1\n" : "0\n");
     playButtonBlip();
+    if (on)
+        sendHapticEvent (34, 0.0f);   // a test pulse, so the player feels the switch work
+    repaint();
 }
 } // namespace vorna

@@ -118,6 +118,8 @@ double PuLeNOverlay::silentBonusPoints() const
 void PuLeNOverlay::prepareResults()
 {
     startResultsTally (results, tallyWorld (*this));
+    endScreen.memoryCodeShown = false;
+    endScreen.memoryCodeOffered = false;
 }
 
 void PuLeNOverlay::updateResultsTally (float tdt)
@@ -132,6 +134,13 @@ void PuLeNOverlay::updateResultsTally (float tdt)
     auto w = tallyWorld (*this);
     ConsoleTallySink sink (*this);
     stepResultsTally (results, w, dt, tdt, sink);
+
+    // After a time-out the settled results show the memory code once, over the buttons.
+    if (play.timedOut && ! endScreen.memoryCodeOffered && isResultsTallyDone())
+    {
+        endScreen.memoryCodeShown = true;
+        endScreen.memoryCodeOffered = true;
+    }
 }
 
 void PuLeNOverlay::updateKingLeave (float tdt)

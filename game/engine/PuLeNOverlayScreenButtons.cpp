@@ -261,6 +261,11 @@ void PuLeNOverlay::titleScreenPress (float x, float y)
 
     if (rankingButtonPress (x, y))
         return;
+    if (play.phaseClock > 2.4f && screenbuttons::inTitleCodeButton (x, y))
+    {
+        openCodeEntry();
+        return;
+    }
 
     if (hasProgress())
     {

@@ -11,7 +11,8 @@ namespace vorna
 void PuLeNOverlay::stageTimedOut()
 {
     play.timedOut = true;
-    endScreen.gameOverScore = play.score;
+    // The memory code resumes this stage, so it carries what the player had when it began.
+    endScreen.gameOverScore = rules.stageStartScore;
     resetKingAnimations();
     sendHapticEvent (31, 0.0f);
     enterPhase (6);

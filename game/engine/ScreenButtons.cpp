@@ -38,6 +38,11 @@ bool inTitleStartRow (float x, float y)
     return x > 60.0f && x < 260.0f && y > 254.0f && y < 288.0f;
 }
 
+bool inTitleCodeButton (float x, float y)
+{
+    return inBox (x, y, titleCodeButtonX - 8, titleCodeButtonY - 8, 48, 48);
+}
+
 juce::String sanitizePlayerName (const juce::String& text)
 {
     juce::String out;

@@ -18,6 +18,12 @@ bool inTitleRow (float x, float y, int rowY);
 bool inTitleMapRow (float x, float y);
 bool inTitleStartRow (float x, float y);
 
+/** The title's way to the memory-code page: vevore, who keeps the memory codes, floats as a
+    32 px picture at (titleCodeButtonX, titleCodeButtonY) in the left margin, clear of the title's
+    rows and of the world rank below; its press box is x 8..55, y 396..443. */
+constexpr int titleCodeButtonX = 16, titleCodeButtonY = 404;
+bool inTitleCodeButton (float x, float y);
+
 /** A ranking box of the given size at (left, top), tested on the truncated pointer. */
 bool inBox (float x, float y, int left, int top, int width, int height);
 

@@ -117,11 +117,16 @@ struct ResultsState
     int pressedResultButton = -1;
 };
 
-/** What the end screens show besides the tally: the memory-code panel and the score the game
-    ended with (the panel's code after a time-out). */
+/** What the end screens show besides the tally: the memory-code panel and the score the code
+    carries after a time-out (the score at the stage's start). */
 struct EndScreenState
 {
     bool memoryCodeShown = false;
+    bool memoryCodeOffered = false;   // shown once per results; a tap puts it away for good
     int gameOverScore = 0;
+
+    /** Seconds the settled results wait before a tap may put the code away, so the taps that
+        hurried the tally along do not close it unread. */
+    static constexpr float memoryCodeClosableAfter = 0.6f;
 };
 } // namespace vorna

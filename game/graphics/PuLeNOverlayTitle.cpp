@@ -1,11 +1,14 @@
 // The title screen, the stage intro card and the order presentation (phases 0, 1 and 2).
 
 #include "game/engine/PuLeNOverlay.h"
+#include "game/engine/ScreenButtons.h"
 #include "game/graphics/DrawingKit.h"
 #include "game/graphics/PixelFonts.h"
 #include "game/graphics/PlayHud.h"
 #include "game/graphics/TitleScreen.h"
 #include "game/records/StageRules.h"
+
+#include <cmath>
 
 namespace vorna
 {
@@ -96,6 +99,15 @@ void PuLeNOverlay::drawTitleScreen (juce::Graphics& g)
     }
     if (t > 2.4f && isRankingAvailable())
         drawRankingButton (g, ! ranking.rankingOpened);
+    if (t > 2.4f)
+    {
+        // vevore floats here as on the memory-code page she opens.
+        const float clock = play.gameClock;
+        const float hover = 6.0f * std::abs (std::sin (2.2f * clock));
+        const float left = (float) screenbuttons::titleCodeButtonX, top = (float) screenbuttons::titleCodeButtonY;
+        drawHoverShadow (g, left + 16.0f, top + 34.0f, hover, 6.0f);
+        drawSpriteSquare (g, sprites.vevoreFrames[(int) std::floor (2.5 * clock) % 2], left, top - hover, 32);
+    }
 
     drawBigText (g, "HI-SCORE", 312, 448, 2, frameScheme.red, 2, 0);
     drawBigText (g, scoreText (titleHiScoreShown()).toStdString(), 312, 464, 2, frameScheme.text, 2, 0);

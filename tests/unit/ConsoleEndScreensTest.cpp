@@ -344,11 +344,19 @@ TEST_F (ConsoleEndScreens, MemoryCodePanelShowsTheCodeOfTheStageAndScore)
     }
 }
 
-TEST_F (ConsoleEndScreens, TimeOutRecordsTheGameOverScoreForTheCode)
+TEST_F (ConsoleEndScreens, TimeOutKeepsTheScoreTheStageBeganWithForTheCode)
 {
-    c->play.phase = 4;
-    c->play.score = 123456;
+    c->play.score = 7999;
+    c->startStage (12, true);
+    c->enterPhase (4);
+    c->play.score = 123456;   // what the stage added before the time ran out does not count
     c->stageTimedOut();
     EXPECT_EQ (c->play.phase, 6);
-    EXPECT_EQ (c->endScreen.gameOverScore, 123456);
+    EXPECT_EQ (c->endScreen.gameOverScore, 7999);
+
+    const auto resumed = memorycode::decode (memorycode::codeForResults (c->play.stage, true, c->play.score,
+                                                                         c->endScreen.gameOverScore));
+    ASSERT_TRUE (resumed.has_value());
+    EXPECT_EQ (resumed->stage, 12);
+    EXPECT_EQ (resumed->score, 5000);
 }

@@ -121,10 +121,22 @@ TEST_F (ConsolePairing, HapticsGoThroughTheHookAndTheSwitchIsWritten)
     EXPECT_EQ (events, expected);
     EXPECT_EQ (folder.getChildFile ("pulen_haptics.txt").loadFileAsString(), "0\r\n");
 
+    // Switching on tells the host, records it and sends a test pulse the player can feel.
+    events.clear();
+    console->setHapticsEnabled (true);
+    console->sendHapticEvent (17, 0.0f);
+    const std::vector<std::pair<int, float>> switchedOn { { 35, 1.0f }, { 34, 0.0f }, { 17, 0.0f } };
+    EXPECT_EQ (events, switchedOn);
+    EXPECT_EQ (folder.getChildFile ("pulen_haptics.txt").loadFileAsString(), "1\r\n");
+
+    // The silent copy still reports the switch itself, but sends no pulse and writes no file.
+    console->setHapticsEnabled (false);
+    events.clear();
     console->silent = true;
     console->setHapticsEnabled (true);
     console->sendHapticEvent (17, 0.0f);
-    EXPECT_EQ (events.back(), std::make_pair (35, 1.0f));
+    const std::vector<std::pair<int, float>> silentOn { { 35, 1.0f } };
+    EXPECT_EQ (events, silentOn);
     EXPECT_EQ (folder.getChildFile ("pulen_haptics.txt").loadFileAsString(), "0\r\n");
 }
 

@@ -54,3 +54,102 @@ TEST (WebViewFolders, OnlyFoldersOfEndedWebViewsGo)
     EXPECT_EQ (sweepStaleWebViewFolders (juce::File(), { data }), 0);
     EXPECT_TRUE (data.getChildFile (ended).isDirectory());
 }
+
+namespace
+{
+/** A temporary folder with helpers, the user's data folder and the lasting storage, as a page
+    host sees them. */
+struct LinkedStorageFolders
+{
+    juce::File base = test::makeTempFolder ("storage");
+    juce::File temp = base.getChildFile ("tmp"), data = base.getChildFile ("share");
+    juce::File storage = base.getChildFile ("settings/WebView2");
+
+    LinkedStorageFolders()
+    {
+        temp.createDirectory();
+        data.createDirectory();
+    }
+    /** A web view starts: its helper appears and WebKit makes its data folder. */
+    void startView (const juce::String& name)
+    {
+        temp.getChildFile (name).create();
+        data.getChildFile (name).getChildFile ("storage/salt").create();
+    }
+    void endView (const juce::String& name) { temp.getChildFile (name).deleteFile(); }
+    juce::File pageFile (const juce::String& name) const
+    {
+        return data.getChildFile (name).getChildFile ("localstorage/juce_juce.backend_0.localstorage");
+    }
+};
+} // namespace
+
+TEST (WebViewFolders, EachOpeningFindsWhatThePageStoredBefore)
+{
+    LinkedStorageFolders f;
+    const juce::String first = "temp_1a_juce_linux_subprocess", second = "temp_2b_juce_linux_subprocess";
+
+    // First opening: the page's localStorage folder leads to the lasting one, where WebKit writes.
+    f.startView (first);
+    ASSERT_TRUE (linkWebViewStorage (f.temp, f.data, first, f.storage));
+    EXPECT_TRUE (f.data.getChildFile (first).getChildFile ("localstorage").isSymbolicLink());
+    ASSERT_TRUE (f.pageFile (first).replaceWithText ("saved game"));
+
+    // The window closes; the next opening sweeps the ended view's folder, link and all, but not
+    // what the link led to, and its own page finds the saved game.
+    f.endView (first);
+    f.startView (second);
+    EXPECT_EQ (sweepStaleWebViewFolders (f.temp, { f.data }), 1);
+    EXPECT_FALSE (f.data.getChildFile (first).exists());
+    EXPECT_EQ (f.storage.getChildFile ("localstorage/juce_juce.backend_0.localstorage").loadFileAsString(), "saved game");
+    ASSERT_TRUE (linkWebViewStorage (f.temp, f.data, second, f.storage));
+    EXPECT_EQ (f.pageFile (second).loadFileAsString(), "saved game");
+
+    // A running view's folder and link stay through a sweep.
+    EXPECT_EQ (sweepStaleWebViewFolders (f.temp, { f.data }), 0);
+    EXPECT_TRUE (f.data.getChildFile (second).getChildFile ("localstorage").isSymbolicLink());
+}
+
+TEST (WebViewFolders, StorageIsLinkedOnlyWhereNothingElseHoldsIt)
+{
+    LinkedStorageFolders f;
+    const juce::String running = "temp_aa_juce_linux_subprocess", other = "temp_bb_juce_linux_subprocess",
+                       inUse = "temp_cc_juce_linux_subprocess", empty = "temp_dd_juce_linux_subprocess";
+    for (const auto& name : { running, other, inUse, empty })
+        f.startView (name);
+
+    // The page already stored something in its own folder: that store stays.
+    ASSERT_TRUE (f.pageFile (inUse).create());
+    EXPECT_FALSE (linkWebViewStorage (f.temp, f.data, inUse, f.storage));
+    EXPECT_TRUE (f.pageFile (inUse).existsAsFile());
+    EXPECT_FALSE (f.data.getChildFile (inUse).getChildFile ("localstorage").isSymbolicLink());
+
+    // No helper of that name, or not a helper's name, or no folders: nothing.
+    EXPECT_FALSE (linkWebViewStorage (f.temp, f.data, "temp_ee_juce_linux_subprocess", f.storage));
+    EXPECT_FALSE (linkWebViewStorage (f.temp, f.data, "someapp", f.storage));
+    EXPECT_FALSE (linkWebViewStorage (f.temp, juce::File(), running, f.storage));
+    EXPECT_FALSE (linkWebViewStorage (f.temp, f.data, running, juce::File()));
+    EXPECT_FALSE (f.storage.exists());
+
+    // Two page processes never share the store: a second running web view keeps its own.
+    EXPECT_TRUE (linkWebViewStorage (f.temp, f.data, running, f.storage));
+    EXPECT_FALSE (linkWebViewStorage (f.temp, f.data, other, f.storage));
+    EXPECT_FALSE (f.data.getChildFile (other).getChildFile ("localstorage").exists());
+    // Once the first has ended, the store is free again; an empty localStorage folder that WebKit
+    // made is replaced.
+    f.endView (running);
+    f.data.getChildFile (empty).getChildFile ("localstorage").createDirectory();
+    EXPECT_TRUE (linkWebViewStorage (f.temp, f.data, empty, f.storage));
+    EXPECT_TRUE (f.data.getChildFile (empty).getChildFile ("localstorage").isSymbolicLink());
+}
+
+TEST (WebViewFolders, HelperNamesInTheTemporaryFolder)
+{
+    LinkedStorageFolders f;
+    f.temp.getChildFile ("temp_2_juce_linux_subprocess").create();
+    f.temp.getChildFile ("temp_1_juce_linux_subprocess").create();
+    f.temp.getChildFile ("temp_other").create();
+    f.temp.getChildFile ("temp_3_juce_linux_subprocess").createDirectory();
+    EXPECT_EQ (webViewHelperNames (f.temp), juce::StringArray ({ "temp_1_juce_linux_subprocess", "temp_2_juce_linux_subprocess" }));
+    EXPECT_TRUE (webViewHelperNames (juce::File()).isEmpty());
+}

@@ -80,14 +80,16 @@ const RegisterGalleryPage resultsRecord ("end-results-record", [] {
         3.0f, tallyDone);
 });
 
+// The settled results of a time-out bring up the memory code; a tap puts it away.
 const RegisterGalleryPage gameOverPage ("end-results-game-over", [] {
-    return endOfStage (37, timeUp, 3.0f, tallyDone);
+    return endOfStage (37, timeUp, 3.0f, [] (PuLeNOverlay& c) {
+        tallyDone (c);
+        c.pointerDown (160.0f, 100.0f);
+        c.pointerUp (160.0f, 100.0f);
+    });
 });
 
 const RegisterGalleryPage memoryCodePage ("end-results-memory-code", [] {
-    return endOfStage (37, timeUp, 3.0f, [] (PuLeNOverlay& c) {
-        tallyDone (c);
-        c.endScreen.memoryCodeShown = true;
-    });
+    return endOfStage (37, timeUp, 3.0f, tallyDone);
 });
 } // namespace

@@ -152,7 +152,27 @@ juce::Image shareExport (int style)
     return c->renderShareCardImage();
 }
 
+// A first title and one with every row (CONTINUE, MAP, MEMORIES, PRACTICE, the trophy), both with
+// the memory-code button (vevore, bottom left); then the code page a tap on it opens.
+juce::Image titleControls()
+{
+    std::vector<juce::Image> frames;
+    auto first = makeConsole();
+    frames.push_back (frameOf (*first, 0, 3.0f, 0.3f));
+    auto c = makeConsole();
+    c->records.stageStars.fill (1);
+    for (const char* seen : { "story10", "tip_stack" })
+        c->story.addSeen (seen);
+    frames.push_back (frameOf (*c, 0, 3.0f, 1.0f));
+    c->titleInputGuardMs = 0.0;
+    c->pointerDown (32.0f, 420.0f);
+    c->pointerUp (32.0f, 420.0f);
+    frames.push_back (frameOf (*c, 0, 3.0f, 1.0f));
+    return gallery::contactSheet (frames, 3);
+}
+
 const RegisterGalleryPage titlePage ("game-title", [] { return titleModes(); });
+const RegisterGalleryPage titleControlsPage ("game-title-controls", [] { return titleControls(); });
 const RegisterGalleryPage logoPage ("game-title-logo", [] { return logoZoom(); });
 const RegisterGalleryPage introPage ("game-stage-intro", [] { return stageIntro(); });
 const RegisterGalleryPage cardPage ("game-share-card", [] { return shareCards(); });

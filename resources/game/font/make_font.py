@@ -7,8 +7,9 @@ Writes, byte for byte the same on every run:
   resources/game/embed/PuLeN-DOT.otf    the typeface (CFF outlines, 1000 units per em)
   game/graphics/GlyphTables.cpp         the base, Chinese, Korean and Spanish glyph tables
 With --out both files go into DIR instead (the reproducibility test compares them with the tree).
-With --check nothing is written: it lists every character of the scene scripts that no glyph covers
-and exits with status 1 when there is one. With --verify it builds both files into a temporary
+With --check nothing is written: it lists every character of the scene scripts and of the game's
+code (its text tables and the painters' string literals, in all five languages) that no glyph
+covers, and exits with status 1 when there is one. With --verify it builds both files into a temporary
 folder and exits with status 1 unless they equal the tree's byte for byte.
 
 Every glyph is a 10 x 13 grid of square pixels 100 units wide: pixel (row j, column k) covers
@@ -257,21 +258,143 @@ def script_chars(lang):
     return sorted({ord(c) for c in script_text(lang) if ord(c) >= 0x20 and c not in '\ufeff'})
 
 
-def tables(glyphs):
+# ---------------------------------------------------------------------------------------------
+# Texts the code draws: every string literal of the game's sources (the interface-text table of
+# five languages, the painters' words, the scene code's lines). Comments are skipped; literals
+# that are never drawn only add characters that have glyphs anyway.
+
+CODE_FOLDER = 'game'
+CODE_SKIP = {'GlyphTables.cpp'}  # generated from the glyphs themselves
+SIMPLE_ESCAPES = {'n': 10, 't': 9, 'r': 13, 'a': 7, 'b': 8, 'f': 12, 'v': 11, '\\': 92, '"': 34,
+                  "'": 39, '?': 63}
+
+
+def cpp_string_literals(src):
+    """(offset, bytes) of each string literal of a C++ source, escapes decoded; adjacent pieces
+    stay apart, which is safe because a character's UTF-8 bytes are never split between them."""
+    out = []
+    i, n = 0, len(src)
+    while i < n:
+        c = src[i]
+        if src.startswith('//', i):
+            j = src.find('\n', i)
+            i = n if j < 0 else j
+        elif src.startswith('/*', i):
+            j = src.find('*/', i + 2)
+            i = n if j < 0 else j + 2
+        elif c == "'":
+            if i > 0 and (src[i - 1].isalnum() or src[i - 1] == '_'):
+                i += 1  # a digit separator (1'000) or a prefix's quote is not a character literal
+                continue
+            j = i + 1
+            while j < n and src[j] != "'":
+                j += 2 if src[j] == '\\' else 1
+            i = j + 1
+        elif c == '"':
+            k = i
+            while k > 0 and (src[k - 1].isalnum() or src[k - 1] == '_'):
+                k -= 1
+            if src[k:i].endswith('R'):
+                opening = src.index('(', i)
+                delimiter = src[i + 1:opening]
+                end = src.index(')' + delimiter + '"', opening)
+                out.append((i, src[opening + 1:end].encode('utf-8')))
+                i = end + len(delimiter) + 2
+                continue
+            j = i + 1
+            buf = bytearray()
+            while src[j] != '"':
+                if src[j] != '\\':
+                    buf += src[j].encode('utf-8')
+                    j += 1
+                    continue
+                e = src[j + 1]
+                if e == 'x':
+                    h = j + 2
+                    while h < n and src[h] in '0123456789abcdefABCDEF':
+                        h += 1
+                    buf.append(int(src[j + 2:h], 16) & 0xFF)
+                    j = h
+                elif e in 'uU':
+                    digits = 4 if e == 'u' else 8
+                    buf += chr(int(src[j + 2:j + 2 + digits], 16)).encode('utf-8')
+                    j += 2 + digits
+                elif e in '01234567':
+                    h = j + 1
+                    while h < j + 4 and src[h] in '01234567':
+                        h += 1
+                    buf.append(int(src[j + 1:h], 8) & 0xFF)
+                    j = h
+                else:
+                    buf.append(SIMPLE_ESCAPES.get(e, ord(e)))
+                    j += 2
+            out.append((i, bytes(buf)))
+            i = j + 1
+        else:
+            i += 1
+    return out
+
+
+def code_texts():
+    """{code point: first place it is drawn from ("file:line")} over the game's sources."""
+    places = {}
+    top = os.path.join(ROOT, CODE_FOLDER)
+    for folder, dirs, files in os.walk(top):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(('.cpp', '.h')) or name in CODE_SKIP:
+                continue
+            path = os.path.join(folder, name)
+            src = open(path, encoding='utf-8').read()
+            for offset, data in cpp_string_literals(src):
+                where = '%s:%d' % (os.path.relpath(path, ROOT), src.count('\n', 0, offset) + 1)
+                try:
+                    text = data.decode('utf-8')
+                except UnicodeDecodeError:
+                    raise ValueError('%s: a string literal that is not UTF-8' % where)
+                for ch in text:
+                    if ord(ch) >= 0x20 and ch != '\ufeff':
+                        places.setdefault(ord(ch), where)
+    return places
+
+
+def is_chinese_han(cp):
+    if not (0x3400 <= cp <= 0x9FFF):
+        return False
+    try:
+        chr(cp).encode('gb2312')
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+def is_hangul(cp):
+    return 0xAC00 <= cp <= 0xD7A3 or 0x3131 <= cp <= 0x318E
+
+
+def tables(glyphs, code=None):
+    code = code_texts() if code is None else code
     base = base_set()
     in_base = set(base)
-    zh = sorted(set(ZH_FIXED) | {c for c in script_chars('zh') if c not in in_base and c in glyphs})
-    ko = sorted(set(KO_FIXED) | {c for c in script_chars('ko') if c not in in_base and c in glyphs})
+    zh_code = {c for c in code if is_chinese_han(c)}
+    ko_code = {c for c in code if is_hangul(c)}
+    zh = sorted(set(ZH_FIXED) | {c for c in set(script_chars('zh')) | zh_code if c not in in_base and c in glyphs})
+    ko = sorted(set(KO_FIXED) | {c for c in set(script_chars('ko')) | ko_code if c not in in_base and c in glyphs})
     return {'base': base, 'zh': zh, 'ko': ko, 'es': ES_FIXED}
 
 
-def missing(glyphs):
-    """Script characters that neither a table nor the typeface can show."""
+def missing(glyphs, code=None):
+    """Characters of the scripts and of the code's texts that neither a table nor the typeface
+    can show: {source: [code points]}, and the place of each code character."""
+    code = code_texts() if code is None else code
     out = {}
     for lang in SCRIPTS:
         lack = [c for c in script_chars(lang) if c not in glyphs]
         if lack:
             out[lang] = lack
+    lack = sorted(c for c in code if c not in glyphs)
+    if lack:
+        out['code'] = lack
     return out
 
 
@@ -425,14 +548,15 @@ def main():
     args = ap.parse_args()
 
     glyphs = all_glyphs()
-    lack = missing(glyphs)
-    for lang, cps in lack.items():
-        print('%s: %d characters without a glyph: %s' % (lang, len(cps), ''.join(chr(c) for c in cps)))
-        print('    ' + ' '.join('U+%04X' % c for c in cps))
+    code = code_texts()
+    lack = missing(glyphs, code)
+    for source, cps in lack.items():
+        print('%s: %d characters without a glyph: %s' % (source, len(cps), ''.join(chr(c) for c in cps)))
+        print('    ' + ' '.join('U+%04X' % c + (' (%s)' % code[c] if source == 'code' else '') for c in cps))
     if args.check:
         return 1 if lack else 0
 
-    t = tables(glyphs)
+    t = tables(glyphs, code)
     if args.verify:
         import filecmp
         import tempfile
