@@ -392,8 +392,9 @@ bool PuLeNOverlay::isUnlockedAheadStage (int stage) const
 
 void PuLeNOverlay::returnToTitle()
 {
+    // The album's replay of the board scene plays stage 256 but is no place to continue from.
     if (! screens.sceneActive && play.phase >= 2 && ! isUnlockedAheadStage (play.stage) && ! play.timeAttack
-        && play.lesson < 0 && ! play.replayMode)
+        && play.lesson < 0 && ! boardSceneReplayRunning() && ! play.replayMode)
     {
         recordContinueStage (stageToContinue());
     }
@@ -403,11 +404,20 @@ void PuLeNOverlay::returnToTitle()
         play.score = 0;
         play.stage = 1;
     }
+    if (play.timeAttack)
+    {
+        rules.timeAttackClock = 0.0f;
+        timeAttackRun.timeAttackTotal = 0.0f;
+    }
     resetLessonState();
     play.timeAttack = false;
     play.lesson = -1;
     play.replayMode = false;
     screens.rankingOpen = false;
+    rankingScreen.nameEntryOpen = false;
+    timeAttackResult.panelShown = false;
+    rankingPressedId = -1;
+    rankingScreen.nameKeyPressed = -1;
 
     screens.sceneActive = false;
     scenePlayback = ScenePlayback();
@@ -419,11 +429,18 @@ void PuLeNOverlay::returnToTitle()
     yesNo.answer = -1;
     screens.mapOpen = false;
 
+    // A roulette left spinning must not go on to open a stage and save the story on the title.
+    roulette = RouletteState();
+    apu.clearEvents();
+    results.openedStageCleared = false;
+
     ending = EndingState();
     finale = FinaleState();
     syncStoryScreens();
     screens.memoriesOpen = false;
     screens.shareCardOpen = false;
+    shareCard.flash = -1.0f;
+    shareCard.savedTime = -1.0f;
     releaseHolds();
     screens.mapCursor = -1;
     screens.stageWindowIndex = -1;
