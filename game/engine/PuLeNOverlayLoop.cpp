@@ -92,8 +92,10 @@ void PuLeNOverlay::tick (double nowMs)
         }
     }
 
+    // Only the screen and a margin for what is drawn just outside it; the rest of the component
+    // repaints when something there changes.
     if (repaintScreen)
-        repaint();
+        repaint (screenRect().expanded (48).getIntersection (getLocalBounds()));
 }
 
 void PuLeNOverlay::update (float dt)

@@ -334,6 +334,63 @@ TEST_F (ConsoleLoop, LettingGoClearsTheRankingScreensPressedControls)
     EXPECT_EQ (c->rankingScreen.nameKeyPressed, -1);
 }
 
+namespace
+{
+/** Stands in for a cached image to see, without a window, what a repaint asks for. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        whole = true;
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    bool whole = false;
+    juce::RectangleList<int> areas;
+};
+} // namespace
+
+TEST_F (ConsoleLoop, TheTickRepaintsTheScreenAndItsMarginOnly)
+{
+    struct Row
+    {
+        bool bare;
+        int width, height;
+    };
+    // A roomy plain host keeps the whole margin; the bare window's edges clip it.
+    for (const auto& row : { Row { false, 1000, 900 }, Row { true, 420, 480 } })
+    {
+        auto c = makeConsole();
+        c->shell.bareWindowMode = row.bare;
+        c->shell.clockAvailable = false;
+        c->setBounds (0, 0, row.width, row.height);
+        c->setVisible (true);
+        auto* recorder = new RepaintRecorder();
+        c->setCachedComponentImage (recorder);   // the component owns it
+
+        for (const int phase : { 0, 6 })
+        {
+            c->enterPhase (phase);
+            recorder->whole = false;
+            recorder->areas.clear();
+            tickFor (*c, 0.1);
+            const auto screen = c->screenRect();
+            const auto expected = screen.expanded (48).getIntersection (c->getLocalBounds());
+            EXPECT_FALSE (recorder->whole) << row.width << " phase " << phase;
+            EXPECT_EQ (recorder->areas.getBounds(), expected) << row.width << " phase " << phase;
+            EXPECT_TRUE (recorder->areas.getBounds().contains (screen));
+        }
+    }
+}
+
 TEST_F (ConsoleLoop, SilentConsoleWritesNoFileEvenWhenLoadersWouldMigrate)
 {
     ASSERT_TRUE (folder.getChildFile ("pulen_stars.txt").replaceWithText ("3333"));
