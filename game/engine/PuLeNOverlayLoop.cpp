@@ -294,6 +294,8 @@ void PuLeNOverlay::enterPhase (int newPhase)
         saveRescueCounts (records, silent);
 
     const int oldPhase = play.phase;
+    if (newPhase != 3)
+        releaseOpeningCells();
     play.phase = newPhase;
     finale.active = false;
     syncStoryScreens();
