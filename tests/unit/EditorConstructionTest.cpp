@@ -299,7 +299,7 @@ TEST_F (EditorTest, DestroyedDuringTheDiagnosticsDelayWithWorkPending)
     webViewChecks = 0;
     {
         auto editor = makeEditor();
-        EXPECT_EQ (webViewChecks, 1);
+        EXPECT_EQ (webViewChecks, 0) << "the switch asks only once its delay has passed";
 
         // A posted power click and an open text field go down with the editor.
         bool clicked = false;
