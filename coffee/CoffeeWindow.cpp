@@ -225,7 +225,19 @@ std::atomic<WebViewCheck> webViewCheck { nullptr };
 bool isWebViewAvailable()
 {
     const auto check = webViewCheck.load();
-    return check != nullptr ? check() : webKitCanLoad();
+    return check != nullptr ? check() : webKitCheckResult (webViewAnswerWaitMs).value_or (false);
+}
+
+void startWebViewCheck()
+{
+    if (webViewCheck.load() == nullptr)
+        startWebKitCheck();
+}
+
+std::optional<bool> webViewCheckAnswer()
+{
+    const auto check = webViewCheck.load();
+    return check != nullptr ? std::optional<bool> (check()) : webKitCheckResult (0);
 }
 
 void setWebViewCheck (WebViewCheck check) noexcept { webViewCheck.store (check); }

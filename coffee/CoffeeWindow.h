@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vorna
@@ -101,8 +102,19 @@ public:
 };
 
 /** Whether the coffee-break page can be shown: WebKitGTK's libraries load (asked once per
-    process, in a child process, so this process never loads GTK just to ask). */
+    process, in a child process, so this process never loads GTK just to ask). The answer
+    comes from the background check (startWebViewCheck); while that has not answered, this
+    waits for it at most webViewAnswerWaitMs and then says no, so a click never hangs on it. */
 bool isWebViewAvailable();
+
+/** Starts the web-view check in the background (the editor does when it opens); nothing while
+    a replacement check is set. */
+void startWebViewCheck();
+
+/** The answer when it is known (the replacement's at once), empty while the check runs. */
+std::optional<bool> webViewCheckAnswer();
+
+inline constexpr int webViewAnswerWaitMs = 250;
 
 /** Replaces the web-view check (tests); nullptr restores the real one. */
 using WebViewCheck = bool (*)();

@@ -25,6 +25,22 @@ constexpr float knobDoubleClickValues[11] = { noValue, 100.0f, 0.0f, 20.0f, 0.0f
 
 constexpr const char* useCaseCaptions[5] = { "VOX", "LESS VOX", "LEAD1", "LEAD2", "STRINGS" };
 constexpr int useCaseIndices[5] = { 3, 4, 6, 7, 5 };
+
+// The diagnostics switch opens the window only over a web view; a check still running when the
+// delay ends is asked again a little later instead of being waited for.
+constexpr int coffeeDebugRecheckMs = 250;
+void openCoffeeWindowForDebugWhenChecked (juce::Component::SafePointer<VORNAEditor> editor, int delayMs)
+{
+    juce::Timer::callAfterDelay (delayMs, [editor] {
+        if (editor == nullptr)
+            return;
+        const auto available = vorna::webViewCheckAnswer();
+        if (! available.has_value())
+            openCoffeeWindowForDebugWhenChecked (editor, coffeeDebugRecheckMs);
+        else if (*available)
+            editor->openCoffeeWindowForDebug();
+    });
+}
 } // namespace
 
 VORNAEditor::VORNAEditor (VORNAProcessor& p)
@@ -269,13 +285,10 @@ VORNAEditor::VORNAEditor (VORNAProcessor& p)
     addAndMakeVisible (*flameOverlay);
     flameOverlay->setBounds (0, 0, vorna::designWidth, 224);
 
-    if (vorna::isShogiDebug() && vorna::isWebViewAvailable())
-    {
-        juce::Timer::callAfterDelay (coffeeDebugDelayMs, [safe = juce::Component::SafePointer<VORNAEditor> (this)] {
-            if (safe != nullptr)
-                safe->openCoffeeWindowForDebug();
-        });
-    }
+    // Answered off the message thread long before a click asks for it.
+    vorna::startWebViewCheck();
+    if (vorna::isShogiDebug())
+        openCoffeeWindowForDebugWhenChecked (this, coffeeDebugDelayMs);
 }
 
 VORNAEditor::~VORNAEditor()

@@ -1,9 +1,12 @@
 #include "coffee/web/WebViewProbe.h"
 
 #include <juce_LinuxSubprocessHelperBinaryData.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace vorna
@@ -31,17 +34,59 @@ bool runsAsExecutable()
     return module == self;
 }
 
+std::atomic<bool> executableAnswersProbe { false };
+
 bool runChild (const juce::StringArray& arguments, int timeoutMs)
 {
     juce::ChildProcess child;
     if (! child.start (arguments, 0))
         return false;
-    if (! child.waitForProcessToFinish (timeoutMs))
+    // Polled like waitForProcessToFinish, but a background check that is told to stop (JUCE's
+    // shutdown) ends the child at once instead of holding the shutdown for the whole timeout.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (child.isRunning())
     {
-        child.kill();
-        return false;
+        if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounterHiRes() >= deadline)
+        {
+            child.kill();
+            return false;
+        }
+        juce::Thread::sleep (2);
     }
     return child.getExitCode() == 0;
+}
+
+//==============================================================================
+constexpr int unknownAnswer = -1;
+std::atomic<int> knownAnswer { unknownAnswer };   // -1 unknown, 0 no, 1 yes
+juce::WaitableEvent answerArrived { true };
+
+/** Probes JUCE's libraries once, off the message thread. */
+class WebKitCheckThread final : public juce::Thread, private juce::DeletedAtShutdown
+{
+public:
+    WebKitCheckThread() : juce::Thread ("VORNA web view check") {}
+    ~WebKitCheckThread() override;
+
+    void run() override
+    {
+        const bool loads = probeWebViewInChild (webViewLibraryEntries());
+        if (threadShouldExit())
+            return;   // cut short: a false here would only mean the child was killed
+        knownAnswer.store (loads ? 1 : 0);
+        answerArrived.signal();
+    }
+};
+
+std::mutex checkMutex;
+WebKitCheckThread* checkThread = nullptr;   // guarded by checkMutex
+
+WebKitCheckThread::~WebKitCheckThread()
+{
+    stopThread (10000);
+    const std::lock_guard<std::mutex> hold (checkMutex);
+    if (checkThread == this)
+        checkThread = nullptr;
 }
 } // namespace
 
@@ -58,6 +103,8 @@ bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs)
         return false;
     if (runsAsExecutable())
     {
+        if (! executableAnswersProbe.load())
+            return false;
         juce::StringArray arguments { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
                                       webViewProbeArgument };
         arguments.addArray (entries);
@@ -78,10 +125,40 @@ bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs)
     return runChild (arguments, timeoutMs);
 }
 
+void startWebKitCheck()
+{
+    if (knownAnswer.load() != unknownAnswer)
+        return;
+    const std::lock_guard<std::mutex> hold (checkMutex);
+    if (checkThread == nullptr)
+        checkThread = new WebKitCheckThread();   // deleted at JUCE's shutdown
+    if (! checkThread->isThreadRunning() && knownAnswer.load() == unknownAnswer)
+        checkThread->startThread();
+}
+
+std::optional<bool> webKitCheckResult (int waitMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + waitMs;
+    for (;;)
+    {
+        if (const auto answer = knownAnswer.load(); answer != unknownAnswer)
+            return answer == 1;
+        startWebKitCheck();
+        const double left = waitMs < 0 ? 50.0 : std::min (50.0, deadline - juce::Time::getMillisecondCounterHiRes());
+        if (left <= 0.0)
+            return std::nullopt;
+        answerArrived.wait (left);
+    }
+}
+
 bool webKitCanLoad()
 {
-    static const bool answer = probeWebViewInChild (webViewLibraryEntries());
-    return answer;
+    return webKitCheckResult (-1).value_or (false);
+}
+
+void setExecutableAnswersWebViewProbe (bool answers)
+{
+    executableAnswersProbe.store (answers);
 }
 
 void runWebViewProbe (int numEntries, const char* const* entries)

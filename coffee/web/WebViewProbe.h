@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace vorna
 {
 /** The libraries JUCE's Linux web view opens at run time, as probe entries. An entry is met when
@@ -14,11 +16,25 @@ juce::StringArray webViewLibraryEntries();
     hands the arguments to runWebViewProbe (see webViewProbeArgument). False on any failure. */
 bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs = 15000);
 
-/** The answer for JUCE's libraries, probed once per process. */
+/** Starts probing JUCE's libraries on a background thread, unless the answer is known or a probe
+    runs already. The probe runs once per process; JUCE's shutdown stops one still running. */
+void startWebKitCheck();
+
+/** The answer for JUCE's libraries, waiting at most waitMs for the background probe (started
+    here when nothing started it); a negative wait waits as long as the probe takes. Empty
+    when the answer is not known by then. */
+std::optional<bool> webKitCheckResult (int waitMs);
+
+/** The answer for JUCE's libraries, probed once per process (waits for the probe). */
 bool webKitCanLoad();
 
 /** First argument of an executable started as the probe's child. */
 inline constexpr const char* webViewProbeArgument = "--vorna-webview-probe";
+
+/** Declares that this executable's main hands webViewProbeArgument to runWebViewProbe, so the
+    probe may start the executable itself as its child. Another executable that links the
+    product is never started with arguments it does not know: its probe answers false. */
+void setExecutableAnswersWebViewProbe (bool answers);
 
 /** The child's side: loads every entry and ends the process at once with 0 when all load, 3
     otherwise (it never returns). */

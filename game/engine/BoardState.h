@@ -69,6 +69,13 @@ struct BoardState
     float pointerX = 0.0f, pointerY = 0.0f;
 
     juce::Random rng;
+    /** The opening's placements draw from a stream of their own, seeded by the stage setup from
+        the play generator's state, so wandering pieces' draws (which follow the frame timing)
+        never move where the next piece appears. */
+    juce::Random placementRng;
+    /** The opening's cells are dealt when it starts and held (the piece's id in the cell) until
+        their pieces come in, so a piece that wanders meanwhile never takes one. */
+    bool openingDealt = false;
     std::vector<Footprint> footprints;
     float spriteSaturation = 1.0f;
     bool greySprites = false;

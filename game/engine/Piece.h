@@ -49,5 +49,6 @@ struct Piece
     float chaserLife = 0.0f, chaserAppear = 0.0f, chaserAttackClock = 0.0f, chaserRecoilClock = 0.0f, chaserCooldown = 0.0f;
     int32_t chaserState = 0;        // 0 hunting, 1 attacking, 2 recoiling
     int32_t chaserTarget = -1;
+    int32_t openingCell = -1;       // board index the dealt opening holds for it until it comes in, -1 none
 };
 } // namespace vorna

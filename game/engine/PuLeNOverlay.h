@@ -697,6 +697,12 @@ public:
     void prepareResults();
     void updateResultsTally (float dt);
     void advancePiecesAppearing (float dt);
+    /** Whether phase 3 brings the piece in (placing it when its appear time comes). */
+    bool comesInWithTheOpening (const Piece& p) const;
+    /** Deals the cells of the pieces the opening brings in and holds them (once per opening). */
+    void dealOpening();
+    /** Frees the held cells of pieces the opening did not bring in. */
+    void releaseOpeningCells();
     int pieceCount() const;
     bool boardSceneRunning() const;
     void startBoardScene (int mode);
@@ -840,6 +846,8 @@ public:
     bool randomFreeCell (int& col, int& row);
     bool findFreeCell (float x, float y, int& col, int& row, bool preferOpen) const;
     bool respawnPiece (Piece& p);
+    /** Puts the piece on a free cell drawn from the given generator. */
+    bool respawnPiece (Piece& p, juce::Random& random);
     void grabPiece (int index);
     void dropHeldPiece();
     void grabGroup (int index);

@@ -15,6 +15,8 @@ namespace
 {
     int32_t& cellAt (board::Cells& cells, int col, int row) { return cells[(size_t) board::index (col, row)]; }
     using board::releaseCell;
+    /** Sets the placement stream apart from the play generator's own next draws. */
+    constexpr juce::int64 placementSeedMix = 0x2F1A5E3D9C4BLL;
 }
 
 //==============================================================================
@@ -52,16 +54,30 @@ bool PuLeNOverlay::randomFreeCell (int& col, int& row)
     return vorna::randomFreeCell (board.cells, kingCover(), board.rng, col, row);
 }
 
+bool PuLeNOverlay::respawnPiece (Piece& p)
+{
+    return respawnPiece (p, board.rng);
+}
+
 bool PuLeNOverlay::findFreeCell (float x, float y, int& col, int& row, bool preferOpen) const
 {
     return vorna::findFreeCell (board.cells, kingCover(), x, y, preferOpen, col, row);
 }
 
-bool PuLeNOverlay::respawnPiece (Piece& p)
+bool PuLeNOverlay::respawnPiece (Piece& p, juce::Random& random)
 {
     int col = 0, row = 0;
-    if (! randomFreeCell (col, row))
+    const int held = p.openingCell;
+    p.openingCell = -1;
+    if (held >= 0 && held < board::size * board::size && board.cells[(size_t) held] == p.id)
+    {
+        col = held / board::size;
+        row = held % board::size;
+    }
+    else if (! vorna::randomFreeCell (board.cells, kingCover(), random, col, row))
+    {
         return false;
+    }
     clearPieceCells (p);
     p.col = col;
     p.row = row;
@@ -70,7 +86,7 @@ bool PuLeNOverlay::respawnPiece (Piece& p)
     p.moveProgress = 0.0f;
     p.onBoard = true;
     p.moving = false;
-    p.idleTimer = board.rng.nextFloat() * 0.4f;
+    p.idleTimer = random.nextFloat() * 0.4f;
     cellAt (board.cells, col, row) = p.id;
     p.x = board::centreX (col);
     p.y = board::centreY (row);
@@ -244,8 +260,11 @@ void PuLeNOverlay::setupStage()
 
     const int n = worldStage (play.stage);
     play.orderKinds = play.lesson >= 0 ? lessonOrderKinds() : buildOrderKinds (play.stage, board.rng);
+    // Derived without a draw, so the play generator keeps the sequence the stage rules give it.
+    board.placementRng.setSeed (board.rng.getSeed() ^ placementSeedMix);
 
     board.orderSlots.clear();
+    board.openingDealt = false;
     board.pieces.clear();
     board.onis.clear();
     board.groups.clear();
@@ -366,15 +385,50 @@ int PuLeNOverlay::pieceCount() const
     return (int) board.pieces.size();
 }
 
-void PuLeNOverlay::advancePiecesAppearing (float dt)
+bool PuLeNOverlay::comesInWithTheOpening (const Piece& p) const
 {
+    // Before a board scene only the opening pieces come in; otherwise every piece does.
+    return ! p.visible && ! p.gone && (p.spawned || ! play.boardScenePending) && ! p.respawnPending;
+}
+
+void PuLeNOverlay::dealOpening()
+{
+    // Lessons place their pieces by their own rules.
+    if (board.openingDealt || play.lesson >= 0)
+        return;
+    board.openingDealt = true;
+    const auto cover = kingCover();
     for (auto& p : board.pieces)
     {
-        // Before a board scene only the opening pieces come in; otherwise every piece does.
-        if (! p.visible && ! p.gone && (p.spawned || ! play.boardScenePending) && ! p.respawnPending
-            && p.appearTime <= play.phaseClock)
+        int col = 0, row = 0;
+        if (! comesInWithTheOpening (p) || ! vorna::randomFreeCell (board.cells, cover, board.placementRng, col, row))
+            continue;
+        p.openingCell = board::index (col, row);
+        cellAt (board.cells, col, row) = p.id;
+    }
+}
+
+void PuLeNOverlay::releaseOpeningCells()
+{
+    if (! board.openingDealt)
+        return;
+    board.openingDealt = false;
+    for (auto& p : board.pieces)
+    {
+        if (p.openingCell >= 0 && p.openingCell < board::size * board::size && board.cells[(size_t) p.openingCell] == p.id)
+            board.cells[(size_t) p.openingCell] = 0;
+        p.openingCell = -1;
+    }
+}
+
+void PuLeNOverlay::advancePiecesAppearing (float dt)
+{
+    dealOpening();
+    for (auto& p : board.pieces)
+    {
+        if (comesInWithTheOpening (p) && p.appearTime <= play.phaseClock)
         {
-            const bool placed = (play.lesson >= 0 && placeLessonPiece (p)) || respawnPiece (p);
+            const bool placed = (play.lesson >= 0 && placeLessonPiece (p)) || respawnPiece (p, board.placementRng);
             if (placed)
             {
                 p.visible = true;

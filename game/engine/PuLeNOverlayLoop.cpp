@@ -92,8 +92,10 @@ void PuLeNOverlay::tick (double nowMs)
         }
     }
 
+    // Only the screen and a margin for what is drawn just outside it; the rest of the component
+    // repaints when something there changes.
     if (repaintScreen)
-        repaint();
+        repaint (screenRect().expanded (48).getIntersection (getLocalBounds()));
 }
 
 void PuLeNOverlay::update (float dt)
@@ -292,6 +294,8 @@ void PuLeNOverlay::enterPhase (int newPhase)
         saveRescueCounts (records, silent);
 
     const int oldPhase = play.phase;
+    if (newPhase != 3)
+        releaseOpeningCells();
     play.phase = newPhase;
     finale.active = false;
     syncStoryScreens();
@@ -398,8 +402,9 @@ bool PuLeNOverlay::isUnlockedAheadStage (int stage) const
 
 void PuLeNOverlay::returnToTitle()
 {
+    // The album's replay of the board scene plays stage 256 but is no place to continue from.
     if (! screens.sceneActive && play.phase >= 2 && ! isUnlockedAheadStage (play.stage) && ! play.timeAttack
-        && play.lesson < 0 && ! play.replayMode)
+        && play.lesson < 0 && ! boardSceneReplayRunning() && ! play.replayMode)
     {
         recordContinueStage (stageToContinue());
     }
@@ -409,11 +414,20 @@ void PuLeNOverlay::returnToTitle()
         play.score = 0;
         play.stage = 1;
     }
+    if (play.timeAttack)
+    {
+        rules.timeAttackClock = 0.0f;
+        timeAttackRun.timeAttackTotal = 0.0f;
+    }
     resetLessonState();
     play.timeAttack = false;
     play.lesson = -1;
     play.replayMode = false;
     screens.rankingOpen = false;
+    rankingScreen.nameEntryOpen = false;
+    timeAttackResult.panelShown = false;
+    rankingPressedId = -1;
+    rankingScreen.nameKeyPressed = -1;
 
     screens.sceneActive = false;
     scenePlayback = ScenePlayback();
@@ -425,11 +439,18 @@ void PuLeNOverlay::returnToTitle()
     yesNo.answer = -1;
     screens.mapOpen = false;
 
+    // A roulette left spinning must not go on to open a stage and save the story on the title.
+    roulette = RouletteState();
+    apu.clearEvents();
+    results.openedStageCleared = false;
+
     ending = EndingState();
     finale = FinaleState();
     syncStoryScreens();
     screens.memoriesOpen = false;
     screens.shareCardOpen = false;
+    shareCard.flash = -1.0f;
+    shareCard.savedTime = -1.0f;
     releaseHolds();
     screens.mapCursor = -1;
     screens.stageWindowIndex = -1;

@@ -30,6 +30,8 @@ void PuLeNOverlay::releaseHolds()
     input.practicePressedButton = -1;
     input.memoriesPressedButton = -1;
     stageMap.mapPressedButton = -1;
+    rankingPressedId = -1;
+    rankingScreen.nameKeyPressed = -1;
 
     if (play.countToneOn)
     {

@@ -66,6 +66,10 @@ void PuLeNOverlay::updateRoulette (float dt)
         if (! roulette.demo)
         {
             story.addUnlocked (roulette.target + 1);
+            // Seen at the stop, so a scene left on its done pages is not offered again.
+            if (roulette.fromScene && scenePlayback.active)
+                if (const Scene* scene = currentScene())
+                    story.addSeen (sceneSeenKey (scene->id, scene->every, scenePlayback.stage));
             story.addSeen ("map_roulette");
             saveStoryProgressIfAllowed();
         }

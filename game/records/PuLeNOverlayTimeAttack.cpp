@@ -55,8 +55,12 @@ void PuLeNOverlay::advanceTimeAttack()
         endTimeAttack (true);
         return;
     }
-    if (apu.songActive == 0)
-        apu.playMainSong (0.0);
+    {
+        // The device thread ends the song under the chip's lock.
+        const juce::ScopedLock hold (apu.lock);
+        if (apu.songActive == 0)
+            apu.playMainSong (0.0);
+    }
     const int next = play.stage + 1;
     startStage (next, true);   // which deals the stage from its time-attack seed
 }

@@ -73,6 +73,7 @@ int main (int argc, char** argv)
     // Started as the web-view probe's child: answer and end before anything else starts.
     if (argc >= 2 && std::string_view (argv[1]) == vorna::webViewProbeArgument)
         vorna::runWebViewProbe (argc - 2, argv + 2);
+    vorna::setExecutableAnswersWebViewProbe (true);
     // Started as a web view's page process (see support/WebViewSupport.h).
     if (argc >= 2 && std::string_view (argv[1]) == "--juce-gtkwebkitfork-child")
         return juce_gtkWebkitMain (argc, const_cast<const char* const*> (argv));

@@ -2,9 +2,13 @@
 #include "game/engine/PresentationCues.h"
 #include "game/engine/PuLeNOverlay.h"
 #include "plugin/Folders.h"
+#include "game/story/StoryProgress.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace vorna;
 
@@ -227,6 +231,164 @@ TEST_F (ConsoleLoop, TheTitleClearsWhatPlayLeftBehind)
     EXPECT_TRUE (c->rules.confetti.empty());
     EXPECT_FALSE (c->boardScene.active);
     EXPECT_EQ (c->boardSceneDarkLevel, -1);
+}
+
+TEST_F (ConsoleLoop, ReturnToTitleResetsWhatTheScreensLeftBehind)
+{
+    auto c = makeConsole();
+    struct Row
+    {
+        const char* what;
+        std::function<void (PuLeNOverlay&)> set;
+        std::function<bool (const PuLeNOverlay&)> isReset;
+    };
+    const Row rows[] = {
+        { "the roulette", [] (PuLeNOverlay& k) { k.startRoulette (false, 240); k.roulette.clock = 1.0f; },
+          [] (const PuLeNOverlay& k) {
+              const auto& r = k.roulette;
+              return ! r.running && juce::exactlyEqual (r.clock, 0.0f) && r.target == -1 && r.spinList.empty() && r.sweepList.empty() && r.trail.empty();
+          } },
+        { "queued notes",
+          [] (PuLeNOverlay& k) {
+              k.apu.setAcceptingEvents (true);
+              k.apu.queueTone (0, 440.0, 0.5, 1.0, 0.1f, 0.5f);
+              k.apu.queueNoise (0.5, 1.0, 0.1f, 0.25f);
+          },
+          [] (const PuLeNOverlay& k) {
+              return std::all_of (std::begin (k.apu.voices), std::end (k.apu.voices), [] (const auto& v) { return v.events.empty(); });
+          } },
+        { "the name entry", [] (PuLeNOverlay& k) { k.rankingScreen.nameEntryOpen = true; },
+          [] (const PuLeNOverlay& k) { return ! k.rankingScreen.nameEntryOpen; } },
+        { "the ranking's pressed control", [] (PuLeNOverlay& k) { k.rankingPressedId = 110; },
+          [] (const PuLeNOverlay& k) { return k.rankingPressedId == -1; } },
+        { "the name keyboard's pressed key", [] (PuLeNOverlay& k) { k.rankingScreen.nameKeyPressed = 27; },
+          [] (const PuLeNOverlay& k) { return k.rankingScreen.nameKeyPressed == -1; } },
+        { "the time-attack result panel", [] (PuLeNOverlay& k) { k.timeAttackResult.panelShown = true; },
+          [] (const PuLeNOverlay& k) { return ! k.timeAttackResult.panelShown; } },
+        { "the share card's flash", [] (PuLeNOverlay& k) { k.shareCard.flash = 0.05f; },
+          [] (const PuLeNOverlay& k) { return juce::exactlyEqual (k.shareCard.flash, -1.0f); } },
+        { "the share card's saved notice", [] (PuLeNOverlay& k) { k.shareCard.savedTime = 0.5f; },
+          [] (const PuLeNOverlay& k) { return juce::exactlyEqual (k.shareCard.savedTime, -1.0f); } },
+        { "a time attack's clocks",
+          [] (PuLeNOverlay& k) {
+              k.play.timeAttack = true;
+              k.rules.timeAttackClock = 4.0f;
+              k.timeAttackRun.timeAttackTotal = 20.0f;
+          },
+          [] (const PuLeNOverlay& k) {
+              return ! k.play.timeAttack && juce::exactlyEqual (k.rules.timeAttackClock, 0.0f) && juce::exactlyEqual (k.timeAttackRun.timeAttackTotal, 0.0f);
+          } },
+        { "an opened stage's clear", [] (PuLeNOverlay& k) { k.results.openedStageCleared = true; },
+          [] (const PuLeNOverlay& k) { return ! k.results.openedStageCleared; } },
+    };
+    for (const auto& row : rows)
+    {
+        c->enterPhase (4);
+        row.set (*c);
+        c->returnToTitle();
+        EXPECT_EQ (c->play.phase, 0) << row.what;
+        EXPECT_TRUE (row.isReset (*c)) << row.what;
+    }
+}
+
+TEST_F (ConsoleLoop, ARouletteLeftOnTheTitleOpensAndSavesNothing)
+{
+    auto c = makeConsole();
+    c->story.addSeen ("story10");
+    for (int n = 1; n <= 30; ++n)
+        c->records.stageStars[(size_t) (n - 1)] = 3;
+    c->openMap();
+    ASSERT_TRUE (c->roulette.running);
+    ASSERT_EQ (c->roulette.target, 240);
+    tickFor (*c, 1.0);
+
+    c->returnToTitle();   // the bare window's restart button
+    tickFor (*c, 6.0);
+    EXPECT_FALSE (c->story.isUnlocked (241));
+    EXPECT_FALSE (c->story.hasSeen ("map_roulette"));
+    const auto saved = loadStoryProgress();
+    EXPECT_FALSE (saved.isUnlocked (241));
+    EXPECT_FALSE (saved.hasSeen ("map_roulette"));
+}
+
+TEST_F (ConsoleLoop, LeavingTheAlbumsBoardSceneKeepsTheContinueStage)
+{
+    auto c = makeConsole();
+    c->recordContinueStage (300);
+    c->replayBoardScene();
+    ASSERT_TRUE (c->boardSceneReplayRunning());
+    tickFor (*c, 0.5);
+    c->returnToTitle();
+    EXPECT_EQ (c->play.phase, 0);
+    EXPECT_EQ (c->story.continueStage, 300);
+    EXPECT_EQ (loadStoryProgress().continueStage, 300);
+}
+
+TEST_F (ConsoleLoop, LettingGoClearsTheRankingScreensPressedControls)
+{
+    auto c = makeConsole();
+    c->rankingPressedId = 6;
+    c->rankingScreen.nameKeyPressed = 12;
+    c->releaseHolds();
+    EXPECT_EQ (c->rankingPressedId, -1);
+    EXPECT_EQ (c->rankingScreen.nameKeyPressed, -1);
+}
+
+namespace
+{
+/** Stands in for a cached image to see, without a window, what a repaint asks for. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        whole = true;
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    bool whole = false;
+    juce::RectangleList<int> areas;
+};
+} // namespace
+
+TEST_F (ConsoleLoop, TheTickRepaintsTheScreenAndItsMarginOnly)
+{
+    struct Row
+    {
+        bool bare;
+        int width, height;
+    };
+    // A roomy plain host keeps the whole margin; the bare window's edges clip it.
+    for (const auto& row : { Row { false, 1000, 900 }, Row { true, 420, 480 } })
+    {
+        auto c = makeConsole();
+        c->shell.bareWindowMode = row.bare;
+        c->shell.clockAvailable = false;
+        c->setBounds (0, 0, row.width, row.height);
+        c->setVisible (true);
+        auto* recorder = new RepaintRecorder();
+        c->setCachedComponentImage (recorder);   // the component owns it
+
+        for (const int phase : { 0, 6 })
+        {
+            c->enterPhase (phase);
+            recorder->whole = false;
+            recorder->areas.clear();
+            tickFor (*c, 0.1);
+            const auto screen = c->screenRect();
+            const auto expected = screen.expanded (48).getIntersection (c->getLocalBounds());
+            EXPECT_FALSE (recorder->whole) << row.width << " phase " << phase;
+            EXPECT_EQ (recorder->areas.getBounds(), expected) << row.width << " phase " << phase;
+            EXPECT_TRUE (recorder->areas.getBounds().contains (screen));
+        }
+    }
 }
 
 TEST_F (ConsoleLoop, SilentConsoleWritesNoFileEvenWhenLoadersWouldMigrate)

@@ -304,7 +304,7 @@ TEST_F (EditorTest, DestroyedDuringTheDiagnosticsDelayWithWorkPending)
     bool clicked = false;
     {
         auto editor = makeEditor();
-        EXPECT_EQ (webViewChecks, 1);
+        EXPECT_EQ (webViewChecks, 0) << "the switch asks only once its delay has passed";
 
         // A posted power click and an open text field go down with the editor.
         editor->compPower.onClickWithMods = [&clicked] (juce::ModifierKeys) { clicked = true; };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vorna;
 
 namespace
@@ -68,18 +70,61 @@ struct StageDeal
 {
     int stage = 0;
     std::vector<int> orders;
-    std::vector<std::tuple<int, int, int>> pieces;   // type, column, row
+    std::vector<std::tuple<int, int, int>> pieces;   // type, and the column and row it first appeared on (-1: never)
     bool operator== (const StageDeal&) const = default;
 };
 
-StageDeal dealOf (const PuLeNOverlay& c)
+/** Plays the stage's opening (the order presentation and the pieces' appearance) with frame
+    steps taken in turn from `steps`, recording the cell where each piece first appears. */
+StageDeal playOpening (PuLeNOverlay& c, const std::vector<float>& steps)
 {
     StageDeal d;
     d.stage = c.play.stage;
     d.orders = c.play.orderKinds;
     for (const auto& p : c.board.pieces)
-        d.pieces.emplace_back (p.type, p.col, p.row);
+        d.pieces.emplace_back (p.type, -1, -1);
+    size_t step = 0;
+    for (int frame = 0; frame < 2000 && (c.play.phase == 2 || c.play.phase == 3); ++frame)
+    {
+        c.update (steps[step++ % steps.size()]);
+        for (size_t i = 0; i < c.board.pieces.size(); ++i)
+        {
+            const auto& p = c.board.pieces[i];
+            if (p.visible && std::get<1> (d.pieces[i]) < 0)
+                d.pieces[i] = { p.type, p.col, p.row };
+        }
+    }
+    EXPECT_EQ (c.play.phase, 4) << "stage " << d.stage;
     return d;
+}
+
+/** Stage by stage: the same orders, and every piece first seen on the same cell. */
+void expectSameDeals (const std::vector<StageDeal>& run, const std::vector<StageDeal>& reference, const char* steps)
+{
+    ASSERT_EQ (run.size(), reference.size()) << steps;
+    for (size_t s = 0; s < run.size(); ++s)
+    {
+        EXPECT_EQ (run[s].stage, reference[s].stage) << steps;
+        EXPECT_EQ (run[s].orders, reference[s].orders) << steps << ", stage " << reference[s].stage;
+        ASSERT_EQ (run[s].pieces.size(), reference[s].pieces.size());
+        int moved = 0;
+        for (size_t i = 0; i < run[s].pieces.size(); ++i)
+            moved += run[s].pieces[i] != reference[s].pieces[i] ? 1 : 0;
+        EXPECT_EQ (moved, 0) << steps << ": pieces on other cells at stage " << reference[s].stage << " of "
+                             << run[s].pieces.size();
+    }
+}
+
+/** Frame steps as real frames come: steady, alternating 16 and 17 ms, and jittering 10..24 ms. */
+std::vector<float> steadySteps() { return { 0.016f }; }
+std::vector<float> alternatingSteps() { return { 0.016f, 0.017f }; }
+std::vector<float> jitteringSteps()
+{
+    std::vector<float> steps;
+    juce::Random jitter (0x71773E);
+    for (int i = 0; i < 97; ++i)
+        steps.push_back (0.010f + 0.014f * jitter.nextFloat());
+    return steps;
 }
 } // namespace
 
@@ -278,34 +323,38 @@ TEST_F (ExtrasConsole, WithoutHooksOrSilentNothingIsSent)
 //==============================================================================
 TEST_F (ExtrasConsole, TenStagesDealTheSameOnEveryRunAndAfterARetry)
 {
-    auto run = [this] (int retryAtStage) {
+    // Each run plays every stage's opening with its own frame steps: the pieces must come in on
+    // the same cells whatever the frame timing.
+    auto run = [this] (const std::vector<float>& steps, int retryAtStage) {
         std::vector<StageDeal> deals;
-        c->startTimeAttack();
-        for (int n = 1; n <= timeattack::stagesPerRun; ++n)
-        {
-            EXPECT_EQ (c->play.phase, 2);
-            deals.push_back (dealOf (*c));
-            if (n == retryAtStage)
-            {
-                c->startTimeAttack();   // the pause menu's retry: from stage 1 again
-                deals.clear();
-                deals.push_back (dealOf (*c));
-                for (int m = 1; m < n; ++m)
-                {
-                    c->rules.timeAttackClock = 10.0f + 0.25f * (float) m;
-                    c->advanceTimeAttack();
-                    deals.push_back (dealOf (*c));
-                }
-            }
+        auto clearStage = [this] (int n) {
             c->rules.timeAttackClock = 10.0f + 0.25f * (float) n;
             // The clear's timeline hands over after 1 s of phase 5.
             c->enterPhase (5);
             c->update (0.6f);
             c->update (0.6f);
+        };
+        c->startTimeAttack();
+        for (int n = 1; n <= timeattack::stagesPerRun; ++n)
+        {
+            EXPECT_EQ (c->play.phase, 2);
+            deals.push_back (playOpening (*c, steps));
+            if (n == retryAtStage)
+            {
+                c->startTimeAttack();   // the pause menu's retry: from stage 1 again
+                deals.clear();
+                for (int m = 1; m <= n; ++m)
+                {
+                    deals.push_back (playOpening (*c, steps));
+                    if (m < n)
+                        clearStage (m);
+                }
+            }
+            clearStage (n);
         }
         return deals;
     };
-    const auto first = run (0);
+    const auto first = run (steadySteps(), 0);
     ASSERT_EQ (first.size(), 10u);
     EXPECT_TRUE (c->timeAttackResult.panelShown);
     EXPECT_TRUE (c->timeAttackResult.cleared);
@@ -320,11 +369,14 @@ TEST_F (ExtrasConsole, TenStagesDealTheSameOnEveryRunAndAfterARetry)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ (first[(size_t) i].stage, i + 1);
     EXPECT_NE (first[0].orders, first[1].orders);
+    // Stage 10 brings in at least its first 28 pieces during the opening.
+    const auto& last = first.back().pieces;
+    EXPECT_GE (std::count_if (last.begin(), last.end(), [] (const auto& p) { return std::get<1> (p) >= 0; }), 28);
 
     c->ranking.bestTimeAttack = 0;
-    const auto second = run (4);
-    EXPECT_EQ (second, first);
+    expectSameDeals (run (jitteringSteps(), 4), first, "jittering steps, a retry at stage 4");
     EXPECT_EQ (c->ranking.bestTimeAttack, best);
+    expectSameDeals (run (alternatingSteps(), 0), first, "16 and 17 ms steps");
 }
 
 TEST_F (ExtrasConsole, ATimeUpInStageFourShowsThePanelWithoutARecord)

@@ -441,6 +441,38 @@ TEST_F (StageMapConsole, MapButtonsOverAScenesDonePagesActOnTheScene)
     EXPECT_EQ (p.state, (int) SP::page);
 }
 
+TEST_F (StageMapConsole, ARouletteScenesSpinMarksTheSceneSeenWhenItStops)
+{
+    int rouletteScene = -1;
+    for (int i = 0; i < (int) c->scenes.size() && rouletteScene < 0; ++i)
+        if (c->scenes[(size_t) i].roulette)
+            rouletteScene = i;
+    ASSERT_GE (rouletteScene, 0);
+    const auto& scene = c->scenes[(size_t) rouletteScene];
+    const auto key = sceneSeenKey (scene.id, scene.every, 30);
+
+    auto& p = c->scenePlayback;
+    p.active = true;
+    p.sceneIndex = rouletteScene;
+    p.stage = 30;
+    p.state = ScenePlayback::rouletteSpinning;
+    p.roulettePhase = 1;
+    c->screens.sceneActive = true;
+    c->startRoulette (false, 240);
+    c->roulette.fromScene = true;
+    c->roulette.clock = -0.45f;
+
+    for (int frame = 0; frame < 600 && ! c->roulette.spinDone; ++frame)
+    {
+        EXPECT_FALSE (c->story.hasSeen (key));
+        c->updateRoulette (mapTapFrame);
+    }
+    ASSERT_TRUE (c->roulette.spinDone);
+    EXPECT_TRUE (c->story.hasSeen (key)) << "at the stop, before the done pages";
+    EXPECT_TRUE (loadStoryProgress().hasSeen (key));
+    EXPECT_TRUE (c->story.isUnlocked (241));
+}
+
 TEST_F (StageMapConsole, AnEndingALessonOrTheTitleLetsThePreviewConsoleGo)
 {
     const auto withPreview = [this]

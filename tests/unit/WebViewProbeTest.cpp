@@ -37,3 +37,23 @@ TEST (WebViewProbe, WebKitLoadsHereWithoutLoadingItIntoThisProcess)
     EXPECT_FALSE (thisProcessHasLoaded ("libwebkit2gtk"));
     EXPECT_FALSE (thisProcessHasLoaded ("libgtk-3"));
 }
+
+TEST (WebViewProbe, AnExecutableThatCannotAnswerIsNeverStartedAsTheChild)
+{
+    // Tools that link the product (the gallery, the benchmarks) do not know the probe's argument.
+    setExecutableAnswersWebViewProbe (false);
+    EXPECT_FALSE (probeWebViewInChild ({ "libglib-2.0.so.0" }));
+    setExecutableAnswersWebViewProbe (true);
+    EXPECT_TRUE (probeWebViewInChild ({ "libglib-2.0.so.0" }));
+}
+
+TEST (WebViewProbe, TheCheckAnswersInTheBackground)
+{
+    startWebKitCheck();
+    std::optional<bool> answer;
+    for (int i = 0; i < 400 && ! answer.has_value(); ++i)
+        answer = webKitCheckResult (50);   // never waits longer than asked
+    ASSERT_TRUE (answer.has_value());
+    EXPECT_EQ (*answer, probeWebViewInChild (webViewLibraryEntries()));
+    EXPECT_EQ (webKitCanLoad(), *answer);
+}
