@@ -1,6 +1,7 @@
 #include "game/engine/Orderings.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 #include <string>
 
 using namespace vorna;
