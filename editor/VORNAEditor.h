@@ -257,7 +257,7 @@ public:
     bool stepFoldAnimation();
 
     // Painting.
-    /** The inputs of the editor's own face (ui palette, power switches, folds): a tick that
+    /** The inputs of the editor's own face (the skin's palette, power switches, folds): a tick that
         finds them changed repaints the editor. */
     struct FaceInputs
     {
