@@ -12,6 +12,7 @@
 #include "ui/RackButtons.h"
 #include "ui/ScopeDisplay.h"
 #include "ui/SpectrumDisplay.h"
+#include "ui/ThemePalette.h"
 #include "ui/ThresholdBar.h"
 #include "ui/ValueLCD.h"
 
@@ -19,6 +20,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -167,7 +169,39 @@ public:
         explicit FlameOverlay (VORNAEditor& e) : editor (e) {}
         void paint (juce::Graphics&) override;
 
+        /** Repaints only the parts (band dots, caption dot, fire, lamp glow, AUTO badge) whose
+            look changed since they were last asked for. The overlay covers the whole editor, so
+            repainting all of it would repaint everything beneath it every tick. */
+        void repaintChanges();
+
     private:
+        /** What the next paint draws, worked out once for painting and for repainting. */
+        struct Scene
+        {
+            struct Dot
+            {
+                bool shown = false, hot = false;
+                juce::Point<float> at;
+                float level = 0.0f, scale = 1.0f;
+            };
+            Dot bands[3], caption;
+            struct Fire
+            {
+                bool shown = false;
+                float x = 0.0f, y = 0.0f, size = 0.0f, fade = 0.0f, boost = 0.0f;
+            } fire;
+        };
+        Scene scene() const;
+
+        /** One part's look and the area it covers, as last asked to be repainted. */
+        struct Part
+        {
+            std::array<float, 6> look {};
+            juce::Rectangle<int> area;
+        };
+        static constexpr int numParts = 7;
+        std::array<Part, numParts> requested {};
+
         VORNAEditor& editor;
     };
 
@@ -223,6 +257,20 @@ public:
     bool stepFoldAnimation();
 
     // Painting.
+    /** The inputs of the editor's own face (the skin's palette, power switches, folds): a tick that
+        finds them changed repaints the editor. */
+    struct FaceInputs
+    {
+        std::array<std::uint32_t, vorna::numPaletteEntries> palette {};
+        std::array<bool, vorna::numRackSections> open {}, powered {};
+        std::array<float, vorna::numRackSections> fold {};
+        bool compOn = false;
+        bool operator== (const FaceInputs&) const = default;
+    };
+    FaceInputs faceInputs() const;
+    /** The part of the face that stays still between frames: background, title band with its
+        logo, the multiband panels, labels and glints. */
+    void paintStillFace (juce::Graphics&);
     void drawRackFaceplates (juce::Graphics&);
     void drawScrew (juce::Graphics&, float cx, float cy);
     void drawActivityDot (juce::Graphics&, juce::Point<float> point, float level, bool hot, float scale);
@@ -271,6 +319,7 @@ public:
     void stepFlames();
     void stepAutoFizzoLamp();
     void dimUnits();
+    void repaintChanges();
     /** Writes a value in the parameter's own unit (snapped) as one host gesture. */
     void setParameterWithGesture (const char* id, float value);
     /** A name plate's double press: 1 TRIM, 2 EQ, 3 multiband, 4 STEREO, 5 LIMITER. */
@@ -299,6 +348,19 @@ public:
     bool pointerInside = false;
 
     juce::Image titleLogoImage;
+
+    /** paintStillFace drawn once at the device's pixel size and kept while its inputs, the
+        scale and the size stay the same; builds counts how often it was drawn. */
+    struct FaceLayer
+    {
+        juce::Image image;
+        FaceInputs inputs;
+        float scale = 0.0f;
+        juce::Rectangle<int> bounds;
+        int builds = 0;
+    } faceLayer;
+    /** The face inputs as the timer last asked the editor to show them. */
+    FaceInputs requestedFace;
 
     float autoFizzoLevelAvg = -60.0f, autoFizzoGlow = 0.0f;
     int lastMeterCounter = 0;

@@ -7,6 +7,7 @@
 #include "ui/ShortcutText.h"
 #include "ui/ThemePalette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -28,6 +29,11 @@ constexpr const char* faceplateTitles[vorna::numRackSections] = { "TRIM", "KOL-R
 constexpr juce::Point<int> glints[] = { { 330, 53 }, { 625, 12 }, { 560, 80 }, { 160, 79 }, { 705, 237 } };
 
 const juce::Rectangle<float> macroPanel { 732.0f, 68.0f, 243.0f, 152.0f };
+
+// Design rectangles of the low, mid and high gain knobs, whose corners carry the flame dots.
+const juce::Rectangle<int> flameKnobRects[3] = { { 199, 126, 60, 60 }, { 391, 126, 60, 60 }, { 583, 126, 60, 60 } };
+// Below this level an activity dot draws nothing.
+constexpr float flameDotMinLevel = 0.05f;
 
 juce::Colour lightened (juce::Colour c)
 {
@@ -65,7 +71,78 @@ juce::Colour VORNAEditor::faceplateAccent() const
 }
 
 //==============================================================================
+VORNAEditor::FaceInputs VORNAEditor::faceInputs() const
+{
+    FaceInputs f;
+    const auto entries = vorna::paletteEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        f.palette[i] = vorna::paletteValue (entries[i]);
+    for (size_t i = 0; i < (size_t) vorna::numRackSections; ++i)
+    {
+        f.open[i] = sectionOpen[i];
+        f.fold[i] = foldAmount[i];
+        f.powered[i] = rawValue (folds.table()[i].powerParameter) > 0.5f;
+    }
+    f.compOn = rawValue (vorna::ids::compOn) > 0.5f;
+    return f;
+}
+
 void VORNAEditor::paint (juce::Graphics& g)
+{
+    // While a section folds the face changes every frame: draw it straight.
+    const bool folding = std::any_of (foldAmount.begin(), foldAmount.end(), [] (float a) { return a > 0.0f && a < 1.0f; });
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (folding || ! (scale > 0.0f))
+    {
+        paintStillFace (g);
+    }
+    else
+    {
+        auto inputs = faceInputs();
+        if (faceLayer.image.isNull() || ! juce::exactlyEqual (faceLayer.scale, scale) || faceLayer.bounds != getLocalBounds()
+            || ! (faceLayer.inputs == inputs))
+        {
+            faceLayer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+                                           juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), true);
+            juce::Graphics layer (faceLayer.image);
+            layer.addTransform (juce::AffineTransform::scale (scale));
+            paintStillFace (layer);
+            faceLayer.inputs = std::move (inputs);
+            faceLayer.scale = scale;
+            faceLayer.bounds = getLocalBounds();
+            ++faceLayer.builds;
+        }
+
+        // Back at one image pixel per device pixel this is a plain copy, not a resampling.
+        juce::Graphics::ScopedSaveState state (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (faceLayer.image,
+                                juce::AffineTransform::scale ((float) getWidth() / (float) faceLayer.image.getWidth(),
+                                                              (float) getHeight() / (float) faceLayer.image.getHeight()));
+    }
+
+    drawRackFaceplates (g);
+
+    for (int i = 0; i < vorna::numRackSections; ++i)
+        if (folds.hasHeight (i) && foldSwitchGlow[i] > 0.01f)
+        {
+            g.setColour (juce::Colours::white.withAlpha (foldSwitchGlow[i] * 0.07f));
+            g.fillRect (folds.visibleSectionRect (i));
+        }
+
+    if (foldSwitchClicked >= 0 && foldSwitchClicked < vorna::numRackSections)
+    {
+        const auto elapsed = vorna::platform::millisecondCounter() - foldSwitchClickedAt;
+        if (elapsed < 420)
+        {
+            g.setColour (juce::Colours::white.withAlpha ((1.0f - (float) elapsed / 420.0f) * 0.3f));
+            g.fillRect (folds.visibleSectionRect (foldSwitchClicked));
+        }
+    }
+}
+
+void VORNAEditor::paintStillFace (juce::Graphics& g)
 {
     g.fillAll (P::background);
 
@@ -201,25 +278,6 @@ void VORNAEditor::paint (juce::Graphics& g)
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 115));
             g.drawLine (x - 3.4f, y, x + 3.4f, y, 0.7f);
             g.drawLine (x, y - 3.4f, x, y + 3.4f, 0.7f);
-        }
-    }
-
-    drawRackFaceplates (g);
-
-    for (int i = 0; i < vorna::numRackSections; ++i)
-        if (folds.hasHeight (i) && foldSwitchGlow[i] > 0.01f)
-        {
-            g.setColour (juce::Colours::white.withAlpha (foldSwitchGlow[i] * 0.07f));
-            g.fillRect (folds.visibleSectionRect (i));
-        }
-
-    if (foldSwitchClicked >= 0 && foldSwitchClicked < vorna::numRackSections)
-    {
-        const auto elapsed = vorna::platform::millisecondCounter() - foldSwitchClickedAt;
-        if (elapsed < 420)
-        {
-            g.setColour (juce::Colours::white.withAlpha ((1.0f - (float) elapsed / 420.0f) * 0.3f));
-            g.fillRect (folds.visibleSectionRect (foldSwitchClicked));
         }
     }
 }
@@ -370,13 +428,12 @@ void VORNAEditor::drawRackFaceplates (juce::Graphics& g)
 }
 
 //==============================================================================
-void VORNAEditor::FlameOverlay::paint (juce::Graphics& g)
+VORNAEditor::FlameOverlay::Scene VORNAEditor::FlameOverlay::scene() const
 {
+    Scene s;
     auto& e = editor;
     if (e.rawValue (vorna::ids::compOn) > 0.5f)
     {
-        // Design rectangles of the low, mid and high gain knobs.
-        const juce::Rectangle<int> knobRects[3] = { { 199, 126, 60, 60 }, { 391, 126, 60, 60 }, { 583, 126, 60, 60 } };
         float largest = 0.0f;
         bool largestHot = false;
         for (int b = 0; b < 3; ++b)
@@ -389,18 +446,22 @@ void VORNAEditor::FlameOverlay::paint (juce::Graphics& g)
                 largest = raw;
                 largestHot = hot;
             }
-            const auto r = e.visibleRect (knobRects[b]);
+            const auto r = e.visibleRect (flameKnobRects[b]);
             if (! r.isEmpty())
-                e.drawActivityDot (g, { (float) (r.getRight() - 2), (float) (r.getY() + 4) }, level, hot, hot ? 1.25f : 1.0f);
+                s.bands[b] = { level >= flameDotMinLevel, hot, { (float) (r.getRight() - 2), (float) (r.getY() + 4) }, level, hot ? 1.25f : 1.0f };
         }
 
-        const auto l = e.visibleRect (e.layoutRect ("fizzoLabel"));
-        if (e.flameHot && largest > 0.05f && ! l.isEmpty())
+        if (e.flameHot && largest > 0.05f)
         {
-            const auto f = font (13.0f);
-            const float tw = textWidth (f, fizzoCaption() + fizzoBang);
-            e.drawActivityDot (g, { ((float) l.getWidth() + tw) * 0.5f + (float) l.getX() + 9.0f, (float) l.getY() + 7.0f },
-                               largest, largestHot, largestHot ? 1.4f : 1.15f);
+            const auto l = e.visibleRect (e.layoutRect ("fizzoLabel"));
+            if (! l.isEmpty())
+            {
+                const auto f = font (13.0f);
+                const float tw = textWidth (f, fizzoCaption() + fizzoBang);
+                s.caption = { largest >= flameDotMinLevel, largestHot,
+                              { ((float) l.getWidth() + tw) * 0.5f + (float) l.getX() + 9.0f, (float) l.getY() + 7.0f },
+                              largest, largestHot ? 1.4f : 1.15f };
+            }
         }
     }
 
@@ -412,46 +473,123 @@ void VORNAEditor::FlameOverlay::paint (juce::Graphics& g)
         if (v >= 0.18f)
         {
             const float u = juce::jmin (v, 0.959f);
-            const float a = juce::jlimit (0.0f, 1.0f, (u - 0.18f) / 0.17f);
             const float k = juce::jlimit (0.0f, 1.0f, (u - 0.35f) / 0.609f);
-            const float size = 14.0f + 26.0f * k + 44.0f * k * k * k * k;
-            const float boost = juce::jlimit (0.0f, 1.0f, (v - 0.959f) / 0.041f);
+            auto& fire = s.fire;
+            fire.shown = true;
+            fire.fade = juce::jlimit (0.0f, 1.0f, (u - 0.18f) / 0.17f);
+            fire.size = 14.0f + 26.0f * k + 44.0f * k * k * k * k;
+            fire.boost = juce::jlimit (0.0f, 1.0f, (v - 0.959f) / 0.041f);
             const auto sb = slider.getBounds().toFloat();
             const float proportion = (float) slider.valueToProportionOfLength (slider.getValue());
-            const float x = juce::jmin ((float) getWidth() - 0.3f * size, sb.getX() + 10.0f + juce::jmin (proportion, 0.959f) * (sb.getWidth() - 20.0f));
-            const float y = sb.getBottom() - 12.1f - 0.34738094f * size;
-            const auto red = juce::Colour (0xffff2a10);
-            if (boost > 0.0f)
-            {
-                const float r = (0.78f + 0.32f * boost) * size;
-                g.setGradientFill (juce::ColourGradient (red.withAlpha (0.6f * boost), x, y, red.withAlpha (0.0f), x + r, y, true));
-                g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
-            }
-            const auto fire = juce::String::fromUTF8 ("\xf0\x9f\x94\xa5");
-            const auto drawGlyph = [&] {
-                g.setColour (juce::Colour (0xff000000));
-                g.setFont (font (size, juce::Font::plain));
-                g.drawText (fire, juce::Rectangle<float> (x - size, y - size, 2.0f * size, 2.0f * size), juce::Justification::centred, false);
-            };
-            if (a < 1.0f)
-            {
-                g.beginTransparencyLayer (a);
-                drawGlyph();
-                g.endTransparencyLayer();
-            }
-            else
-            {
-                drawGlyph();
-            }
+            fire.x = juce::jmin ((float) getWidth() - 0.3f * fire.size, sb.getX() + 10.0f + juce::jmin (proportion, 0.959f) * (sb.getWidth() - 20.0f));
+            fire.y = sb.getBottom() - 12.1f - 0.34738094f * fire.size;
+        }
+    }
+    return s;
+}
+
+void VORNAEditor::FlameOverlay::paint (juce::Graphics& g)
+{
+    auto& e = editor;
+    const auto s = scene();
+    for (const auto& dot : s.bands)
+        if (dot.shown)
+            e.drawActivityDot (g, dot.at, dot.level, dot.hot, dot.scale);
+    if (s.caption.shown)
+        e.drawActivityDot (g, s.caption.at, s.caption.level, s.caption.hot, s.caption.scale);
+
+    if (const auto& fire = s.fire; fire.shown)
+    {
+        const float x = fire.x, y = fire.y, size = fire.size;
+        const auto red = juce::Colour (0xffff2a10);
+        if (fire.boost > 0.0f)
+        {
+            const float r = (0.78f + 0.32f * fire.boost) * size;
+            g.setGradientFill (juce::ColourGradient (red.withAlpha (0.6f * fire.boost), x, y, red.withAlpha (0.0f), x + r, y, true));
+            g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+        }
+        const auto glyph = juce::String::fromUTF8 ("\xf0\x9f\x94\xa5");
+        const auto drawGlyph = [&] {
+            g.setColour (juce::Colour (0xff000000));
+            g.setFont (font (size, juce::Font::plain));
+            g.drawText (glyph, juce::Rectangle<float> (x - size, y - size, 2.0f * size, 2.0f * size), juce::Justification::centred, false);
+        };
+        if (fire.fade < 1.0f)
+        {
+            g.beginTransparencyLayer (fire.fade);
+            drawGlyph();
+            g.endTransparencyLayer();
+        }
+        else
+        {
+            drawGlyph();
         }
     }
 
     e.drawAutoFizzoBadge (g);
 }
 
+void VORNAEditor::FlameOverlay::repaintChanges()
+{
+    auto& e = editor;
+    const auto s = scene();
+    std::array<Part, numParts> now {};
+
+    const auto dotPart = [] (const Scene::Dot& d) {
+        if (! d.shown)
+            return Part {};
+        const float r = juce::jmax (7.0f * d.scale, 3.2f) + 2.0f;
+        return Part { { 1.0f, d.level, d.hot ? 1.0f : 0.0f, d.scale, d.at.x, d.at.y },
+                      juce::Rectangle<float> (d.at.x - r, d.at.y - r, 2.0f * r, 2.0f * r).getSmallestIntegerContainer() };
+    };
+    for (int b = 0; b < 3; ++b)
+        now[(size_t) b] = dotPart (s.bands[b]);
+    now[3] = dotPart (s.caption);
+
+    if (const auto& fire = s.fire; fire.shown)
+    {
+        const float r = juce::jmax (fire.size, (0.78f + 0.32f * fire.boost) * fire.size) + 2.0f;
+        now[4] = { { 1.0f, fire.x, fire.y, fire.size, fire.fade, fire.boost },
+                   juce::Rectangle<float> (fire.x - r, fire.y - r, 2.0f * r, 2.0f * r).getSmallestIntegerContainer() };
+    }
+
+    // The lamp glow and the blinking badge, as drawAutoFizzoBadge draws them.
+    if (e.rawValue (vorna::ids::compOn) > 0.5f && e.rawValue (vorna::ids::fzAuto) > 0.5f)
+    {
+        const auto c = e.fizzoAutoLamp.getBounds().toFloat().getCentre();
+        const float r = e.fizzoAutoLamp.level * 26.0f + 7.0f + 1.0f;
+        now[5] = { { 1.0f, e.fizzoAutoLamp.level, c.x, c.y },
+                   juce::Rectangle<float> (c.x - r, c.y - r, 2.0f * r, 2.0f * r).getSmallestIntegerContainer() };
+
+        const auto& slider = e.depthSlider;
+        if (slider.getWidth() > 0 && slider.getHeight() > 0 && (vorna::platform::millisecondCounter() / 550) % 2 == 0)
+        {
+            const auto size = e.layoutRect ("stMonoBadge");
+            const auto badge = juce::Rectangle<float> ((float) size.getWidth(), (float) size.getHeight())
+                                   .withCentre (slider.getBounds().toFloat().getCentre())
+                                   .expanded (3.0f)
+                                   .getSmallestIntegerContainer();
+            now[6] = { { 1.0f, (float) badge.getX(), (float) badge.getY(), (float) badge.getWidth(), (float) badge.getHeight() }, badge };
+        }
+    }
+
+    for (size_t i = 0; i < (size_t) numParts; ++i)
+    {
+        auto& before = requested[i];
+        if (now[i].look == before.look && now[i].area == before.area)
+            continue;
+        const auto area = before.area.isEmpty() ? now[i].area
+                          : now[i].area.isEmpty() ? before.area
+                                                  : before.area.getUnion (now[i].area);
+        if (! area.isEmpty())
+            repaint (area);
+        before = now[i];
+    }
+}
+
 void VORNAEditor::drawActivityDot (juce::Graphics& g, juce::Point<float> p, float level, bool hot, float scale)
 {
-    if (level < 0.05f)
+    if (level < flameDotMinLevel)
         return;
     const auto tint = juce::Colour (hot ? 0xffff4030 : 0xffe8963c);
     g.setColour (tint.withAlpha (level * 0.3f));

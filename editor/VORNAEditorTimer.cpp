@@ -1,5 +1,6 @@
 // The editor's 33 ms tick: the only bridge from the processor to the window. It polls the
-// processor, ages every hover and animation state, feeds the instruments and repaints.
+// processor, ages every hover and animation state, feeds the instruments and repaints what
+// changed (a whole-editor repaint every tick kept an idle editor busy).
 #include "editor/VORNAEditor.h"
 #include "platform/Clock.h"
 #include "platform/MouseButtons.h"
@@ -154,9 +155,6 @@ void VORNAEditor::timerTick (bool showing)
         repaint();
     }
 
-    if (flameOverlay != nullptr)
-        flameOverlay->repaint();
-
     spectrumDisplay.syncPresetNote();
     const int a = processor.analysisFifo1.read (spectrumDisplay.analysisScratch.data(), (int) spectrumDisplay.analysisScratch.size());
     spectrumDisplay.pushSamples (spectrumDisplay.curveA, a);
@@ -174,9 +172,9 @@ void VORNAEditor::timerTick (bool showing)
         {
             thresholdBars[band].active = compOn && ! on (mutes[band]);
             thresholdBars[band].levelDb = processor.meters.bandLevelDb[band].load();
-            thresholdBars[band].repaint();
+            thresholdBars[band].repaintIfChanged();
         }
-        bandStrip.repaint();
+        bandStrip.repaintIfChanged();
     }
 
     stepFlames();
@@ -202,7 +200,27 @@ void VORNAEditor::timerTick (bool showing)
     undoButton.setAlpha (processor.undoManager.canUndo() ? 1.0f : 0.35f);
     redoButton.setAlpha (processor.undoManager.canRedo() ? 1.0f : 0.35f);
 
-    repaint();
+    repaintChanges();
+}
+
+/** The tick's last step: the face when its inputs moved, each readout whose text or lighting
+    changed, and the overlay's parts that changed. The controls repaint themselves when their
+    values, toggles or transparency change. */
+void VORNAEditor::repaintChanges()
+{
+    if (auto face = faceInputs(); ! (face == requestedFace))
+    {
+        requestedFace = std::move (face);
+        repaint();
+    }
+
+    for (auto* lcd : { &trimLcd, &brAmountLcd, &stFocusLcd, &stWidthLcd, &eqFreqLcd, &airGainLcd, &depthLcd,
+                       &gainLowLcd, &gainMidLcd, &gainHighLcd, &limGainLcd, &limCeilLcd })
+        if (lcd->isVisible())
+            lcd->repaintIfChanged();
+
+    if (flameOverlay != nullptr)
+        flameOverlay->repaintChanges();
 }
 
 //==============================================================================
@@ -330,7 +348,6 @@ void VORNAEditor::stepFlames()
     using namespace vorna;
 
     int hotBands = 0;
-    bool burning = false;
     for (size_t band = 0; band < 3; ++band)
     {
         const float v = processor.meters.fizzActivity[band].load();
@@ -344,11 +361,8 @@ void VORNAEditor::stepFlames()
         }
         flameLevel[band] *= v > 7.0f ? 0.78f : 0.9f;
         hotBands += v > 0.75f ? 1 : 0;
-        burning = burning || flameLevel[band] > 0.05f;
     }
     flameHot = hotBands >= 2;
-    if (burning && flameOverlay != nullptr)
-        flameOverlay->repaint();
 }
 
 /** The AUTO FIZZO lamp's glow, and the knobs showing the automatic values while it runs
@@ -376,8 +390,6 @@ void VORNAEditor::stepAutoFizzoLamp()
     if (std::abs (autoFizzoGlow - fizzoAutoLamp.level) > 0.02f)
     {
         fizzoAutoLamp.level = autoFizzoGlow;
-        if (active && flameOverlay != nullptr)
-            flameOverlay->repaint();
         changed = true;
     }
 
@@ -419,7 +431,7 @@ void VORNAEditor::stepAutoFizzoLamp()
                 g.lcd.repaint();
             }
         }
-        bandStrip.repaint();
+        bandStrip.repaintIfChanged();
     }
 }
 

@@ -15,6 +15,7 @@ namespace vorna
 namespace
 {
     constexpr int grabDistancePx = 14;
+    constexpr float flashVisibleAlpha = 0.03f;
     constexpr float spreadDoublingPx = 60.0f;
 
     void writeMute (juce::RangedAudioParameter* p, bool muted)
@@ -121,12 +122,26 @@ void BandStrip::paint (juce::Graphics& g)
         g.drawText (caption, juce::Rectangle<float> (b.x0, 0.0f, b.x1 - b.x0, h), juce::Justification::centred, false);
     }
 
-    if (flashAlpha > 0.03f)
+    if (flashAlpha > flashVisibleAlpha)
     {
         g.setColour (P::knobPointer.withAlpha (flashAlpha));
         g.fillRoundedRectangle (flashX - 1.25f, 1.5f, 2.5f, juce::jmax (0.0f, h - 3.0f), 1.2f);
         flashAlpha *= 0.85f;
     }
+}
+
+void BandStrip::repaintIfChanged()
+{
+    // The flash fades by one step per paint, so a visible one keeps asking for the next.
+    const Shown now { compOn == nullptr || compOn->load() > 0.5f,
+                      shownLowHz(),
+                      shownHighHz(),
+                      { isMuted (0), isMuted (1), isMuted (2) },
+                      flashAlpha > flashVisibleAlpha ? flashAlpha : 0.0f };
+    if (now == requested)
+        return;
+    requested = now;
+    repaint();
 }
 
 void BandStrip::mouseDown (const juce::MouseEvent& e)

@@ -33,6 +33,10 @@ public:
     float shownLowHz() const;
     float shownHighHz() const;
 
+    /** Repaints when what the strip shows (crossovers, mutes, lighting, the click flash) changed
+        since it was last asked for; the editor's tick calls it instead of repainting every frame. */
+    void repaintIfChanged();
+
     ThreshFlag* getValueFlag() const noexcept { return valueFlag.get(); }
     float getFlashAlpha() const noexcept { return flashAlpha; }
     float getFlashX() const noexcept { return flashX; }
@@ -61,6 +65,16 @@ private:
     float flashAlpha = 0.0f;
     float flashX = 0.0f;
     std::unique_ptr<ThreshFlag> valueFlag;
+
+    struct Shown
+    {
+        bool lit = false;
+        float lowHz = -1.0f, highHz = -1.0f;
+        bool muted[3] {};
+        float flash = -1.0f;
+        bool operator== (const Shown&) const = default;
+    };
+    Shown requested;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandStrip)
 };

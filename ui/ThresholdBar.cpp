@@ -51,6 +51,23 @@ void ThresholdBar::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 2.0f, 1.0f);
 }
 
+void ThresholdBar::repaintIfChanged()
+{
+    // Segment levels rise along the bar, so the count of lit ones says which are lit.
+    const float w = (float) getWidth();
+    const float pivot = thresholdPivotDb (bandIndex);
+    const int n = thresholdSegmentCount (w);
+    int lit = 0;
+    for (int i = 0; i < n; ++i)
+        lit += (active && levelDb > thresholdBarDb (((float) i + 0.5f) / (float) n, pivot)) ? 1 : 0;
+
+    const Shown now { active, thresholdDb(), lit };
+    if (now == requested)
+        return;
+    requested = now;
+    repaint();
+}
+
 void ThresholdBar::mouseDown (const juce::MouseEvent& e)
 {
     if (parameter == nullptr)

@@ -30,6 +30,10 @@ public:
     float levelDb = -60.0f;
     bool active = true;
 
+    /** Repaints when what the bar shows (lit segments, threshold, live state) changed since it
+        was last asked for; the editor's tick calls it instead of repainting every frame. */
+    void repaintIfChanged();
+
     /** The value flag once a drag has created it, else null. */
     ThreshFlag* getValueFlag() const noexcept { return valueFlag.get(); }
     int getBandIndex() const noexcept { return bandIndex; }
@@ -41,6 +45,15 @@ private:
     juce::RangedAudioParameter* parameter = nullptr;
     int bandIndex = 0;
     std::unique_ptr<ThreshFlag> valueFlag;
+
+    struct Shown
+    {
+        bool active = false;
+        float thresholdDb = 0.0f;
+        int litSegments = -1;
+        bool operator== (const Shown&) const = default;
+    };
+    Shown requested;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThresholdBar)
 };

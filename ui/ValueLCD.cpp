@@ -86,6 +86,18 @@ void ValueLCD::paint (juce::Graphics& g)
     drawLcdText (g, getLocalBounds().toFloat(), getDisplayText(), isLit(), 0.6f);
 }
 
+void ValueLCD::repaintIfChanged()
+{
+    auto text = getDisplayText();
+    const bool lit = isLit();
+    if (requestedOnce && lit == requestedLit && text == requestedText)
+        return;
+    requestedOnce = true;
+    requestedLit = lit;
+    requestedText = std::move (text);
+    repaint();
+}
+
 void ValueLCD::resized()
 {
     if (textEditor != nullptr)

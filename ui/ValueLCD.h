@@ -43,6 +43,9 @@ public:
     juce::String getDisplayText() const;
     /** Whether the unit's power switch lights the LCD. */
     bool isLit() const;
+    /** Repaints when the text or the lighting it shows changed since it was last asked for;
+        the editor's tick calls it instead of repainting every frame. */
+    void repaintIfChanged();
     /** The inline editor while typed entry is open, else null. */
     juce::TextEditor* getTextEditor() const noexcept { return textEditor.get(); }
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
@@ -63,6 +66,8 @@ private:
     float lastDragY = 0.0f;
     float dragValue = 0.0f;
     std::unique_ptr<juce::TextEditor> textEditor;
+    juce::String requestedText;
+    bool requestedLit = false, requestedOnce = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueLCD)
 };
