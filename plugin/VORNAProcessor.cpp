@@ -91,6 +91,13 @@ VORNAProcessor::VORNAProcessor()
     PresetBackup::startOnce();
 
     setCurrentProgram (0);
+
+    // The tree's own copy timer is a private base of JUCE's parameter tree; this processor copies
+    // on change instead (parameterWatch), so an idle instance keeps the message queue quiet.
+    ((juce::Timer&) parameters).stopTimer();
+    (void) parameters.copyState();
+    for (auto* p : getParameters())
+        p->addListener (&parameterWatch);
     undoManager.clearUndoHistory();
 
     if (auto* p = parameters.getRawParameterValue (ids::limCeil))
@@ -99,6 +106,10 @@ VORNAProcessor::VORNAProcessor()
 
 VORNAProcessor::~VORNAProcessor()
 {
+    // The watcher triggers updates on this object: it stops before anything else goes.
+    requestWatcher.stop();
+    for (auto* p : getParameters())
+        p->removeListener (&parameterWatch);
     cancelPendingUpdate();
     limiter.release();
 }

@@ -28,6 +28,12 @@ using namespace vorna;
 
 void VORNAProcessor::handleAsyncUpdate()
 {
+    // Cleared before the request words are read: a request raised from here on is picked up
+    // by the next update.
+    updateRequest = false;
+    if (treeFlushRequest.exchange (false))
+        (void) parameters.copyState(); // copies the changed values into the tree
+
     const bool busy = platform::isAnyMouseButtonDown();
     const auto flushAndBeginTransaction = [this] (const juce::String& name) {
         (void) parameters.copyState(); // writes the live values into the tree first
