@@ -273,7 +273,7 @@ private:
 namespace vorna
 {
 /** Sets one parameter to a real value as one host gesture, unless it already holds that
-    value (within 1e-6 normalised). Returns true when it wrote. */
+    value (within 1e-6 normalised) or the value is not finite. Returns true when it wrote. */
 bool setParameterValue (juce::AudioProcessorValueTreeState& tree, juce::StringRef id, float value);
 
 /** The "presetName" property identifier. */

@@ -10,17 +10,11 @@ namespace vorna
 bool setParameterValue (juce::AudioProcessorValueTreeState& tree, juce::StringRef id, float value)
 {
     auto* p = tree.getParameter (id);
-    if (p == nullptr)
+    if (p == nullptr || std::abs (p->getValue() - normalisedForReal (*p, value)) < 1.0e-6f)
         return false;
 
-    const float target = normalisedForReal (*p, value);
-    if (std::abs (p->getValue() - target) < 1.0e-6f)
-        return false;
-
-    p->beginChangeGesture();
-    p->setValueNotifyingHost (target);
-    p->endChangeGesture();
-    return true;
+    // The one writer every part of the plug-in uses; it refuses a value that is not finite.
+    return setRealValueWithGesture (*p, value);
 }
 } // namespace vorna
 

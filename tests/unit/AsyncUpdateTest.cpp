@@ -184,6 +184,53 @@ TEST (AsyncUpdate, SeveralLatencyFlagsReachTheHostOnce)
     p.removeListener (&counter);
 }
 
+TEST (AsyncUpdate, NonFiniteAutomaticValuesWriteNothing)
+{
+    // An automatic value gone wrong leaves its parameter as it was; the others still land.
+    test::FakeMouseButtons mouse;
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    struct Word
+    {
+        const char* id;
+        std::atomic<float> VORNAProcessor::*word;
+    };
+    const Word words[] = { { "depth", &VORNAProcessor::autoDepth },     { "gain_l", &VORNAProcessor::autoGainL },
+                           { "gain_m", &VORNAProcessor::autoGainM },    { "gain_h", &VORNAProcessor::autoGainH },
+                           { "xover_lo", &VORNAProcessor::autoXoverLo }, { "xover_hi", &VORNAProcessor::autoXoverHi },
+                           { "lim_gain", &VORNAProcessor::autoGainDb } };
+
+    for (const auto& w : words)
+    {
+        for (const float value : bad)
+        {
+            SCOPED_TRACE (juce::String (w.id) + " = " + juce::String (value));
+            VORNAProcessor p;
+            armAutoFizzoResult (p);
+            p.limAuto = true;
+            p.autoGainDb = 4.0f;
+            p.autoGainFired = true;
+            const float before = real (p, w.id);
+            (p.*(w.word)) = value;
+            GestureRecorder gestures (p);
+
+            p.handleAsyncUpdate();
+
+            for (auto* param : p.getParameters())
+                EXPECT_TRUE (std::isfinite (param->getValue()) && param->getValue() >= 0.0f && param->getValue() <= 1.0f)
+                    << param->getName (64);
+            EXPECT_EQ (real (p, w.id), before);
+            EXPECT_EQ (gestures.count (GestureRecorder::Event::begin, indexOf (p, w.id)), 0);
+            EXPECT_TRUE (gestures.balanced());
+            EXPECT_EQ (real (p, "fz_auto"), 0.0f) << "the rest of the result still lands";
+            if (std::string (w.id) != "gain_m")
+            {
+                EXPECT_NEAR (real (p, "gain_m"), -2.0f, 1e-3);
+            }
+        }
+    }
+}
+
 TEST (AsyncUpdate, TheRequestWordBecomesTheUpdateWithNoEditor)
 {
     // Nothing but the word, as the audio thread leaves it: the processor's own watcher brings
