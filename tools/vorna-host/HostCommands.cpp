@@ -311,8 +311,9 @@ bool restoreAfterSettings (juce::AudioPluginInstance& p, const Options& o)
     }
     for (const auto& f : o.loadChunks)
     {
+        // An empty chunk is handed over too: hosts do that with an empty project entry.
         juce::MemoryBlock chunk;
-        if (! f.loadFileAsData (chunk))
+        if (! f.existsAsFile() || (f.getSize() > 0 && ! f.loadFileAsData (chunk)))
         {
             std::cerr << "cannot read " << f.getFullPathName() << std::endl;
             return false;
