@@ -7,6 +7,7 @@
 #include "game/engine/WindowPlacement.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace vorna
@@ -179,8 +180,17 @@ void CoffeeWindow::runOnClose()
 void CoffeeWindow::queuePhoneTouch (const PuLeNRemote::Touch& touch)
 {
     const juce::ScopedLock lock (touchLock);
-    if (! closing)
-        touchQueue.push_back (touch);
+    if (closing)
+        return;
+    // Bounded as the console bounds its own: phones flooding touches faster than the page takes
+    // them would otherwise grow the queue without limit and leave the page far behind. The
+    // oldest move goes first; with only presses and releases queued, the oldest of those.
+    if (touchQueue.size() >= PuLeNOverlay::maxQueuedTouches)
+    {
+        const auto oldestMove = std::find_if (touchQueue.begin(), touchQueue.end(), [] (const auto& t) { return t.kind == 1; });
+        touchQueue.erase (oldestMove != touchQueue.end() ? oldestMove : touchQueue.begin());
+    }
+    touchQueue.push_back (touch);
 }
 
 void CoffeeWindow::timerCallback()

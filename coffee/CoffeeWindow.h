@@ -71,7 +71,8 @@ public:
     juce::Rectangle<int> displayUserArea() const;
 
     /** Appends a phone touch for the next tick; runs on the server's connection threads and
-        drops touches once the close chain has started. */
+        drops touches once the close chain has started. The queue holds at most
+        PuLeNOverlay::maxQueuedTouches; a full queue drops its oldest move first. */
     void queuePhoneTouch (const PuLeNRemote::Touch& touch);
 
     // The page case.

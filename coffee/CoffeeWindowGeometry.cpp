@@ -38,7 +38,7 @@ juce::Point<int> consoleWindowSize (int placementHeight, int heightOverride)
 {
     int h = std::max (240, placementHeight);
     if (heightOverride >= 240)
-        h = heightOverride;
+        h = std::min (heightOverride, maxCoffeeWindowHeight);
     h = std::max (h, 1);
     const auto screen = (int) std::lround ((double) h * 320.0 / 480.0);
     const auto bar = (int) std::lround ((double) h * 32.0 / 480.0);
@@ -50,7 +50,7 @@ juce::Point<int> pageWindowSize (int placementHeight, int userAreaHeight, int he
     const int cap = std::max (userAreaHeight - 40, 300);
     int h = placementHeight < 300 ? 300 : std::min (placementHeight, cap);
     if (heightOverride >= 300)
-        h = heightOverride;
+        h = std::min (heightOverride, maxCoffeeWindowHeight);
     const auto w = (int) std::lround ((float) h * 195.0f / 398.0f);
     return { w, h };
 }

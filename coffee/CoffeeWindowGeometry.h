@@ -16,12 +16,18 @@ int parseWindowHeight (const juce::String& text);
 /** VORNA_COFFEE_H read at this call (0 when absent or unreadable). */
 int coffeeHeightOverride();
 
+/** The tallest window the height override may ask for: the height of the largest displays made
+    (8K, 4320 lines). The override may ask for more than the display in use shows, but a larger
+    value only costs memory (the window's images grow with it, and past a point JUCE's image code
+    fails), so it behaves like this one. */
+inline constexpr int maxCoffeeWindowHeight = 4320;
+
 /** The console window's content size (screen plus side bar) for the height the placement rule
-    gives; an override of 240 or more replaces that height. */
+    gives; an override of 240 or more replaces that height, up to maxCoffeeWindowHeight. */
 juce::Point<int> consoleWindowSize (int placementHeight, int heightOverride);
 
 /** The page window's content size: the placement height held to 300 .. max(user area height
-    - 40, 300); an override of 300 or more replaces it with no upper cap. */
+    - 40, 300); an override of 300 or more replaces it, up to maxCoffeeWindowHeight. */
 juce::Point<int> pageWindowSize (int placementHeight, int userAreaHeight, int heightOverride);
 
 /** The page's zoom for a page height. */

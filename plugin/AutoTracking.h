@@ -81,7 +81,8 @@ struct AutoFizzoWords
 };
 
 /** Block processing's AUTO FIZZO step on the shared words. Returns true when a settled
-    result was armed and is now waiting: the caller then calls triggerAsyncUpdate(). */
+    result was armed and is now waiting: the caller then raises its request word for the
+    message thread. */
 template <typename Words>
 bool runAutoFizzo (Words& w, int sourceClass, float activityHold, int numSamples, double sampleRate) noexcept
 {
@@ -206,7 +207,7 @@ struct AutoGainWords
 };
 
 /** Block processing's AUTO GAIN step. Returns true when a result was handed over: the caller
-    then calls triggerAsyncUpdate(). */
+    then raises its request word for the message thread. */
 template <typename Words>
 bool runAutoGain (Words& w, AutoGainState& state, const AutoGainInputs& in) noexcept
 {

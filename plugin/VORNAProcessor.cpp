@@ -4,6 +4,7 @@
 #include "plugin/ParameterAccess.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/Programs.h"
+#include "plugin/StateReading.h"
 #include "editor/VORNAEditorShell.h"
 #include "ui/ThemePalette.h"
 
@@ -91,6 +92,13 @@ VORNAProcessor::VORNAProcessor()
     PresetBackup::startOnce();
 
     setCurrentProgram (0);
+
+    // The tree's own copy timer is a private base of JUCE's parameter tree; this processor copies
+    // on change instead (parameterWatch), so an idle instance keeps the message queue quiet.
+    ((juce::Timer&) parameters).stopTimer();
+    (void) parameters.copyState();
+    for (auto* p : getParameters())
+        p->addListener (&parameterWatch);
     undoManager.clearUndoHistory();
 
     if (auto* p = parameters.getRawParameterValue (ids::limCeil))
@@ -99,6 +107,10 @@ VORNAProcessor::VORNAProcessor()
 
 VORNAProcessor::~VORNAProcessor()
 {
+    // The watcher triggers updates on this object: it stops before anything else goes.
+    requestWatcher.stop();
+    for (auto* p : getParameters())
+        p->removeListener (&parameterWatch);
     cancelPendingUpdate();
     limiter.release();
 }
@@ -234,8 +246,10 @@ void VORNAProcessor::setStateInformation (const void* data, int sizeInBytes)
     autoSettleFired = false;
     autoGainFired = false;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr)
+    // Whatever a project file holds arrives here: anything unreadable, foreign or oversized is
+    // refused whole and the current parameters stay.
+    auto xml = parseStateXml (data, sizeInBytes);
+    if (xml == nullptr || xml->getNumChildElements() > maxStateChildren)
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -247,12 +261,10 @@ void VORNAProcessor::setStateInformation (const void* data, int sizeInBytes)
     // "program" travels in saved copies only; the live tree never carries it.
     tree.removeProperty (programId, nullptr);
 
-    // JUCE's tree skips a parameter whose stored value equals its current value after rounding,
-    // which would leave a host's in-between normalised value (0.535 on a switch) in place.
-    std::vector<std::pair<juce::RangedAudioParameter*, float>> stored;
-    for (const auto& child : tree)
-        if (auto* p = parameters.getParameter (child.getProperty ("id").toString()))
-            stored.emplace_back (p, p->convertTo0to1 ((float) child.getProperty ("value", p->convertFrom0to1 (p->getDefaultValue()))));
+    // Every stored value finite and in range before the tree sees it. JUCE's tree also skips a
+    // parameter whose stored value equals its current value after rounding, which would leave a
+    // host's in-between normalised value (0.535 on a switch) in place: those are set below.
+    const auto stored = settleStoredParameters (tree, *this);
 
     parameters.replaceState (tree);
 

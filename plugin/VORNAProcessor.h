@@ -10,6 +10,7 @@
 #include "plugin/LoudnessMeter.h"
 #include "plugin/LowCutFilter.h"
 #include "plugin/MeterWords.h"
+#include "plugin/RequestWatcher.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/SampleFifo.h"
 #include "plugin/SourceClassifier.h"
@@ -138,22 +139,20 @@ public:
 
     /** Raised by the audio thread when the assistants or the latency have something for the
         message thread; JUCE's message queue locks and may allocate, so the audio thread only
-        sets this word and the poll below picks it up. */
+        sets this word. handleAsyncUpdate clears it. */
     std::atomic<bool> updateRequest { false };
 
-    /** Runs the asynchronous update on the message thread whenever updateRequest is raised. */
-    struct RequestPoll : public juce::Timer
-    {
-        explicit RequestPoll (VORNAProcessor& p) : owner (p) { startTimer (intervalMs); }
-        void timerCallback() override
-        {
-            if (owner.updateRequest.exchange (false))
-                owner.handleAsyncUpdate();
-        }
-        static constexpr int intervalMs = 20;
-        VORNAProcessor& owner;
-    };
-    RequestPoll requestPoll { *this };
+    /** Raised whenever a parameter changes: the update then copies the values
+        into the tree (the undo history and the saved state read it there). JUCE's tree would do
+        that copy from a timer of its own that posts in every instance for its whole life, so
+        the constructor stops that timer. */
+    std::atomic<bool> treeFlushRequest { false };
+
+    /** Triggers the asynchronous update while either word is up, from a thread of its own, so
+        an instance with nothing to report posts nothing. The destructor stops it first; an
+        update it left pending is cancelled by the AsyncUpdater base. */
+    vorna::RequestWatcher requestWatcher { [this] { return updateRequest.load() || treeFlushRequest.load(); },
+                                           [this] { triggerAsyncUpdate(); } };
 
     float ceilingDb = -0.1f;
 
@@ -257,13 +256,24 @@ private:
     std::array<std::atomic<float>*, vorna::numParameters> rawValues {};
     int currentProgram = 0;
 
+    /** Raises the tree flush on every parameter change, on whatever thread makes it (the audio
+        thread for automation): one atomic store. */
+    struct ParameterWatch : juce::AudioProcessorParameter::Listener
+    {
+        explicit ParameterWatch (VORNAProcessor& p) : owner (p) {}
+        void parameterValueChanged (int, float) override { owner.treeFlushRequest.store (true); }
+        void parameterGestureChanged (int, bool) override {}
+        VORNAProcessor& owner;
+    };
+    ParameterWatch parameterWatch { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VORNAProcessor)
 };
 
 namespace vorna
 {
 /** Sets one parameter to a real value as one host gesture, unless it already holds that
-    value (within 1e-6 normalised). Returns true when it wrote. */
+    value (within 1e-6 normalised) or the value is not finite. Returns true when it wrote. */
 bool setParameterValue (juce::AudioProcessorValueTreeState& tree, juce::StringRef id, float value);
 
 /** The "presetName" property identifier. */

@@ -10,17 +10,11 @@ namespace vorna
 bool setParameterValue (juce::AudioProcessorValueTreeState& tree, juce::StringRef id, float value)
 {
     auto* p = tree.getParameter (id);
-    if (p == nullptr)
+    if (p == nullptr || std::abs (p->getValue() - normalisedForReal (*p, value)) < 1.0e-6f)
         return false;
 
-    const float target = normalisedForReal (*p, value);
-    if (std::abs (p->getValue() - target) < 1.0e-6f)
-        return false;
-
-    p->beginChangeGesture();
-    p->setValueNotifyingHost (target);
-    p->endChangeGesture();
-    return true;
+    // The one writer every part of the plug-in uses; it refuses a value that is not finite.
+    return setRealValueWithGesture (*p, value);
 }
 } // namespace vorna
 
@@ -28,6 +22,12 @@ using namespace vorna;
 
 void VORNAProcessor::handleAsyncUpdate()
 {
+    // Cleared before the request words are read: a request raised from here on is picked up
+    // by the next update.
+    updateRequest = false;
+    if (treeFlushRequest.exchange (false))
+        (void) parameters.copyState(); // copies the changed values into the tree
+
     const bool busy = platform::isAnyMouseButtonDown();
     const auto flushAndBeginTransaction = [this] (const juce::String& name) {
         (void) parameters.copyState(); // writes the live values into the tree first

@@ -4,6 +4,7 @@
 #include "support/HostRunner.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 using vorna::test::HostRunner;
 
@@ -140,4 +141,247 @@ TEST (HostState, RestoringSetsEveryParameterToItsSavedNormalisedValue)
     }
     EXPECT_EQ (inBetweenBefore, 0);
     stateFile.deleteFile();
+}
+
+//==============================================================================
+// Damaged and crafted project states, handed over as a host restores a project file.
+namespace
+{
+/** The plug-in's own parameters come first in the host's list; the wrapper's program and
+    bypass parameters follow them. */
+constexpr size_t numPluginParameters = 55;
+
+/** A state chunk in JUCE's wrapper around the given XML text, as copyXmlToBinary writes it. */
+juce::MemoryBlock stateChunk (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356); // "VC2!"
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String chunkText (const juce::MemoryBlock& chunk)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
+}
+
+/** The plug-in's own chunk after the given host arguments. */
+juce::MemoryBlock savedChunk (const juce::StringArray& args)
+{
+    const auto file = tempFile ("saved-chunk.bin");
+    auto all = args;
+    all.addArray ({ "--save-chunk", file.getFullPathName() });
+    juce::MemoryBlock chunk;
+    if (HostRunner::info (all).isObject())
+        file.loadFileAsData (chunk);
+    file.deleteFile();
+    return chunk;
+}
+
+/** The state's text with one parameter's stored value replaced by the given text. */
+juce::String withValue (const juce::String& text, const juce::String& id, const juce::String& value)
+{
+    auto xml = juce::parseXML (text);
+    if (xml == nullptr)
+        return {};
+    for (auto* child : xml->getChildIterator())
+        if (child->getStringAttribute ("id") == id)
+            child->setAttribute ("value", value);
+    return xml->toString (juce::XmlElement::TextFormat().singleLine());
+}
+
+/** Hands the chunks to one instance in order; the host's view afterwards (void when it died). */
+juce::var loadChunks (const std::vector<juce::MemoryBlock>& chunks, const juce::String& command = "info",
+                      juce::StringArray extra = {})
+{
+    juce::StringArray args;
+    std::vector<juce::File> files;
+    for (size_t i = 0; i < chunks.size(); ++i)
+    {
+        files.push_back (tempFile ("chunk-" + juce::String ((int) i) + ".bin"));
+        // JUCE deletes a file given no bytes; an empty chunk is an empty file.
+        files.back().replaceWithData (chunks[i].getData(), chunks[i].getSize());
+        if (chunks[i].isEmpty())
+            files.back().create();
+        args.addArray ({ "--load-chunk", files.back().getFullPathName() });
+    }
+    args.addArray (extra);
+    const auto info = HostRunner::run (command, args);
+    for (auto& f : files)
+        f.deleteFile();
+    return info;
+}
+
+std::vector<double> valuesIn (const juce::var& info)
+{
+    std::vector<double> values;
+    if (auto* arr = info["parameters"].getArray())
+        for (const auto& p : *arr)
+            values.push_back ((double) p["value"]);
+    return values;
+}
+
+void expectEveryValueFiniteAndInRange (const juce::var& info)
+{
+    ASSERT_NE (info["parameters"].getArray(), nullptr);
+    for (const auto& p : *info["parameters"].getArray())
+    {
+        const double v = p["value"];
+        EXPECT_TRUE (std::isfinite (v) && v >= 0.0 && v <= 1.0) << p["name"].toString() << " = " << v;
+        EXPECT_TRUE (std::isfinite (p["text"].toString().getDoubleValue())) << p["name"].toString();
+    }
+}
+} // namespace
+
+TEST (HostState, DamagedValuesRestoreAsDefaultsAndTheRestOfTheState)
+{
+    const auto current = savedChunk ({ "--program", "3" });
+    const auto base = savedChunk ({ "--program", "5", "--set", "Width=0.75", "--set", "Trim On=0" });
+    ASSERT_GT (current.getSize(), 100u) << HostRunner::lastOutput();
+    ASSERT_GT (base.getSize(), 100u) << HostRunner::lastOutput();
+    const auto baseText = chunkText (base);
+    const auto expected = valuesIn (loadChunks ({ base }));
+    ASSERT_GE (expected.size(), 55u);
+
+    struct Case
+    {
+        const char* id;      // the stored parameter
+        const char* name;    // its name as the host lists it
+        const char* value;   // what the damaged file holds
+        const char* expect;  // "default", "min", "max"
+    };
+    const Case cases[] = {
+        { "st_width", "Width", "nan", "default" },      { "st_width", "Width", "inf", "default" },
+        { "st_width", "Width", "-inf", "default" },     { "st_width", "Width", "1e999", "default" },
+        { "st_width", "Width", "", "default" },         { "st_width", "Width", "wide", "default" },
+        { "st_width", "Width", "12abc", "default" },    { "st_width", "Width", "1e39", "default" },
+        { "st_width", "Width", "base64:AAAA", "default" },
+        { "st_width", "Width", "1000", "max" },         { "st_width", "Width", "-1e30", "min" },
+        { "trim_on", "Trim On", "nan", "default" },     { "trim_on", "Trim On", "5", "max" },
+        { "trim_on", "Trim On", "-3", "min" },          { "depth", "Depth", "-inf", "default" },
+        { "lim_gain", "Lim Gain", "NaN", "default" },   { "xover_lo", "Xover Lo", "1e999", "default" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " = \"" + c.value + "\"");
+        const auto info = loadChunks ({ current, stateChunk (withValue (baseText, c.id, c.value)) });
+        ASSERT_TRUE (info.isObject()) << "exit " << HostRunner::lastExitCode() << "\n" << HostRunner::lastOutput();
+        expectEveryValueFiniteAndInRange (info);
+
+        const auto values = valuesIn (info);
+        ASSERT_EQ (values.size(), expected.size());
+        const auto& params = *info["parameters"].getArray();
+        for (size_t i = 0; i < numPluginParameters; ++i)
+        {
+            const auto& p = params[(int) i];
+            if (p["name"].toString() != c.name)
+            {
+                EXPECT_NEAR (values[i], expected[i], 1e-6) << p["name"].toString() << ": the rest restores";
+                continue;
+            }
+            const double want = juce::String (c.expect) == "default" ? (double) p["default"]
+                                                                     : (juce::String (c.expect) == "max" ? 1.0 : 0.0);
+            EXPECT_NEAR (values[i], want, 1e-6) << c.name;
+        }
+        EXPECT_EQ ((int) info["currentProgram"], 5);
+    }
+
+    // Every value unreadable at once: all defaults, and the audio stays finite.
+    auto xml = juce::parseXML (baseText);
+    ASSERT_NE (xml, nullptr);
+    for (auto* child : xml->getChildIterator())
+        child->setAttribute ("value", "nan");
+    const auto out = tempFile ("all-nan.wav");
+    const auto rendered = loadChunks ({ current, stateChunk (xml->toString (juce::XmlElement::TextFormat().singleLine())) },
+                                      "render", { "--seconds", "1", "--out", out.getFullPathName() });
+    ASSERT_TRUE (rendered.isObject()) << HostRunner::lastOutput();
+    expectEveryValueFiniteAndInRange (rendered);
+    for (int i = 0; i < (int) numPluginParameters; ++i)
+    {
+        const auto& p = (*rendered["parameters"].getArray())[i];
+        EXPECT_NEAR ((double) p["value"], (double) p["default"], 1e-6) << p["name"].toString();
+    }
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (out));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    reader.reset();
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (audio.getSample (ch, i))) << ch << " / " << i;
+    EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f);
+    out.deleteFile();
+}
+
+TEST (HostState, CraftedStatesAreRefusedWithoutHarmAndAValidStateStillRestoresExactly)
+{
+    const auto current = savedChunk ({ "--program", "3", "--set", "Width=0.2" });
+    const auto later = savedChunk ({ "--program", "6", "--set", "Trim On=0", "--set", "Width=0.9" });
+    ASSERT_GT (current.getSize(), 100u) << HostRunner::lastOutput();
+    ASSERT_GT (later.getSize(), 100u) << HostRunner::lastOutput();
+    const auto currentValues = valuesIn (loadChunks ({ current }));
+    const auto laterValues = valuesIn (loadChunks ({ later }));
+    ASSERT_GE (currentValues.size(), 55u);
+    ASSERT_NE (currentValues, laterValues);
+
+    // Built from the later state, so a crafted state that got through would show in the values.
+    const auto text = chunkText (later);
+    const auto root = text.fromFirstOccurrenceOf ("<VORNA", true, false).upToFirstOccurrenceOf (">", true, false);
+    const auto paramsOnly = text.fromFirstOccurrenceOf (root, false, false).upToLastOccurrenceOf ("</VORNA>", false, false);
+    const juce::String header ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ");
+
+    juce::MemoryBlock random (4096);
+    juce::Random rng (37);
+    rng.fillBitsRandomly (random.getData(), random.getSize());
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock chunk;
+    };
+    const Case cases[] = {
+        { "not XML", stateChunk ("this is not a plug-in state at all") },
+        { "random bytes", random },
+        { "empty", {} },
+        { "empty text", stateChunk ({}) },
+        { "wrapper only", stateChunk (" ") },
+        { "foreign root", stateChunk (text.replace ("<VORNA ", "<OTHER ").replace ("</VORNA>", "</OTHER>")) },
+        { "a megabyte attribute", stateChunk (text.replace ("<VORNA ", "<VORNA presetName=\"" + juce::String::repeatedString ("x", 3 << 20) + "\" x=\"")) },
+        { "repeated parameter elements", stateChunk (header + root + paramsOnly
+                                                     + juce::String::repeatedString ("<PARAM id=\"depth\" value=\"nan\"/>", 5000)
+                                                     + "</VORNA>") },
+        { "deep nesting", stateChunk (header + root + paramsOnly + juce::String::repeatedString ("<a>", 50000)
+                                      + juce::String::repeatedString ("</a>", 50000) + "</VORNA>") },
+        { "document type", stateChunk ("<!DOCTYPE VORNA [<!ENTITY e \"1\">]>" + text.fromFirstOccurrenceOf ("?>", false, false)) },
+    };
+
+    std::vector<juce::MemoryBlock> everything { current };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto info = loadChunks ({ current, c.chunk });
+        ASSERT_TRUE (info.isObject()) << "exit " << HostRunner::lastExitCode() << "\n" << HostRunner::lastOutput().substring (0, 2000);
+        expectEveryValueFiniteAndInRange (info);
+        const auto values = valuesIn (info);
+        ASSERT_EQ (values.size(), currentValues.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ (values[i], currentValues[i]) << (*info["parameters"].getArray())[(int) i]["name"].toString();
+        EXPECT_EQ ((int) info["currentProgram"], 3);
+        everything.push_back (c.chunk);
+    }
+
+    // After every one of them in a row, a valid state restores every parameter exactly.
+    everything.push_back (later);
+    const auto info = loadChunks (everything);
+    ASSERT_TRUE (info.isObject()) << HostRunner::lastOutput().substring (0, 2000);
+    const auto values = valuesIn (info);
+    ASSERT_EQ (values.size(), laterValues.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ (values[i], laterValues[i]) << i;
+    EXPECT_EQ ((int) info["currentProgram"], 6);
 }

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vorna;
 using vorna::test::real;
@@ -181,4 +182,105 @@ TEST (AsyncUpdate, SeveralLatencyFlagsReachTheHostOnce)
     p.handleAsyncUpdate(); // same value: nothing more to tell
     EXPECT_EQ (counter.changes, 1);
     p.removeListener (&counter);
+}
+
+TEST (AsyncUpdate, NonFiniteAutomaticValuesWriteNothing)
+{
+    // An automatic value gone wrong leaves its parameter as it was; the others still land.
+    test::FakeMouseButtons mouse;
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    struct Word
+    {
+        const char* id;
+        std::atomic<float> VORNAProcessor::*word;
+    };
+    const Word words[] = { { "depth", &VORNAProcessor::autoDepth },     { "gain_l", &VORNAProcessor::autoGainL },
+                           { "gain_m", &VORNAProcessor::autoGainM },    { "gain_h", &VORNAProcessor::autoGainH },
+                           { "xover_lo", &VORNAProcessor::autoXoverLo }, { "xover_hi", &VORNAProcessor::autoXoverHi },
+                           { "lim_gain", &VORNAProcessor::autoGainDb } };
+
+    for (const auto& w : words)
+    {
+        for (const float value : bad)
+        {
+            SCOPED_TRACE (juce::String (w.id) + " = " + juce::String (value));
+            VORNAProcessor p;
+            armAutoFizzoResult (p);
+            p.limAuto = true;
+            p.autoGainDb = 4.0f;
+            p.autoGainFired = true;
+            const float before = real (p, w.id);
+            (p.*(w.word)) = value;
+            GestureRecorder gestures (p);
+
+            p.handleAsyncUpdate();
+
+            for (auto* param : p.getParameters())
+                EXPECT_TRUE (std::isfinite (param->getValue()) && param->getValue() >= 0.0f && param->getValue() <= 1.0f)
+                    << param->getName (64);
+            EXPECT_EQ (real (p, w.id), before);
+            EXPECT_EQ (gestures.count (GestureRecorder::Event::begin, indexOf (p, w.id)), 0);
+            EXPECT_TRUE (gestures.balanced());
+            EXPECT_EQ (real (p, "fz_auto"), 0.0f) << "the rest of the result still lands";
+            if (std::string (w.id) != "gain_m")
+            {
+                EXPECT_NEAR (real (p, "gain_m"), -2.0f, 1e-3);
+            }
+        }
+    }
+}
+
+TEST (AsyncUpdate, TheRequestWordBecomesTheUpdateWithNoEditor)
+{
+    // Nothing but the word, as the audio thread leaves it: the processor's own watcher brings
+    // the update to the message thread.
+    test::FakeMouseButtons mouse;
+    VORNAProcessor p;
+    armAutoFizzoResult (p);
+    p.updateRequest = true;
+
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (real (p, "fz_auto") > 0.5f && juce::Time::getMillisecondCounter() < end)
+        test::pumpMessages (5);
+
+    EXPECT_EQ (real (p, "fz_auto"), 0.0f);
+    EXPECT_NEAR (real (p, "depth"), 55.0f, 1e-3);
+    EXPECT_FALSE (p.updateRequest.load());
+}
+
+TEST (AsyncUpdate, AProcessorDeletedAsItsRequestIsRaisedIsNeverCalledAfterwards)
+{
+    // Deleted before its watcher saw the word, while it posts, and with the update waiting in
+    // the queue; the messages left behind are delivered afterwards and must find nothing.
+    test::FakeMouseButtons mouse;
+    int pendingAtDeletion = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        auto p = std::make_unique<VORNAProcessor>();
+        armAutoFizzoResult (*p);
+        p->updateRequest = true;
+        juce::Thread::sleep ((round % 4) * 9);
+        pendingAtDeletion += p->isUpdatePending();
+        p.reset();
+        test::pumpMessages (2);
+    }
+    EXPECT_GT (pendingAtDeletion, 0) << "some deletions found the update already posted";
+}
+
+TEST (AsyncUpdate, ParameterChangesReachTheTreeAndTheUndoHistory)
+{
+    // The tree's own copy timer is off; a changed parameter is copied by the processor's update.
+    VORNAProcessor p;
+    ASSERT_FALSE (p.undoManager.canUndo());
+    setReal (p, "depth", 40.0f);
+
+    const auto stored = [&p] { return (double) p.parameters.state.getChildWithProperty ("id", "depth").getProperty ("value"); };
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (std::abs (stored() - 40.0) > 1e-3 && juce::Time::getMillisecondCounter() < end)
+        test::pumpMessages (5);
+
+    EXPECT_NEAR (stored(), 40.0, 1e-3);
+    EXPECT_TRUE (p.undoManager.canUndo());
+    EXPECT_FALSE (p.treeFlushRequest.load());
 }

@@ -29,8 +29,13 @@ TEST (CoffeeWindowGeometry, ConsoleSizeIsTheScreenPlusTheSideBar)
         { 0, 0, 192, 240 },        // no placement at all
         { 480, 239, 352, 480 },    // an override below 240 is ignored
         { 480, 240, 192, 240 },
-        { 480, 2000, 1466, 2000 }, // no upper cap
+        { 480, 2000, 1466, 2000 }, // taller than the display
         { 480, -600, 352, 480 },
+        // A huge override behaves like the tallest display made.
+        { 480, 4320, 3168, 4320 },
+        { 480, 4321, 3168, 4320 },
+        { 480, 100000, 3168, 4320 },
+        { 480, std::numeric_limits<int>::max(), 3168, 4320 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (consoleWindowSize (c.placementHeight, c.heightOverride), juce::Point<int> (c.w, c.h))
@@ -47,6 +52,9 @@ TEST (CoffeeWindowGeometry, PageSizeFollowsTheDesignAspect)
         { 480, 1040, 299, 235, 480 },  // an override below 300 is ignored
         { 480, 1040, 300, 147, 300 },
         { 480, 600, 2000, 980, 2000 }, // 2000 even on a smaller display
+        { 480, 1040, 4320, 2117, 4320 },
+        { 480, 1040, 20000, 2117, 4320 },  // a huge override behaves like the tallest display made
+        { 480, 1040, std::numeric_limits<int>::max(), 2117, 4320 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (pageWindowSize (c.placementHeight, c.userHeight, c.heightOverride), juce::Point<int> (c.w, c.h))

@@ -193,6 +193,14 @@ TEST_F (CoffeeWindowTest, HeightOverrideBelowTheConsoleMinimumIsIgnored)
     }
 }
 
+TEST_F (CoffeeWindowTest, AHugeHeightOverrideOpensTheTallestSensibleWindow)
+{
+    ::setenv ("VORNA_COFFEE_H", "100000", 1);
+    CoffeeWindow window (editorArea(), false);
+    EXPECT_EQ (window.console->getBounds().getBottomRight(), consoleWindowSize (0, maxCoffeeWindowHeight));
+    EXPECT_EQ (window.console->getHeight(), maxCoffeeWindowHeight);
+}
+
 TEST_F (CoffeeWindowTest, WithoutAWebViewThePageChoiceShowsTheGame)
 {
     setWebViewCheck (&webViewNo);
@@ -488,4 +496,39 @@ TEST_F (CoffeeWindowTest, TouchesStopAtTheCloseAndTeardownJoinsThePhone)
     stop = true;
     phone.join();
     test::pumpMessages (50);
+}
+
+TEST_F (CoffeeWindowTest, APhoneFloodKeepsTheNewestTouchesAndEveryPressAndRelease)
+{
+    // Phones flooding touches faster than the page takes them (nothing drains the queue here):
+    // the queue stays at the console's bound, the oldest moves go first.
+    CoffeeWindow window (editorArea(), false);
+    const int moves = 20000;
+    window.queuePhoneTouch ({ 0, 1.0f, 1.0f });
+    for (int i = 0; i < moves; ++i)
+        window.queuePhoneTouch ({ 1, (float) i, 2.0f });
+    window.queuePhoneTouch ({ 2, 3.0f, 3.0f });
+
+    const juce::ScopedLock lock (window.touchLock);
+    const auto& queue = window.touchQueue;
+    ASSERT_EQ (queue.size(), PuLeNOverlay::maxQueuedTouches);
+    EXPECT_EQ (queue.front().kind, 0) << "the press survives the flood";
+    EXPECT_EQ (queue.back().kind, 2) << "and so does the release";
+    for (size_t i = 1; i + 1 < queue.size(); ++i)
+    {
+        EXPECT_EQ (queue[i].kind, 1);
+        EXPECT_EQ (queue[i].x, (float) (moves - (int) queue.size() + 1 + (int) i)) << "the newest moves, in order";
+    }
+}
+
+TEST_F (CoffeeWindowTest, ATouchFloodOfPressesAndReleasesDropsTheOldest)
+{
+    CoffeeWindow window (editorArea(), false);
+    for (int i = 0; i < 1000; ++i)
+        window.queuePhoneTouch ({ i % 2 == 0 ? 0 : 2, (float) i, 0.0f });
+
+    const juce::ScopedLock lock (window.touchLock);
+    ASSERT_EQ (window.touchQueue.size(), PuLeNOverlay::maxQueuedTouches);
+    EXPECT_EQ (window.touchQueue.front().x, (float) (1000 - (int) PuLeNOverlay::maxQueuedTouches));
+    EXPECT_EQ (window.touchQueue.back().x, 999.0f);
 }

@@ -7,7 +7,7 @@ namespace vornahost
 {
 juce::String usage()
 {
-    return "usage: vorna-host info|render|editor <bundle.vst3> [options]\n"
+    return "usage: vorna-host info|render|editor|churn <bundle.vst3> [options]\n"
            "  --rate <Hz>             sample rate (48000)\n"
            "  --block <n>             block size (512)\n"
            "  --layout mono|stereo|mono-stereo   main bus layout (stereo)\n"
@@ -26,6 +26,10 @@ juce::String usage()
            "  --wait <ms>             how long editor lets the window run before the shot (1500)\n"
            "  --play                  editor: no shot; the window stays until you close it\n"
            "  --bypass                render through the bypassed path\n"
+           "  --rounds <n>            churn: instances created, played and deleted (100)\n"
+           "  --delete-wait <ms>      churn: time a deletion waits in the queue with what the plug-in posts (30)\n"
+           "  --race-update           churn: play until the plug-in's own update lands, then delete later\n"
+           "                          instances around that moment, with one more instance kept open\n"
            "  --json                  print what the host sees as JSON";
 }
 
@@ -34,7 +38,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
     if (args.size() < 2)
         return "missing command or bundle";
     o.command = args[0];
-    if (o.command != "info" && o.command != "render" && o.command != "editor")
+    if (o.command != "info" && o.command != "render" && o.command != "editor" && o.command != "churn")
         return "unknown command: " + o.command;
     o.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
 
@@ -70,6 +74,9 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         else if (a == "--bypass") o.bypass = true;
         else if (a == "--json") o.json = true;
         else if (a == "--play") o.play = true;
+        else if (a == "--rounds") o.rounds = next().getIntValue();
+        else if (a == "--delete-wait") o.deleteWaitMs = next().getIntValue();
+        else if (a == "--race-update") o.raceUpdate = true;
         else return "unknown option: " + a;
     }
 
@@ -80,6 +87,8 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
     if (o.command == "editor" && o.output == juce::File() && ! o.play) return "editor needs --out or --play";
     if (o.waitMs < 0 || o.waitMs > 60000) return "wait out of range";
     if (o.seconds <= 0.0 || o.seconds > 600.0) return "seconds out of range";
+    if (o.rounds < 1 || o.rounds > 100000) return "rounds out of range";
+    if (o.deleteWaitMs < 0 || o.deleteWaitMs > 10000) return "delete wait out of range";
     return {};
 }
 
@@ -190,16 +199,19 @@ namespace
         }
         return true;
     }
+} // namespace
 
-    juce::AudioProcessor::BusesLayout layoutFor (const juce::String& name)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
-        l.inputBuses.add (name == "stereo" ? stereo : mono);
-        l.outputBuses.add (name == "mono" ? mono : stereo);
-        return l;
-    }
+juce::AudioProcessor::BusesLayout layoutFor (const juce::String& name)
+{
+    juce::AudioProcessor::BusesLayout l;
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    l.inputBuses.add (name == "stereo" ? stereo : mono);
+    l.outputBuses.add (name == "mono" ? mono : stereo);
+    return l;
+}
 
+namespace
+{
     // Asked while the plug-in is inactive: an active VST3 instance cannot be queried for layouts.
     juce::var probeLayouts (juce::AudioPluginInstance& p)
     {
@@ -283,34 +295,38 @@ namespace
                 chunk.fromBase64Encoding (component->getAllSubText());
         return chunk;
     }
+} // namespace
 
-    bool restoreAfterSettings (juce::AudioPluginInstance& p, const Options& o)
+bool restoreAfterSettings (juce::AudioPluginInstance& p, const Options& o)
+{
+    if (o.restoreState != juce::File())
     {
-        if (o.restoreState != juce::File())
+        juce::MemoryBlock block;
+        if (! o.restoreState.loadFileAsData (block))
         {
-            juce::MemoryBlock block;
-            if (! o.restoreState.loadFileAsData (block))
-            {
-                std::cerr << "cannot read " << o.restoreState.getFullPathName() << std::endl;
-                return false;
-            }
-            p.setStateInformation (block.getData(), (int) block.getSize());
+            std::cerr << "cannot read " << o.restoreState.getFullPathName() << std::endl;
+            return false;
         }
-        for (const auto& f : o.loadChunks)
-        {
-            juce::MemoryBlock chunk;
-            if (! f.loadFileAsData (chunk))
-            {
-                std::cerr << "cannot read " << f.getFullPathName() << std::endl;
-                return false;
-            }
-            const auto wrapped = wrapChunk (chunk);
-            p.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
-            std::cerr << "restored chunk " << f.getFileName() << std::endl;
-        }
-        return true;
+        p.setStateInformation (block.getData(), (int) block.getSize());
     }
+    for (const auto& f : o.loadChunks)
+    {
+        // An empty chunk is handed over too: hosts do that with an empty project entry.
+        juce::MemoryBlock chunk;
+        if (! f.existsAsFile() || (f.getSize() > 0 && ! f.loadFileAsData (chunk)))
+        {
+            std::cerr << "cannot read " << f.getFullPathName() << std::endl;
+            return false;
+        }
+        const auto wrapped = wrapChunk (chunk);
+        p.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+        std::cerr << "restored chunk " << f.getFileName() << std::endl;
+    }
+    return true;
+}
 
+namespace
+{
     void printHuman (const juce::var& info)
     {
         std::cout << "plug-in   " << info["name"].toString() << " by " << info["vendor"].toString()
@@ -343,6 +359,9 @@ namespace
 
 int run (const Options& o)
 {
+    if (o.command == "churn")
+        return runChurn (o);
+
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, o.bundle.getFullPathName());
@@ -521,19 +540,25 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace vornahost
 {
-namespace
+void dispatchPendingMessages()
 {
+    while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
 void runMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     do
     {
-        while (juce::detail::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        dispatchPendingMessages();
         juce::Thread::sleep (5);
     } while (juce::Time::getMillisecondCounterHiRes() < end);
 }
+
+namespace
+{
 
 int ignoreXError (Display*, XErrorEvent*) { return 0; }
 

@@ -8,7 +8,7 @@ namespace vornahost
 /** What one invocation asked for. */
 struct Options
 {
-    juce::String command;     // "info", "render" or "editor"
+    juce::String command;     // "info", "render", "editor" or "churn"
     juce::File bundle;
     double sampleRate = 48000.0;
     int blockSize = 512;
@@ -25,6 +25,9 @@ struct Options
     bool bypass = false;
     bool json = false;
     bool play = false;        // editor: keep the window open until the user closes it
+    int rounds = 100;         // churn: instances created, played and deleted
+    int deleteWaitMs = 30;    // churn: how long a deletion waits in the queue before it is dispatched
+    bool raceUpdate = false;  // churn: delete each instance around the moment its own update is due
 };
 
 /** Parses the command line; on failure returns an error text. */
@@ -38,6 +41,23 @@ int run (const Options& options);
 bool generateSignal (const juce::String& spec, double sampleRate, juce::AudioBuffer<float>& buffer);
 
 juce::String usage();
+
+/** The main bus layout of a --layout name. */
+juce::AudioProcessor::BusesLayout layoutFor (const juce::String& name);
+
+/** Applies --restore and every --load-chunk to the instance; false when a file cannot be read. */
+bool restoreAfterSettings (juce::AudioPluginInstance& instance, const Options& options);
+
+/** Dispatches every message that is waiting, without waiting for more. */
+void dispatchPendingMessages();
+
+/** Runs the message loop for the given time. */
+void runMessages (int milliseconds);
+
+/** The churn command: creates, plays and deletes instances one after another while the message
+    loop runs, deleting each from a posted message as a host's message thread does. Prints the
+    rounds it survived; returns the process exit code. */
+int runChurn (const Options& options);
 
 /** Opens the plug-in's editor in a real top-level window, lets it run for the given time and
     writes what the window shows on screen as a PNG. Needs an X display (xvfb-run in tests).
