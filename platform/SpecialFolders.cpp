@@ -1,5 +1,6 @@
 #include "platform/SpecialFolders.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 
@@ -33,6 +34,14 @@ namespace
         return f;
     }
 
+    // HOME wins when it is set, as in JUCE's own lookup; a relative one is not usable either.
+    bool homeIsUsable()
+    {
+        if (const char* home = std::getenv ("HOME"))
+            return home[0] == '/' && usable (juce::File (juce::CharPointer_UTF8 (home))) != juce::File();
+        return usable (juce::File::getSpecialLocation (juce::File::userHomeDirectory)) != juce::File();
+    }
+
     juce::File lookUp (juce::File Roots::*member, juce::File::SpecialLocationType type)
     {
         {
@@ -40,6 +49,10 @@ namespace
             if (const auto& roots = overrideRoots())
                 return usable ((*roots).*member);
         }
+        // JUCE resolves every per-user folder from "~": with an empty or unusable home they
+        // would land below the file-system root ("/Pictures"), so they count as failed lookups.
+        if (! homeIsUsable())
+            return {};
         return usable (juce::File::getSpecialLocation (type));
     }
 } // namespace

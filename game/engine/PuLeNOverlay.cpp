@@ -21,9 +21,9 @@ PuLeNOverlay::PuLeNOverlay (bool headlessSilent)
     frameIndex = 0;
 
     loadSprites();
-    records.hiScore = loadHiScore();
+    loadHiScore (records);
     loadRankFile();
-    records.crownEarned = isCrownFilePresent();
+    loadCrown (records);
     {
         int size = 0;
         if (const auto* bytes = getNamedResource ("hime_scenes_txt", size); bytes != nullptr && size > 0)

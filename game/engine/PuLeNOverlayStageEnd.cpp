@@ -106,7 +106,7 @@ void PuLeNOverlay::stageCleared()
     {
         records.crownEarned = true;
         if (! silent)
-            writeCrownFile();   // best effort: the crown stays earned in memory
+            writeCrownFile (records);   // best effort: the crown stays earned in memory
     }
 
     const int bonuses = r.timeBonus + r.magnetBonus + r.groupsBonus + r.chainBonus;

@@ -1,6 +1,9 @@
 #include "game/records/GameFiles.h"
 
+#include "coffee/web/CoffeeDiagnostics.h"
+#include "platform/FileLock.h"
 #include "platform/FileReplace.h"
+#include "platform/RegularFile.h"
 #include "plugin/Folders.h"
 
 namespace vorna
@@ -18,25 +21,68 @@ bool isPresentFile (const juce::File& file)
     return file != juce::File() && file.existsAsFile();
 }
 
+GameFileText readGameFileText (const juce::File& file)
+{
+    using Read = platform::RegularFileRead;
+    auto read = platform::readRegularFile (file, maxGameFileBytes);
+
+    GameFileText result;
+    if (read.status == Read::Status::ok && read.bytes.find ('\0') != std::string::npos)
+    {
+        read.status = Read::Status::unreadable;
+        read.reason = "holds a NUL byte";
+    }
+
+    switch (read.status)
+    {
+        case Read::Status::missing:
+            break;
+        case Read::Status::ok:
+            result.status = GameFileText::Status::ok;
+            // Decoded as before (a byte-order mark still selects the encoding).
+            result.text = juce::String::createStringFromData (read.bytes.data(), (int) read.bytes.size());
+            result.bytes = std::move (read.bytes);
+            break;
+        case Read::Status::unreadable:
+            result.status = GameFileText::Status::unreadable;
+            result.reason = read.reason;
+            if (isWebLogOn())
+                appendWebLogLine ("record\t" + file.getFullPathName() + "\tunreadable, kept as it is: " + read.reason + "\n");
+            break;
+    }
+    return result;
+}
+
 juce::String readGameFile (const juce::File& file)
 {
-    return isPresentFile (file) ? file.loadFileAsString() : juce::String();
+    auto read = readGameFileText (file);
+    return read.isOk() ? read.text : juce::String();
+}
+
+std::string crLfBytes (const juce::String& text)
+{
+    // Built as bytes: every append to a juce::String measures the whole string first, which
+    // would make a long file quadratic. CR and LF never occur inside a UTF-8 sequence.
+    const auto* utf8 = text.toRawUTF8();
+    const auto length = text.getNumBytesAsUTF8();
+    std::string out;
+    out.reserve (length + length / 8 + 16);
+    char previous = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char c = utf8[i];
+        if (c == '\n' && previous != '\r')
+            out += '\r';
+        out += c;
+        previous = c;
+    }
+    return out;
 }
 
 juce::String withCrLf (const juce::String& text)
 {
-    juce::String out;
-    out.preallocateBytes (text.getNumBytesAsUTF8() + 64);
-    juce::juce_wchar previous = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (c == '\n' && previous != '\r')
-            out << '\r';
-        out << juce::String::charToString (c);
-        previous = c;
-    }
-    return out;
+    const auto bytes = crLfBytes (text);
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
 bool writeGameFile (const juce::File& target, const juce::String& text)
@@ -45,8 +91,40 @@ bool writeGameFile (const juce::File& target, const juce::String& text)
         return false;
     if (! target.getParentDirectory().createDirectory())
         return false;
-    const auto utf8 = withCrLf (text).toStdString();
+    const auto utf8 = crLfBytes (text);
     return replaceFileContents (target, utf8.data(), utf8.size());
+}
+
+juce::File gameRecordLockFile()
+{
+    return gameRecordFile ("pulen_records.lock");
+}
+
+bool mergeGameFile (const juce::File& target, bool& unreadable,
+                    const std::function<std::optional<juce::String> (const GameFileText& onDisk)>& merge)
+{
+    if (unreadable || target == juce::File())
+        return false;
+    if (! target.getParentDirectory().createDirectory())
+        return false;
+
+    // Another instance holds the lock only for one read and write; should it never let go,
+    // the merge still runs, only without the guard against an interleaved writer.
+    const platform::ScopedFileLock lock (gameRecordLockFile(), 1000);
+
+    const auto onDisk = readGameFileText (target);
+    if (onDisk.isUnreadable())
+    {
+        unreadable = true;
+        return false;
+    }
+
+    const auto text = merge (onDisk);
+    if (! text.has_value())
+        return true;
+    if (onDisk.isOk() && crLfBytes (*text) == onDisk.bytes)
+        return true;
+    return writeGameFile (target, *text);
 }
 
 int64_t leadingInteger (const juce::String& text, int64_t lo, int64_t hi)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <juce_core/juce_core.h>
+#include <optional>
+#include <string>
 
 namespace vorna
 {
@@ -12,7 +16,36 @@ juce::File gameRecordFile (const char* fileName);
 /** True when the path is not empty and names an existing file (a folder does not count). */
 bool isPresentFile (const juce::File& file);
 
-/** Reads a present file whole; empty text otherwise. */
+/** The largest game file read. Real records stay far below 100 KB (the story file, the largest,
+    holds a line per seen scene and stage mark); anything above this is damage, not progress. */
+inline constexpr size_t maxGameFileBytes = (size_t) 4 * 1024 * 1024;
+
+/** A game file as read by readGameFileText. */
+struct GameFileText
+{
+    enum class Status
+    {
+        missing,
+        ok,
+        unreadable   // present but not readable whole: never to be replaced by defaults
+    };
+
+    Status status = Status::missing;
+    juce::String text;   // the decoded text when ok
+    std::string bytes;   // the bytes as on disk when ok
+    juce::String reason; // why, when unreadable
+
+    bool isOk() const noexcept { return status == Status::ok; }
+    bool isUnreadable() const noexcept { return status == Status::unreadable; }
+};
+
+/** The one reader of game files. Only a regular file of at most maxGameFileBytes is read, and
+    nothing can block (see platform::readRegularFile); a NUL byte also makes the file unreadable,
+    as text would end there. An unreadable file is noted in the coffee-break diagnostics log
+    with its path and the reason. */
+GameFileText readGameFileText (const juce::File& file);
+
+/** The text of a file read whole; empty when it is missing or unreadable. */
 juce::String readGameFile (const juce::File& file);
 
 /** Writes text whole through a hidden temporary sibling that then replaces the target, every
@@ -22,10 +55,24 @@ juce::String readGameFile (const juce::File& file);
     place of the target. */
 bool writeGameFile (const juce::File& target, const juce::String& text);
 
+/** The lock file that record writers hold while they read, merge and replace a record. */
+juce::File gameRecordLockFile();
+
+/** Replaces a record file without losing what another writer (a second plug-in instance) put
+    there since it was read. Under the game folder's lock the file is read again and handed to
+    merge, which folds it into the caller's copy and returns the text to write, or nothing to
+    leave the file as it is; a text equal to the file's is not written again. Nothing is ever
+    written once the file has been found present but unreadable: `unreadable` is then set and
+    stays set (the caller keeps it for its life). False when nothing could be written. */
+bool mergeGameFile (const juce::File& target, bool& unreadable,
+                    const std::function<std::optional<juce::String> (const GameFileText& onDisk)>& merge);
+
 /** The leading decimal integer of text (optional sign; 0 when there are no digits), saturated
     to lo..hi so that a huge number in a file can never wrap. Leading white space is skipped. */
 int64_t leadingInteger (const juce::String& text, int64_t lo, int64_t hi);
 
 /** Turns every LF not already preceded by CR into CR LF. */
 juce::String withCrLf (const juce::String& text);
+/** The same as UTF-8 bytes, as the writer puts them on disk; linear in the text's length. */
+std::string crLfBytes (const juce::String& text);
 } // namespace vorna

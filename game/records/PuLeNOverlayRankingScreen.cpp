@@ -121,7 +121,7 @@ void PuLeNOverlay::saveHiScore (bool submit)
     // A silent copy (the stage window's preview) never touches the player's records.
     if (silent)
         return;
-    writeHiScoreFile (records.hiScore);
+    saveHiScoreFile (records);
     if (submit && ranking.rankingState == 0 && onRankingSubmit && ranking.playerName.isNotEmpty() && records.hiScore > 0)
         onRankingSubmit (0, records.hiScore, packPlayerTag());
 }

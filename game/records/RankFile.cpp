@@ -133,15 +133,36 @@ void readRankFileText (const juce::String& text, WorldRankingState& ranking)
 
 void loadRankFile (WorldRankingState& ranking)
 {
-    const auto file = rankFilePath();
-    if (isPresentFile (file))
-        readRankFileText (readGameFile (file), ranking);
+    const auto read = readGameFileText (rankFilePath());
+    ranking.rankFileUnreadable = read.isUnreadable();
+    if (read.isOk())
+        readRankFileText (read.text, ranking);
 }
 
-bool saveRankFile (const WorldRankingState& ranking, bool silent)
+void mergeRankFileText (const juce::String& text, WorldRankingState& ranking)
+{
+    WorldRankingState onDisk;
+    readRankFileText (text, onDisk);
+    if (ranking.playerName.isEmpty())
+        ranking.playerName = onDisk.playerName;
+    if (onDisk.bestTimeAttack > 0 && (ranking.bestTimeAttack <= 0 || onDisk.bestTimeAttack < ranking.bestTimeAttack))
+        ranking.bestTimeAttack = onDisk.bestTimeAttack;
+    ranking.rankingOpened = ranking.rankingOpened || onDisk.rankingOpened;
+    for (size_t mode = 0; mode < ranking.boards.size(); ++mode)
+        if (! ranking.boards[mode].boardFetched && onDisk.boards[mode].boardFetched)
+            ranking.boards[mode] = onDisk.boards[mode];
+}
+
+bool saveRankFile (WorldRankingState& ranking, bool silent)
 {
     if (silent)
         return false;
-    return writeGameFile (rankFilePath(), rankFileText (ranking));
+    return mergeGameFile (rankFilePath(), ranking.rankFileUnreadable,
+                          [&ranking] (const GameFileText& onDisk) -> std::optional<juce::String>
+                          {
+                              if (onDisk.isOk())
+                                  mergeRankFileText (onDisk.text, ranking);
+                              return rankFileText (ranking);
+                          });
 }
 } // namespace vorna

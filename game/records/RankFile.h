@@ -15,9 +15,16 @@ juce::String rankFileText (const WorldRankingState& ranking);
     board keeps at most 50 entries. */
 void readRankFileText (const juce::String& text, WorldRankingState& ranking);
 
-/** Reads the file when present (missing means the defaults). */
+/** Reads the file when present (missing means the defaults; unreadable too, and it is noted so
+    that it is never written). */
 void loadRankFile (WorldRankingState& ranking);
 
-/** Writes the file unless silent; false when nothing was written. */
-bool saveRankFile (const WorldRankingState& ranking, bool silent);
+/** Folds a rank file's text, written meanwhile by another instance, into the ranking: an empty
+    name takes the file's, the best time attack takes the lower, the opened mark is kept, and a
+    board the ranking has not fetched takes the file's. */
+void mergeRankFileText (const juce::String& text, WorldRankingState& ranking);
+
+/** Writes the file unless silent, merged with what the file holds (see mergeRankFileText);
+    false when nothing could be written. */
+bool saveRankFile (WorldRankingState& ranking, bool silent);
 } // namespace vorna

@@ -4,6 +4,7 @@
 #include "game/engine/StageQuota.h"
 #include "game/records/GameFiles.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vorna
@@ -28,6 +29,81 @@ juce::StringArray linesOf (const juce::String& text)
     lines.addLines (text);
     return lines;
 }
+
+bool isCurrentStarsFormat (const juce::String& text)
+{
+    return text.length() >= starsFileLength && text[starsPerWorld] == 'M';
+}
+
+// The stars a file holds for its world, as a loader would take them: world 1's older format
+// counted one star more.
+std::array<uint8_t, GameRecords::numStages> starsOnDisk (const juce::String& text, int world)
+{
+    GameRecords onDisk;
+    const int offset = world == 2 ? starsPerWorld : 0;
+    readStarDigits (onDisk, text, offset);
+    if (world == 1 && ! isCurrentStarsFormat (text))
+        for (int i = 0; i < starsPerWorld; ++i)
+            if (onDisk.stageStars[(size_t) i] >= 2)
+                --onDisk.stageStars[(size_t) i];
+    return onDisk.stageStars;
+}
+
+bool saveStarsOfWorld (GameRecords& records, int world)
+{
+    const int offset = world == 2 ? starsPerWorld : 0;
+    return mergeGameFile (world == 2 ? stars2FilePath() : starsFilePath(),
+                          world == 2 ? records.unreadable.stars2 : records.unreadable.stars,
+                          [&] (const GameFileText& onDisk) -> std::optional<juce::String>
+                          {
+                              if (onDisk.isOk())
+                              {
+                                  const auto disk = starsOnDisk (onDisk.text, world);
+                                  for (int i = offset; i < offset + starsPerWorld; ++i)
+                                      records.stageStars[(size_t) i] = std::max (records.stageStars[(size_t) i], disk[(size_t) i]);
+                              }
+                              return starsFileText (records, world);
+                          });
+}
+
+std::array<int64_t, GameRecords::numCharacters> rescueCountsOf (const juce::String& text)
+{
+    std::array<int64_t, GameRecords::numCharacters> counts {};
+    for (const auto& line : linesOf (text))
+    {
+        const int space = line.indexOfChar (' ');
+        const auto key = (space < 0 ? line : line.substring (0, space)).trim();
+        const auto countText = space < 0 ? juce::String() : line.substring (space + 1).trim();
+        // Counts are clamped so that later additions cannot overflow.
+        const auto count = leadingInteger (countText, 0, (int64_t) 1 << 52);
+        for (size_t c = 0; c < characterKeys.size(); ++c)
+            if (key == characterKeys[c])
+                counts[c] = count;
+    }
+    return counts;
+}
+
+std::array<int32_t, GameRecords::numStages> bestTimesOf (const juce::String& text)
+{
+    std::array<int32_t, GameRecords::numStages> times {};
+    for (const auto& rawLine : linesOf (text))
+    {
+        juce::StringArray tokens;
+        tokens.addTokens (rawLine.trim(), " ", "");
+        if (tokens.size() < 2)
+            continue;
+        const auto stage = leadingInteger (tokens[0], -1, GameRecords::numStages + 1);
+        const auto time = leadingInteger (tokens[1], -1, GameRecords::maxTime + 1);
+        if (stage >= 1 && stage <= GameRecords::numStages && time > 0)
+            times[(size_t) (stage - 1)] = (int32_t) juce::jmin<int64_t> (time, GameRecords::maxTime);
+    }
+    return times;
+}
+
+int32_t hiScoreOf (const juce::String& text)
+{
+    return (int32_t) leadingInteger (text.trim(), 0, std::numeric_limits<int32_t>::max());
+}
 } // namespace
 
 juce::File hiScoreFilePath() { return gameRecordFile ("pulen_hiscore.txt"); }
@@ -39,15 +115,25 @@ juce::File timesFilePath()   { return gameRecordFile ("pulen_times.txt"); }
 
 int32_t loadHiScore()
 {
-    const auto file = hiScoreFilePath();
-    if (! isPresentFile (file))
-        return 0;
-    return (int32_t) leadingInteger (readGameFile (file).trim(), 0, std::numeric_limits<int32_t>::max());
+    return hiScoreOf (readGameFile (hiScoreFilePath()));
 }
 
-bool writeHiScoreFile (int32_t hiScore)
+void loadHiScore (GameRecords& records)
 {
-    return writeGameFile (hiScoreFilePath(), juce::String (hiScore));
+    const auto read = readGameFileText (hiScoreFilePath());
+    records.unreadable.hiScore = read.isUnreadable();
+    records.hiScore = read.isOk() ? hiScoreOf (read.text) : 0;
+}
+
+bool saveHiScoreFile (GameRecords& records)
+{
+    return mergeGameFile (hiScoreFilePath(), records.unreadable.hiScore,
+                          [&records] (const GameFileText& onDisk) -> std::optional<juce::String>
+                          {
+                              if (onDisk.isOk())
+                                  records.hiScore = std::max (records.hiScore, hiScoreOf (onDisk.text));
+                              return juce::String (records.hiScore);
+                          });
 }
 
 juce::String starsFileText (const GameRecords& records, int world)
@@ -62,15 +148,16 @@ juce::String starsFileText (const GameRecords& records, int world)
 
 void loadStars (GameRecords& records, int kingTipStage, bool silent)
 {
-    const auto file = starsFilePath();
-    if (! isPresentFile (file))
+    const auto read = readGameFileText (starsFilePath());
+    records.unreadable.stars = read.isUnreadable();
+    if (! read.isOk())
         return;
 
-    const auto text = readGameFile (file);
+    const auto& text = read.text;
     readStarDigits (records, text, 0);
 
     bool rewrite = false;
-    if (text.length() < starsFileLength || text[starsPerWorld] != 'M')
+    if (! isCurrentStarsFormat (text))
     {
         // The older format counted one star more: 2 -> 1, 3 -> 2.
         for (int i = 0; i < starsPerWorld; ++i)
@@ -99,35 +186,45 @@ void loadStars (GameRecords& records, int kingTipStage, bool silent)
 
 void loadStars2 (GameRecords& records)
 {
-    const auto file = stars2FilePath();
-    if (isPresentFile (file))
-        readStarDigits (records, readGameFile (file), starsPerWorld);
+    const auto read = readGameFileText (stars2FilePath());
+    records.unreadable.stars2 = read.isUnreadable();
+    if (read.isOk())
+        readStarDigits (records, read.text, starsPerWorld);
 }
 
-bool saveStars (const GameRecords& records)  { return writeGameFile (starsFilePath(), starsFileText (records, 1)); }
-bool saveStars2 (const GameRecords& records) { return writeGameFile (stars2FilePath(), starsFileText (records, 2)); }
+bool saveStars (GameRecords& records)  { return saveStarsOfWorld (records, 1); }
+bool saveStars2 (GameRecords& records) { return saveStarsOfWorld (records, 2); }
 
-bool isCrownFilePresent() { return isPresentFile (crownFilePath()); }
-bool writeCrownFile()     { return writeGameFile (crownFilePath(), "1"); }
+bool isCrownFilePresent() { return readGameFileText (crownFilePath()).isOk(); }
+
+void loadCrown (GameRecords& records)
+{
+    const auto read = readGameFileText (crownFilePath());
+    records.unreadable.crown = read.isUnreadable();
+    records.crownEarned = read.isOk();
+}
+
+bool writeCrownFile (GameRecords& records)
+{
+    // Only the file's presence counts: one that is there stays as it is.
+    return mergeGameFile (crownFilePath(), records.unreadable.crown,
+                          [] (const GameFileText& onDisk) -> std::optional<juce::String>
+                          {
+                              if (onDisk.isOk())
+                                  return std::nullopt;
+                              return juce::String ("1");
+                          });
+}
 
 void loadRescueCounts (GameRecords& records)
 {
     records.rescued.fill (0);
-    const auto file = rescueFilePath();
+    const auto read = readGameFileText (rescueFilePath());
+    records.unreadable.rescue = read.isUnreadable();
 
-    if (isPresentFile (file))
+    if (read.isOk())
     {
-        for (const auto& line : linesOf (readGameFile (file)))
-        {
-            const int space = line.indexOfChar (' ');
-            const auto key = (space < 0 ? line : line.substring (0, space)).trim();
-            const auto countText = space < 0 ? juce::String() : line.substring (space + 1).trim();
-            // Counts are clamped so that later additions cannot overflow.
-            const auto count = leadingInteger (countText, 0, (int64_t) 1 << 52);
-            for (size_t c = 0; c < characterKeys.size(); ++c)
-                if (key == characterKeys[c])
-                    records.rescued[c] = count;
-        }
+        records.rescued = rescueCountsOf (read.text);
         return;
     }
 
@@ -157,28 +254,28 @@ void saveRescueCounts (GameRecords& records, bool silent)
 {
     if (silent)
         return;
-    if (writeGameFile (rescueFilePath(), rescueFileText (records)))
+    const bool written = mergeGameFile (rescueFilePath(), records.unreadable.rescue,
+                                        [&records] (const GameFileText& onDisk) -> std::optional<juce::String>
+                                        {
+                                            if (onDisk.isOk())
+                                            {
+                                                const auto disk = rescueCountsOf (onDisk.text);
+                                                for (size_t c = 0; c < disk.size(); ++c)
+                                                    records.rescued[c] = std::max (records.rescued[c], disk[c]);
+                                            }
+                                            return rescueFileText (records);
+                                        });
+    if (written)
         records.rescueDirty = false;
 }
 
 void loadBestTimes (GameRecords& records)
 {
     records.bestTimes.fill (0);
-    const auto file = timesFilePath();
-    if (! isPresentFile (file))
-        return;
-
-    for (const auto& rawLine : linesOf (readGameFile (file)))
-    {
-        juce::StringArray tokens;
-        tokens.addTokens (rawLine.trim(), " ", "");
-        if (tokens.size() < 2)
-            continue;
-        const auto stage = leadingInteger (tokens[0], -1, GameRecords::numStages + 1);
-        const auto time = leadingInteger (tokens[1], -1, GameRecords::maxTime + 1);
-        if (stage >= 1 && stage <= GameRecords::numStages && time > 0)
-            records.bestTimes[(size_t) (stage - 1)] = (int32_t) juce::jmin<int64_t> (time, GameRecords::maxTime);
-    }
+    const auto read = readGameFileText (timesFilePath());
+    records.unreadable.times = read.isUnreadable();
+    if (read.isOk())
+        records.bestTimes = bestTimesOf (read.text);
 }
 
 juce::String timesFileText (const GameRecords& records)
@@ -190,9 +287,24 @@ juce::String timesFileText (const GameRecords& records)
     return text;
 }
 
-void saveBestTimes (const GameRecords& records, bool silent)
+void saveBestTimes (GameRecords& records, bool silent)
 {
-    if (! silent)
-        writeGameFile (timesFilePath(), timesFileText (records));
+    if (silent)
+        return;
+    mergeGameFile (timesFilePath(), records.unreadable.times,
+                   [&records] (const GameFileText& onDisk) -> std::optional<juce::String>
+                   {
+                       if (onDisk.isOk())
+                       {
+                           const auto disk = bestTimesOf (onDisk.text);
+                           for (size_t i = 0; i < disk.size(); ++i)
+                           {
+                               auto& mine = records.bestTimes[i];
+                               if (disk[i] > 0 && (mine == 0 || disk[i] < mine))
+                                   mine = disk[i];
+                           }
+                       }
+                       return timesFileText (records);
+                   });
 }
 } // namespace vorna

@@ -20,6 +20,14 @@ struct GameRecords
     std::array<int64_t, numCharacters> rescued {};   // indexed like the character keys
     bool rescueDirty = false;
     std::array<int32_t, numStages> bestTimes {};     // hundredths of a second, 0 = none
+
+    /** Files found present but not readable whole: this copy keeps its defaults for them and
+        never writes them, so progress it could not read is never replaced. */
+    struct Unreadable
+    {
+        bool hiScore = false, stars = false, stars2 = false, crown = false, rescue = false, times = false;
+    };
+    Unreadable unreadable;
 };
 
 juce::File hiScoreFilePath();
@@ -29,28 +37,38 @@ juce::File crownFilePath();
 juce::File rescueFilePath();
 juce::File timesFilePath();
 
+/** The hi-score on disk (0 when missing or unreadable). */
 int32_t loadHiScore();
-/** Writes the hi-score file (the console's saveHiScore adds the ranking submission). */
-bool writeHiScoreFile (int32_t hiScore);
+/** Reads the hi-score into records, noting an unreadable file. */
+void loadHiScore (GameRecords& records);
+/** Writes the hi-score file, never lower than the file already holds; a higher value on disk is
+    taken into records (the console's saveHiScore adds the ranking submission). */
+bool saveHiScoreFile (GameRecords& records);
 
 /** World 1's stars, with the migration of the older format and the raise of single stars
     before the king tip's stage; rewrites the file when either changed it, unless silent. */
 void loadStars (GameRecords& records, int kingTipStage, bool silent);
 void loadStars2 (GameRecords& records);
-bool saveStars (const GameRecords& records);
-bool saveStars2 (const GameRecords& records);
+/** Write a world's stars; a stage never loses stars the file already holds (they are taken
+    into records). */
+bool saveStars (GameRecords& records);
+bool saveStars2 (GameRecords& records);
 
+/** Whether the crown file is present and readable. */
 bool isCrownFilePresent();
-bool writeCrownFile();
+void loadCrown (GameRecords& records);
+bool writeCrownFile (GameRecords& records);
 
 /** Reads the rescue counts, or derives them from the stars of world 1 when the file is
     missing (then rescueDirty says whether anything was derived). */
 void loadRescueCounts (GameRecords& records);
-/** Nothing when silent; clears rescueDirty only when the file was replaced. */
+/** Nothing when silent; clears rescueDirty only when the file holds the counts. A count never
+    drops below the file's (a higher one is taken into records). */
 void saveRescueCounts (GameRecords& records, bool silent);
 
 void loadBestTimes (GameRecords& records);
-void saveBestTimes (const GameRecords& records, bool silent);
+/** Nothing when silent; a time never rises above the file's (a lower one is taken into records). */
+void saveBestTimes (GameRecords& records, bool silent);
 
 /** The text of each file, for the writers and for tests. */
 juce::String starsFileText (const GameRecords& records, int world);

@@ -51,6 +51,8 @@ struct WorldRankingState
     int32_t rankingRequestSerial = 0;
     std::array<bool, 2> boardBusy {};
     std::array<RankBoardCache, 2> boards {};
+
+    bool rankFileUnreadable = false;   // present but not readable whole: never written
 };
 
 /** A built-in rival of the offline ranking. */

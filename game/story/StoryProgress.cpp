@@ -3,6 +3,8 @@
 #include "game/records/GameFiles.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace vorna
 {
@@ -22,20 +24,13 @@ juce::File storyProgressFilePath()
     return gameRecordFile ("pulen_hime.txt");
 }
 
-StoryProgress loadStoryProgress()
+StoryProgress storyProgressFromText (const juce::String& text)
 {
     StoryProgress progress;
-    const auto file = storyProgressFilePath();
-
-    if (! isPresentFile (file))
-    {
-        if (isPresentFile (gameRecordFile ("pulen_hime10.txt")))
-            progress.seenScenes.add ("story10");
-        return progress;
-    }
-
+    // A set beside the list keeps a long file linear: the list's own search is per entry.
+    std::unordered_set<juce::String> seen;
     juce::StringArray lines;
-    lines.addLines (readGameFile (file));
+    lines.addLines (text);
     for (const auto& raw : lines)
     {
         const auto line = raw.trim();
@@ -43,7 +38,9 @@ StoryProgress loadStoryProgress()
 
         if (line.startsWith ("seen "))
         {
-            progress.addSeen (rest (5));
+            auto entry = rest (5);
+            if (seen.insert (entry).second)
+                progress.seenScenes.add (std::move (entry));
         }
         else if (line.startsWith ("last "))
         {
@@ -59,26 +56,71 @@ StoryProgress loadStoryProgress()
             progress.addUnlocked ((int) stage);
         }
     }
+    progress.fileLastScene = progress.lastScene;
+    progress.fileContinueStage = progress.continueStage;
+    return progress;
+}
+
+StoryProgress loadStoryProgress()
+{
+    const auto read = readGameFileText (storyProgressFilePath());
+    if (read.isOk())
+        return storyProgressFromText (read.text);
+
+    StoryProgress progress;
+    if (read.isUnreadable())
+        progress.fileUnreadable = true;
+    else if (isPresentFile (gameRecordFile ("pulen_hime10.txt")))
+        progress.seenScenes.add ("story10");
     return progress;
 }
 
 juce::String storyProgressText (const StoryProgress& progress)
 {
-    juce::String text;
+    // Built as bytes: every append to a juce::String measures the whole string first, which
+    // would make a long list quadratic.
+    std::string text;
     for (const auto& s : progress.seenScenes)
-        text << "seen " << s << "\n";
+        text.append ("seen ").append (s.toStdString()).append ("\n");
     for (auto stage : progress.unlockedStages)
-        text << "unlock " << juce::String (stage) << "\n";
+        text.append ("unlock ").append (std::to_string (stage)).append ("\n");
     if (progress.lastScene.isNotEmpty())
-        text << "last " << progress.lastScene << "\n";
+        text.append ("last ").append (progress.lastScene.toStdString()).append ("\n");
     if (progress.continueStage > 0)
-        text << "run " << juce::String (progress.continueStage) << "\n";
-    return text;
+        text.append ("run ").append (std::to_string (progress.continueStage)).append ("\n");
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
-bool saveStoryProgress (const StoryProgress& progress)
+void mergeStoryProgress (StoryProgress& progress, const StoryProgress& onDisk)
 {
-    return writeGameFile (storyProgressFilePath(), storyProgressText (progress));
+    std::unordered_set<juce::String> seen (progress.seenScenes.begin(), progress.seenScenes.end());
+    for (const auto& entry : onDisk.seenScenes)
+        if (seen.insert (entry).second)
+            progress.seenScenes.add (entry);
+    for (auto stage : onDisk.unlockedStages)
+        progress.addUnlocked (stage);
+
+    if (progress.lastScene == progress.fileLastScene && onDisk.lastScene.isNotEmpty())
+        progress.lastScene = onDisk.lastScene;
+    if (progress.continueStage == progress.fileContinueStage && onDisk.continueStage > 0)
+        progress.continueStage = onDisk.continueStage;
+}
+
+bool saveStoryProgress (StoryProgress& progress)
+{
+    const bool written = mergeGameFile (storyProgressFilePath(), progress.fileUnreadable,
+                                        [&progress] (const GameFileText& onDisk) -> std::optional<juce::String>
+                                        {
+                                            if (onDisk.isOk())
+                                                mergeStoryProgress (progress, storyProgressFromText (onDisk.text));
+                                            return storyProgressText (progress);
+                                        });
+    if (written)
+    {
+        progress.fileLastScene = progress.lastScene;
+        progress.fileContinueStage = progress.continueStage;
+    }
+    return written;
 }
 
 juce::String sceneSeenKey (const juce::String& sceneId, int every, int stage)

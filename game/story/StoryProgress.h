@@ -20,18 +20,33 @@ struct StoryProgress
     bool isUnlocked (int stage) const;
     void addUnlocked (int stage);
     bool isStory10Seen() const { return hasSeen ("story10"); }
+
+    /** The file was present but not readable whole: it is never written. */
+    bool fileUnreadable = false;
+    /** lastScene and continueStage as the file held them when last read or written, so that a
+        save keeps a value another instance stored meanwhile unless this one changed its own. */
+    juce::String fileLastScene;
+    int fileContinueStage = 0;
 };
 
 juce::File storyProgressFilePath();
 
 /** Reads "pulen_hime.txt"; without it, an older "pulen_hime10.txt" beside it counts as the
     opening story seen. Malformed lines are skipped, "unlock" values outside 1..256 dropped and
-    "run" clamped to 0..512. */
+    "run" clamped to 0..512. Linear in the file's length. */
 StoryProgress loadStoryProgress();
+/** The progress a file's text holds (the parse of loadStoryProgress). */
+StoryProgress storyProgressFromText (const juce::String& text);
 /** The file's text with bare LF line ends (the writer turns them into CR LF). */
 juce::String storyProgressText (const StoryProgress& progress);
-/** Writes the file; a silent console never calls it. False when nothing was written. */
-bool saveStoryProgress (const StoryProgress& progress);
+/** Folds the progress another instance saved into this one: seen entries and unlocked stages
+    are never forgotten (the file's new ones are added after this one's), and the last pool scene
+    and the continue stage take the file's value, when it has one, unless this one changed its own
+    since the file was last read or written. */
+void mergeStoryProgress (StoryProgress& progress, const StoryProgress& onDisk);
+/** Writes the file merged with what it holds; a silent console never calls it. False when
+    nothing could be written. */
+bool saveStoryProgress (StoryProgress& progress);
 
 /** Keys of the seen list: a repeating scene is marked per stage, milestones per scene. */
 juce::String sceneSeenKey (const juce::String& sceneId, int every, int stage);

@@ -5,6 +5,7 @@
 #include "platform/SpecialFolders.h"
 #include "plugin/Folders.h"
 #include "support/TestSupport.h"
+#include "unit/FileSizeLimit.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -46,7 +47,9 @@ TEST_F (GameRecordFiles, HiScoreReadsTheLeadingIntegerAndClampsIt)
     file ("pulen_hiscore.txt").deleteFile();
     EXPECT_EQ (loadHiScore(), 0);
 
-    ASSERT_TRUE (writeHiScoreFile (1234));
+    GameRecords records;
+    records.hiScore = 1234;
+    ASSERT_TRUE (saveHiScoreFile (records));
     EXPECT_EQ (get ("pulen_hiscore.txt"), "1234");
 }
 
@@ -154,12 +157,24 @@ TEST_F (GameRecordFiles, RescueWriterKeepsDirtyOnFailureAndSkipsWhenSilent)
     EXPECT_FALSE (file ("pulen_rescue.txt").exists());
     EXPECT_TRUE (records.rescueDirty);
 
+    {
+        vorna::test::FileSizeLimit full (0);   // nothing can be written
+        saveRescueCounts (records, false);
+    }
+    EXPECT_TRUE (records.rescueDirty);
+    EXPECT_FALSE (file ("pulen_rescue.txt").exists());
+
     ASSERT_TRUE (file ("pulen_rescue.txt").createDirectory());   // a folder in place of the file
     saveRescueCounts (records, false);
     EXPECT_TRUE (records.rescueDirty);
     EXPECT_TRUE (file ("pulen_rescue.txt").isDirectory());
     file ("pulen_rescue.txt").deleteRecursively();
 
+    // What was found unreadable stays unwritten by this copy; a fresh one writes.
+    saveRescueCounts (records, false);
+    EXPECT_TRUE (records.rescueDirty);
+    EXPECT_FALSE (file ("pulen_rescue.txt").exists());
+    records.unreadable = {};
     saveRescueCounts (records, false);
     EXPECT_FALSE (records.rescueDirty);
     const auto text = get ("pulen_rescue.txt");
@@ -186,8 +201,16 @@ TEST_F (GameRecordFiles, BestTimesTable)
 
     saveBestTimes (records, false);
     EXPECT_EQ (get ("pulen_times.txt"), "5 30\r\n12 99999\r\n");
+    // A copy without times takes the file's instead of wiping them; with no file it writes an
+    // empty one.
     GameRecords none;
     saveBestTimes (none, false);
+    EXPECT_EQ (get ("pulen_times.txt"), "5 30\r\n12 99999\r\n");
+    EXPECT_EQ (none.bestTimes[4], 30);
+    file ("pulen_times.txt").deleteFile();
+    GameRecords empty;
+    saveBestTimes (empty, false);
+    EXPECT_TRUE (file ("pulen_times.txt").existsAsFile());
     EXPECT_EQ (get ("pulen_times.txt"), "");
 }
 
@@ -199,7 +222,8 @@ TEST_F (GameRecordFiles, NoSettingsFolderMeansNoWriteAnywhere)
     GameRecords records;
     records.rescueDirty = true;
     EXPECT_FALSE (saveStars (records));
-    EXPECT_FALSE (writeHiScoreFile (5));
+    records.hiScore = 5;
+    EXPECT_FALSE (saveHiScoreFile (records));
     saveRescueCounts (records, false);
     EXPECT_TRUE (records.rescueDirty);
     EXPECT_EQ (loadHiScore(), 0);
@@ -213,18 +237,16 @@ TEST_F (GameRecordFiles, FullDiskKeepsTheOldFile)
     for (int i = 0; i < 512; ++i)
         records.bestTimes[(size_t) i] = 5000;
 
-    rlimit saved {};
-    ::getrlimit (RLIMIT_FSIZE, &saved);
-    auto previous = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved;
-    lowered.rlim_cur = 64;
-    ::setrlimit (RLIMIT_FSIZE, &lowered);
-    saveBestTimes (records, false);
-    ::setrlimit (RLIMIT_FSIZE, &saved);
-    std::signal (SIGXFSZ, previous);
+    {
+        vorna::test::FileSizeLimit full (64);
+        saveBestTimes (records, false);
+    }
 
     EXPECT_EQ (get ("pulen_times.txt"), "1 100\r\n");
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 1);
+    // No temporary file is left behind; only the writers' lock file joins the record.
+    auto left = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+    left.removeFirstMatchingValue (gameRecordLockFile());
+    EXPECT_EQ (left.size(), 1);
 }
 
 TEST (GameFiles, CrLfConversionKeepsExistingPairs)

@@ -356,6 +356,30 @@ TEST_F (ShareCardConsole, WithoutAPicturesFolderTheExportFailsAndWritesNothing)
     EXPECT_FALSE (c->exportShareCard (c->renderShareCardImage(), false));
 }
 
+TEST_F (ShareCardConsole, WithoutAUsableHomeTheExportFailsAndWritesNothing)
+{
+    // The system's own folder lookup, as a host run with an empty HOME would see it.
+    platform::clearFolderRoots();
+    ScopedDesktop desktop (true);
+    const juce::String savedHome = std::getenv ("HOME");
+    const bool rootHadPictures = juce::File ("/Pictures").exists();
+    for (const char* home : { "", "/", "relative/home" })
+    {
+        SCOPED_TRACE ("HOME=\"" + juce::String (home) + "\"");
+        ::setenv ("HOME", home, 1);
+        EXPECT_EQ (platform::userPicturesFolder(), juce::File());
+        EXPECT_EQ (sharecard::exportFolder ({}), juce::File());
+        EXPECT_FALSE (c->exportShareCard (rgbPicture(), true));
+    }
+    ::setenv ("HOME", savedHome.toRawUTF8(), 1);
+    if (! rootHadPictures)
+    {
+        EXPECT_FALSE (juce::File ("/Pictures").exists());
+    }
+    EXPECT_TRUE (desktop.launched.isEmpty());
+    EXPECT_EQ (platform::userPicturesFolder(), juce::File (savedHome).getChildFile ("Pictures"));
+}
+
 TEST_F (ShareCardConsole, SilentConsoleNeverExports)
 {
     ScopedPictures pictures;

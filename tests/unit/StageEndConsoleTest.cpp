@@ -2,6 +2,8 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/engine/StageClear.h"
 #include "game/records/GameFiles.h"
+#include "game/records/RecordFiles.h"
+#include "game/story/StoryProgress.h"
 #include "plugin/Folders.h"
 #include "support/TestSupport.h"
 
@@ -523,4 +525,81 @@ TEST_F (StageEnd, ChargingCountsSlowlyThenRampsAfterTenSeconds)
     EXPECT_EQ (c->magnet.magnetCharge, 0);
     EXPECT_EQ (c->magnet.pulledSlots.size(), 30u);
     EXPECT_FALSE (c->magnetChargeAllowed());   // magnetised and pulling
+}
+
+TEST_F (StageEnd, TwoConsolesOverOneFolderKeepBothPlayersProgress)
+{
+    // Two plug-in instances each run a console over the same files; whichever closes last
+    // must not take back what the other saved.
+    for (const bool aClosesFirst : { true, false })
+    {
+        SCOPED_TRACE (aClosesFirst ? "A closes first" : "B closes first");
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (folder.getChildFile ("pulen_hiscore.txt").replaceWithText ("1000"));
+
+        makeConsole (false, 5);
+        auto a = std::move (c);
+        makeConsole (false, 6);
+        auto b = std::move (c);
+        ASSERT_EQ (a->records.hiScore, 1000);
+        ASSERT_EQ (b->records.hiScore, 1000);
+
+        // A clears stage 5 with 5000 points and runs its results, which save the hi-score.
+        c = std::move (a);
+        c->records.rescued[0] += 7;
+        c->records.rescueDirty = true;
+        c->play.score = 5000;
+        c->rules.stagePoints = 3000;
+        c->story.addSeen ("map_page2");
+        c->stageCleared();
+        runUntilPhase (7, 3.0f);
+        for (int i = 0; i < 60 * 30 && ! c->isResultsTallyDone(); ++i)
+            c->update (1.0f / 60.0f);
+        ASSERT_TRUE (c->isResultsTallyDone());
+        const int scoreA = c->records.hiScore;
+        const int starsA = c->records.stageStars[4];
+        ASSERT_GE (scoreA, 5000);
+        ASSERT_GE (starsA, 1);
+        a = std::move (c);
+
+        // B, which still holds the old hi-score, clears stage 6 more slowly.
+        c = std::move (b);
+        c->records.rescued[3] += 4;
+        c->records.rescueDirty = true;
+        c->rules.timeAttackClock = 30.0f;
+        c->story.addSeen ("practice_opened");
+        c->stageCleared();
+        const int starsB = c->records.stageStars[5];
+        ASSERT_GE (starsB, 1);
+        b = std::move (c);
+
+        if (aClosesFirst)
+        {
+            a.reset();
+            b.reset();
+        }
+        else
+        {
+            b.reset();
+            a.reset();
+        }
+
+        GameRecords onDisk;
+        loadHiScore (onDisk);
+        loadStars (onDisk, 9, true);
+        loadBestTimes (onDisk);
+        loadRescueCounts (onDisk);
+        EXPECT_EQ (onDisk.hiScore, scoreA);
+        EXPECT_EQ (onDisk.stageStars[4], starsA);
+        EXPECT_EQ (onDisk.stageStars[5], starsB);
+        EXPECT_EQ (onDisk.bestTimes[4], 1500);
+        EXPECT_EQ (onDisk.bestTimes[5], 3000);
+        EXPECT_EQ (onDisk.rescued[0], 7);
+        EXPECT_EQ (onDisk.rescued[3], 4);
+        const auto story = loadStoryProgress();
+        EXPECT_TRUE (story.hasSeen ("map_page2"));
+        EXPECT_TRUE (story.hasSeen ("practice_opened"));
+        EXPECT_EQ (story.continueStage, 7);   // B's clear was the later one
+    }
 }

@@ -250,7 +250,13 @@ TEST_F (RankFiles, RoundTripThroughTheFile)
     }
     EXPECT_EQ (rankFileText (b), rankFileText (a));
 
+    // A copy that knows less takes the file's progress instead of wiping it.
+    WorldRankingState fresh;
+    ASSERT_TRUE (saveRankFile (fresh, false));
+    EXPECT_EQ (rankFileText (fresh), rankFileText (a));
+
     // An empty name is written as "-" and reads back empty.
+    ASSERT_TRUE (rankFile().deleteFile());
     WorldRankingState empty;
     ASSERT_TRUE (saveRankFile (empty, false));
     EXPECT_EQ (rankFile().loadFileAsString(), "name -\r\nta 0\r\nopened 0\r\n");

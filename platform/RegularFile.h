@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <juce_core/juce_core.h>
+#include <string>
+
+namespace vorna::platform
+{
+/** What readRegularFile found. */
+struct RegularFileRead
+{
+    enum class Status
+    {
+        missing,     // nothing at the path (a dangling link counts as nothing)
+        ok,          // a regular file read whole into bytes
+        unreadable   // something is there but could not be read whole; reason says why
+    };
+
+    Status status = Status::missing;
+    std::string bytes;
+    juce::String reason;
+};
+
+/** Reads a regular file whole without ever blocking the caller: anything that is not a regular
+    file (a folder, FIFO, socket or device, also behind a link) is refused before it is opened,
+    the file is opened non-blocking and checked again after opening, and a file larger than
+    maxBytes is refused without reading it. */
+RegularFileRead readRegularFile (const juce::File& file, size_t maxBytes);
+} // namespace vorna::platform
