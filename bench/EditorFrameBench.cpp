@@ -1,6 +1,7 @@
 #include "editor/VORNAEditor.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/VORNAProcessor.h"
+#include "tests/support/RepaintRecorder.h"
 #include "ui/ThemePalette.h"
 
 #include <benchmark/benchmark.h>
@@ -11,29 +12,6 @@ using namespace vorna;
 
 namespace
 {
-/** Takes the editor's repaint requests (its own and its children's) the way a window's peer
-    gathers them between two paints. */
-class DirtyAreas : public juce::CachedComponentImage
-{
-public:
-    explicit DirtyAreas (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.add (owner.getLocalBounds());
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> areas;
-};
-
 // One editor frame as a window runs it: the 33 ms tick, then a paint of what the tick asked to
 // repaint into a window-sized image at the interface scale. Arguments: scale in percent, and
 // whether the band meters move (1) or the editor idles in silence (0).
@@ -53,7 +31,7 @@ void editorFrame (benchmark::State& state)
         VORNAEditor editor (processor);
         editor.stopTimer();
         editor.setVisible (true);
-        auto* dirty = new DirtyAreas (editor);
+        auto* dirty = new test::RepaintRecorder (editor);
         editor.setCachedComponentImage (dirty);
 
         juce::Image window (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * scale),

@@ -3,6 +3,7 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "plugin/Folders.h"
 #include "game/story/StoryProgress.h"
+#include "support/RepaintRecorder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -334,30 +335,6 @@ TEST_F (ConsoleLoop, LettingGoClearsTheRankingScreensPressedControls)
     EXPECT_EQ (c->rankingScreen.nameKeyPressed, -1);
 }
 
-namespace
-{
-/** Stands in for a cached image to see, without a window, what a repaint asks for. */
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        whole = true;
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    bool whole = false;
-    juce::RectangleList<int> areas;
-};
-} // namespace
-
 TEST_F (ConsoleLoop, TheTickRepaintsTheScreenAndItsMarginOnly)
 {
     struct Row
@@ -373,14 +350,13 @@ TEST_F (ConsoleLoop, TheTickRepaintsTheScreenAndItsMarginOnly)
         c->shell.clockAvailable = false;
         c->setBounds (0, 0, row.width, row.height);
         c->setVisible (true);
-        auto* recorder = new RepaintRecorder();
+        auto* recorder = new test::RepaintRecorder (*c);
         c->setCachedComponentImage (recorder);   // the component owns it
 
         for (const int phase : { 0, 6 })
         {
             c->enterPhase (phase);
-            recorder->whole = false;
-            recorder->areas.clear();
+            recorder->clear();
             tickFor (*c, 0.1);
             const auto screen = c->screenRect();
             const auto expected = screen.expanded (48).getIntersection (c->getLocalBounds());

@@ -2,41 +2,19 @@
 #include "EditorTestSupport.h"
 
 #include "support/ParameterHelpers.h"
+#include "support/RepaintRecorder.h"
 
 using namespace vorna;
 using vorna::test::EditorTest;
 
 namespace
 {
-/** Sits in the editor's cached-image slot, where every repaint of the editor or of a child
-    arrives as an area in editor coordinates, and keeps the areas instead of passing them on. */
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.add (owner.getLocalBounds());
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> areas;
-};
-
 /** Records the areas that the ticks run by tick() ask to repaint. */
 juce::RectangleList<int> repaintsDuring (VORNAEditor& editor, const std::function<void()>& tick)
 {
-    auto* recorder = new RepaintRecorder (editor);
+    auto* recorder = new test::RepaintRecorder (editor);
     editor.setCachedComponentImage (recorder);
-    recorder->areas.clear(); // installing it repaints the editor
+    recorder->clear(); // installing it repaints the editor
     tick();
     auto areas = recorder->areas;
     editor.setCachedComponentImage (nullptr);

@@ -89,14 +89,9 @@ namespace
 int runChurn (const Options& o)
 {
     juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, o.bundle.getFullPathName());
-    if (found.isEmpty())
-    {
-        std::cerr << "no VST3 plug-in in " << o.bundle.getFullPathName() << std::endl;
+    juce::PluginDescription description;
+    if (! findPlugin (format, o.bundle, description))
         return 1;
-    }
-    const auto& description = *found[0];
 
     juce::AudioBuffer<float> source (2, (int) std::lround (o.seconds * o.sampleRate));
     if (! generateSignal (o.signal, o.sampleRate, source))

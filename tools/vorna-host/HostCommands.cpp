@@ -357,22 +357,31 @@ namespace
     }
 } // namespace
 
+bool findPlugin (juce::VST3PluginFormat& format, const juce::File& bundle, juce::PluginDescription& out)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+    if (found.isEmpty())
+    {
+        std::cerr << "no VST3 plug-in in " << bundle.getFullPathName() << std::endl;
+        return false;
+    }
+    out = *found[0];
+    return true;
+}
+
 int run (const Options& o)
 {
     if (o.command == "churn")
         return runChurn (o);
 
     juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, o.bundle.getFullPathName());
-    if (found.isEmpty())
-    {
-        std::cerr << "no VST3 plug-in in " << o.bundle.getFullPathName() << std::endl;
+    juce::PluginDescription description;
+    if (! findPlugin (format, o.bundle, description))
         return 1;
-    }
 
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], o.sampleRate, o.blockSize, error);
+    auto instance = format.createInstanceFromDescription (description, o.sampleRate, o.blockSize, error);
     if (instance == nullptr)
     {
         std::cerr << "could not create the plug-in: " << error << std::endl;

@@ -33,6 +33,9 @@ struct Options
 /** Parses the command line; on failure returns an error text. */
 juce::String parseOptions (const juce::StringArray& args, Options& out);
 
+/** The bundle's first plug-in; says why on the error stream and returns false when it has none. */
+bool findPlugin (juce::VST3PluginFormat& format, const juce::File& bundle, juce::PluginDescription& out);
+
 /** Runs the command; returns the process exit code. */
 int run (const Options& options);
 
