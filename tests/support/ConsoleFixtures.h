@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/engine/PuLeNOverlay.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -8,6 +9,19 @@
 
 namespace vorna::test
 {
+/** A test with a game settings folder of its own and short ways to its files. */
+class GameFolderTest : public ::testing::Test
+{
+protected:
+    explicit GameFolderTest (const juce::String& prefix) : settings (prefix) {}
+    juce::File file (const char* name) const { return folder.getChildFile (name); }
+    void put (const char* name, const juce::String& text) const { ASSERT_TRUE (file (name).replaceWithText (text, false, false, nullptr)); }
+    juce::String get (const char* name) const { return file (name).loadFileAsString(); }
+
+    ScopedGameSettingsFolder settings;
+    const juce::File& folder = settings.folder;
+};
+
 /** A headless console with its timer stopped: tests drive it through its own entry points.
     The console goes in TearDown, before a derived fixture's members (a settings folder, a
     clock) are destroyed. */

@@ -9,6 +9,7 @@
 #include "game/story/StoryProgress.h"
 #include "platform/FileLock.h"
 #include "plugin/Folders.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
@@ -244,15 +245,10 @@ void writeEveryRecord (PuLeNOverlay& c)
     c.saveStoryProgressIfAllowed();
 }
 
-class GameRecordSafety : public ::testing::Test
+class GameRecordSafety : public vorna::test::GameFolderTest
 {
 protected:
-    juce::File file (const char* name) const { return folder.getChildFile (name); }
-    void put (const char* name, const juce::String& text) const { ASSERT_TRUE (file (name).replaceWithText (text, false, false, nullptr)); }
-    juce::String get (const char* name) const { return file (name).loadFileAsString(); }
-
-    vorna::test::ScopedGameSettingsFolder settings { "recordsafety" };
-    const juce::File& folder = settings.folder;
+    GameRecordSafety() : GameFolderTest ("recordsafety") {}
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "game/story/StoryProgress.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/Folders.h"
+#include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
 #include "unit/FileSizeLimit.h"
 
@@ -15,15 +16,10 @@ using namespace vorna;
 
 namespace
 {
-class GameRecordFiles : public ::testing::Test
+class GameRecordFiles : public vorna::test::GameFolderTest
 {
 protected:
-    juce::File file (const char* name) const { return folder.getChildFile (name); }
-    void put (const char* name, const juce::String& text) const { ASSERT_TRUE (file (name).replaceWithText (text, false, false, nullptr)); }
-    juce::String get (const char* name) const { return file (name).loadFileAsString(); }
-
-    vorna::test::ScopedGameSettingsFolder settings { "records" };
-    const juce::File& folder = settings.folder;
+    GameRecordFiles() : GameFolderTest ("records") {}
 };
 
 juce::String repeated (const char* c, int n)
