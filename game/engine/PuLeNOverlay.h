@@ -186,6 +186,7 @@ public:
         juce::Image crtGlowImage;
         juce::Image scaledSkinCache;
         int scaledSkinIndex = -1;
+        juce::Image opaqueFrame;   // the bare window's frame as RGB, see drawFrameOnBlack
         juce::Image closeButtonImage;
         juce::Image skinImages[7];
     };
@@ -489,6 +490,8 @@ public:
     void drawScreenFilter (juce::Graphics& g);
     void drawPressedSkinButton (juce::Graphics& g);
     void drawCloseButton (juce::Graphics& g);
+    /** Draws an ARGB frame 1:1 at `screen` as it shows over opaque black, through an RGB copy in `rgb`. */
+    static void drawFrameOnBlack (juce::Graphics& g, const juce::Image& frame, juce::Rectangle<int> screen, juce::Image& rgb);
     juce::Rectangle<float> closeButtonSquare() const;
 
     // The own shell window: zoom steps and placement on the desktop.

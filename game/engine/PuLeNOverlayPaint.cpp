@@ -95,13 +95,30 @@ void dust (juce::Graphics& g, int q, int r)
         g.drawLine (x0, y0, x0 + length * std::cos (theta), y0 + length * std::sin (theta), scratchLine);
     }
 }
+
+// Whether the bare window's frame can go through drawFrameOnBlack: drawn 1:1 onto whole device pixels.
+bool frameDrawnUnscaled (juce::Graphics& g, const juce::Image& frame, juce::Rectangle<int> screen)
+{
+    return frame.getFormat() == juce::Image::ARGB && screen.getWidth() == frame.getWidth()
+        && screen.getHeight() == frame.getHeight() && juce::exactlyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
+}
 } // namespace
 
 void PuLeNOverlay::paint (juce::Graphics& g)
 {
     const bool ownShellWindow = shell.shellLayoutValid && shell.skinShellActive;
-    if (! ownShellWindow)
+    const bool frameOnBlack = shell.bareWindowMode && ! shell.shellLayoutValid
+                           && frameDrawnUnscaled (g, currentFrame(), screenRect());
+    if (frameOnBlack)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.excludeClipRegion (screenRect());
+        g.fillAll (juce::Colours::black);
+    }
+    else if (! ownShellWindow)
+    {
         g.fillAll (shell.bareWindowMode ? juce::Colours::black : juce::Colours::black.withAlpha (0.78f));
+    }
 
     frameIndex = (frameIndex + 1) % 3;
     auto& frame = currentFrame();
@@ -136,7 +153,10 @@ void PuLeNOverlay::paint (juce::Graphics& g)
     {
         const auto screen = screenRect();
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImage (frame, screen.toFloat());
+        if (frameOnBlack)
+            drawFrameOnBlack (g, frame, screen, paintCaches.opaqueFrame);
+        else
+            g.drawImage (frame, screen.toFloat());
         drawShareCardOver (g, screen.toFloat());
         drawClock (g);
         if (! shell.bareWindowMode)
@@ -195,6 +215,31 @@ void PuLeNOverlay::paint (juce::Graphics& g)
         drawPressedSkinButton (g);
     }
     drawCloseButton (g);
+}
+
+// Blending a frame pixel over opaque black leaves its (premultiplied) colour at full alpha, which is what
+// drawing an RGB copy of it sets. Converting the visible part and drawing that costs about half of the
+// blend, the largest part of the bare window's paint.
+void PuLeNOverlay::drawFrameOnBlack (juce::Graphics& g, const juce::Image& frame, juce::Rectangle<int> screen, juce::Image& rgb)
+{
+    if (rgb.getWidth() != frame.getWidth() || rgb.getHeight() != frame.getHeight())
+        rgb = juce::Image (juce::Image::RGB, frame.getWidth(), frame.getHeight(), false);
+
+    const auto shown = g.getClipBounds().getIntersection (screen) - screen.getPosition();
+    if (shown.isEmpty())
+        return;
+    {
+        const juce::Image::BitmapData src (frame, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData dst (rgb, juce::Image::BitmapData::writeOnly);
+        for (int y = shown.getY(); y < shown.getBottom(); ++y)
+        {
+            const auto* s = reinterpret_cast<const juce::PixelARGB*> (src.getPixelPointer (shown.getX(), y));
+            auto* d = dst.getPixelPointer (shown.getX(), y);
+            for (int x = 0; x < shown.getWidth(); ++x, d += dst.pixelStride)
+                reinterpret_cast<juce::PixelRGB*> (d)->set (s[x]);
+        }
+    }
+    g.drawImageAt (rgb, screen.getX(), screen.getY());
 }
 
 void PuLeNOverlay::drawScreenFilter (juce::Graphics& g)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace vorna;
 
 TEST (SideBarTest, MetricsTable)
@@ -186,4 +188,91 @@ TEST_F (ConsolePaint, ClockSitsAboveTheScreenWhenAvailable)
     console->shell.clockOn = false;
     EXPECT_EQ (greyPixelsAtTop(), 0);
     console->silent = true;
+}
+
+namespace
+{
+bool sameBytes (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
+
+// The frame as the bare window used to show it: blended over opaque black.
+juce::Image frameOverBlack (const juce::Image& frame, juce::Rectangle<int> screen, juce::Rectangle<int> clip, juce::Image canvas)
+{
+    juce::Graphics g (canvas);
+    g.reduceClipRegion (clip);
+    g.fillAll (juce::Colours::black);
+    g.drawImage (frame, screen.toFloat());
+    return canvas;
+}
+} // namespace
+
+// The bare window copies its frame through an RGB image instead of blending it over black; the window
+// must not change by a byte, whatever alpha the frame holds and however little of it is repainted.
+TEST (BareFramePaint, RgbCopyEqualsTheFrameBlendedOverBlack)
+{
+    juce::Image opaque (juce::Image::ARGB, 320, 480, true);
+    {
+        juce::Graphics g (opaque);
+        g.fillAll (juce::Colour (0xff2a6b3c));
+        g.setColour (juce::Colour (0xfff0e020));
+        g.fillEllipse (40.5f, 60.25f, 200.0f, 150.0f);   // soft edges blended onto the opaque ground
+    }
+    juce::Image translucent (juce::Image::ARGB, 320, 480, true);
+    {
+        juce::Graphics g (translucent);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x00ff0000), 0.0f, 0.0f, juce::Colour (0xff0040ff), 320.0f, 480.0f, false));
+        g.fillRect (0, 0, 320, 400);   // the bottom rows stay fully clear
+        g.setColour (juce::Colour (0x80ffffff));
+        g.fillRect (100, 100, 50, 50);
+    }
+    struct Case { const char* name; juce::Image frame; juce::Rectangle<int> screen, clip; };
+    const Case cases[] = {
+        { "opaque, whole window", opaque, { 0, 0, 320, 480 }, { 0, 0, 352, 480 } },
+        { "translucent, whole window", translucent, { 0, 0, 320, 480 }, { 0, 0, 352, 480 } },
+        { "translucent, offset screen", translucent, { 16, 7, 320, 480 }, { 0, 0, 352, 500 } },
+        { "translucent, part repainted", translucent, { 16, 7, 320, 480 }, { 40, 90, 130, 200 } },
+        { "opaque, only the side bar", opaque, { 0, 0, 320, 480 }, { 320, 0, 32, 480 } },
+    };
+    for (const auto& c : cases)
+    {
+        juce::Image canvas (juce::Image::ARGB, 352, 500, true);
+        canvas.clear (canvas.getBounds(), juce::Colour (0x40123456));   // what the window held before
+        const auto expected = frameOverBlack (c.frame, c.screen, c.clip, canvas.createCopy());
+
+        auto actual = canvas.createCopy();
+        juce::Image rgb;
+        {
+            juce::Graphics g (actual);
+            g.reduceClipRegion (c.clip);
+            {
+                juce::Graphics::ScopedSaveState save (g);
+                g.excludeClipRegion (c.screen);
+                g.fillAll (juce::Colours::black);
+            }
+            PuLeNOverlay::drawFrameOnBlack (g, c.frame, c.screen, rgb);
+        }
+        EXPECT_TRUE (sameBytes (actual, expected)) << c.name;
+    }
+}
+
+TEST_F (ConsolePaint, BareWindowShowsTheFrameAsBlendedOverBlack)
+{
+    console->shell.bareWindowMode = true;
+    const auto image = paintAt (352, 480);
+    const auto screen = console->screenRect();
+    ASSERT_EQ (screen, juce::Rectangle<int> (0, 0, 320, 480));
+    const auto shown = image.getClippedImage (screen).createCopy();
+    const auto expected = frameOverBlack (console->currentFrame(), { 0, 0, 320, 480 }, { 0, 0, 320, 480 },
+                                          juce::Image (juce::Image::ARGB, 320, 480, true));
+    EXPECT_TRUE (sameBytes (shown, expected));
+    EXPECT_NE (console->paintCaches.opaqueFrame.getFormat(), juce::Image::ARGB);   // the RGB copy was used
 }
