@@ -3,6 +3,7 @@
 // one after an earlier callback of the same round deleted the last instance, so a plug-in must
 // leave its message queue alone unless it has something to report.
 #include "support/HostRunner.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,9 +12,10 @@ using vorna::test::HostRunner;
 
 namespace
 {
+/** A file in this test case's own HOME: cases run as parallel processes and must not share one. */
 juce::File churnFile (const juce::String& name)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vorna-host-churn-" + name);
+    return vorna::test::testHome().getChildFile ("vorna-host-churn-" + name);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // parameter values.
 #include "plugin/VORNAProcessor.h"
 #include "support/HostRunner.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -13,9 +14,10 @@ namespace
 constexpr const char* marker = "JUCEPrivateData";
 constexpr size_t markerSize = 15;
 
+/** A file in this test case's own HOME: cases run as parallel processes and must not share one. */
 juce::File tempFile (const juce::String& name)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vorna-host-state-" + name);
+    return vorna::test::testHome().getChildFile ("vorna-host-state-" + name);
 }
 
 void writeSizeField (juce::MemoryBlock& chunk, juce::uint64 value)
