@@ -4,41 +4,39 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace vorna::platform
 {
-ScopedFileLock::ScopedFileLock (const juce::File& lockFile, int timeoutMs)
+ScopedFolderLock::ScopedFolderLock (const juce::File& folder, int timeoutMs)
 {
-    if (lockFile == juce::File())
+    if (folder == juce::File())
         return;
-    // Non-blocking open: a FIFO in the lock file's place must not hold the caller.
-    fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    // O_DIRECTORY: anything but a folder (a FIFO, a file) is refused without blocking.
+    fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat st {};
-    if (::fstat (fd, &st) != 0 || ! S_ISREG (st.st_mode))
-        return;
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
     for (;;)
     {
         if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
         {
             locked = true;
+            busy = false;
             return;
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
             return;
+        busy = errno == EWOULDBLOCK;
         if (std::chrono::steady_clock::now() >= deadline)
             return;
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 }
 
-ScopedFileLock::~ScopedFileLock()
+ScopedFolderLock::~ScopedFolderLock()
 {
     if (fd >= 0)
         ::close (fd);   // closing the descriptor releases the lock

@@ -4,24 +4,26 @@
 
 namespace vorna::platform
 {
-/** An advisory exclusive lock (flock) on a lock file, held while the object lives. Every open
-    of the file locks on its own, so two holders in one process exclude each other as well as
-    two processes do. The file is created when missing and never removed (removing it would let
-    a later locker lock a different file). Waits at most timeoutMs for another holder; after
-    that, or when the file cannot be opened or locked at all, isLocked is false and the caller
-    goes on unlocked. */
-class ScopedFileLock
+/** An advisory exclusive lock (flock) on a folder's own descriptor, held while the object lives.
+    Locking the folder itself leaves no lock file that something else could replace or point
+    elsewhere. Every open locks on its own, so two holders in one process exclude each other as
+    well as two processes do. Waits at most timeoutMs for another holder (0: one try, never
+    blocks); after that, or when the folder cannot be opened or locked at all, isLocked is false
+    and busy says whether another holder was the reason. */
+class ScopedFolderLock
 {
 public:
-    ScopedFileLock (const juce::File& lockFile, int timeoutMs);
-    ~ScopedFileLock();
+    ScopedFolderLock (const juce::File& folder, int timeoutMs);
+    ~ScopedFolderLock();
 
     bool isLocked() const noexcept { return locked; }
+    /** Another holder had the lock for the whole wait. */
+    bool isBusy() const noexcept { return busy; }
 
 private:
     int fd = -1;
-    bool locked = false;
+    bool locked = false, busy = false;
 
-    JUCE_DECLARE_NON_COPYABLE (ScopedFileLock)
+    JUCE_DECLARE_NON_COPYABLE (ScopedFolderLock)
 };
 } // namespace vorna::platform

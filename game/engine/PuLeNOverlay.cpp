@@ -3,10 +3,18 @@
 #include "game/engine/Characters.h"
 #include "game/engine/GameLanguage.h"
 #include "game/graphics/EmbeddedResources.h"
+#include "game/records/GameFiles.h"
 #include "platform/Clock.h"
 
 namespace vorna
 {
+namespace
+{
+// Another writer holds the records' lock for one read and write: a quarter of a second is far
+// more than that takes, and short enough for a host closing the window.
+constexpr int closeLockWaitMs = 250;
+} // namespace
+
 PuLeNOverlay::PuLeNOverlay (bool headlessSilent)
 {
     silent = headlessSilent;
@@ -51,8 +59,12 @@ PuLeNOverlay::~PuLeNOverlay()
     updateAudioDevice();
     if (! silent)
     {
+        // The close is the one place that waits for the records' lock, briefly: what another
+        // instance's lock kept back is written now, under the lock when it comes in time.
+        const ClosingRecordWrites closing (closeLockWaitMs);
+        flushRecordWrites();
         saveHiScore (false);
-        if (! silent && records.rescueDirty)
+        if (records.rescueDirty)
             saveRescueCounts (records, silent);
     }
 }

@@ -780,6 +780,10 @@ public:
 
     // Records and story.
     void saveHiScore (bool submit);
+    /** Writes the record files whose save found the records' lock busy, when it is free now
+        (every frame; never waits). */
+    void flushRecordWrites();
+    bool hasPendingRecordWrites() const;
     int kingTipStage() const;
     void loadSprites();
     void loadScenes();

@@ -65,6 +65,9 @@ void PuLeNOverlay::tick (double nowMs)
     if (shell.shellWindowMode || shell.menuOpen)
         advanceMenuClocks (*this, dt);
 
+    if (hasPendingRecordWrites())
+        flushRecordWrites();
+
     bool repaintScreen = true;
     if (shell.guestMode)
     {

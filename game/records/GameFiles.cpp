@@ -95,36 +95,68 @@ bool writeGameFile (const juce::File& target, const juce::String& text)
     return replaceFileContents (target, utf8.data(), utf8.size());
 }
 
-juce::File gameRecordLockFile()
+namespace
 {
-    return gameRecordFile ("pulen_records.lock");
+// The closing scope of this thread, if any (see ClosingRecordWrites).
+thread_local ClosingRecordWrites* closingScope = nullptr;
+} // namespace
+
+struct ClosingRecordWrites::Impl
+{
+    explicit Impl (int maxWaitMs) : lock (gameSettingsFolder(), maxWaitMs) {}
+    platform::ScopedFolderLock lock;
+};
+
+ClosingRecordWrites::ClosingRecordWrites (int maxWaitMs)
+{
+    const auto folder = gameSettingsFolder();
+    if (folder != juce::File())
+        folder.createDirectory();
+    impl = std::make_unique<Impl> (maxWaitMs);
+    if (closingScope == nullptr)
+        closingScope = this;
 }
 
-bool mergeGameFile (const juce::File& target, bool& unreadable,
-                    const std::function<std::optional<juce::String> (const GameFileText& onDisk)>& merge)
+ClosingRecordWrites::~ClosingRecordWrites()
+{
+    if (closingScope == this)
+        closingScope = nullptr;
+}
+
+RecordWrite mergeGameFile (const juce::File& target, bool& unreadable,
+                           const std::function<std::optional<juce::String> (const GameFileText& onDisk)>& merge)
 {
     if (unreadable || target == juce::File())
-        return false;
-    if (! target.getParentDirectory().createDirectory())
-        return false;
+        return RecordWrite::failed;
+    const auto folder = target.getParentDirectory();
+    if (! folder.createDirectory())
+        return RecordWrite::failed;
 
-    // Another instance holds the lock only for one read and write; should it never let go,
-    // the merge still runs, only without the guard against an interleaved writer.
-    const platform::ScopedFileLock lock (gameRecordLockFile(), 1000);
+    // The message thread never waits here: when the lock is busy the write is left for later.
+    // Inside the close's scope the lock is already held (or waited for as long as it may be).
+    std::optional<platform::ScopedFolderLock> lock;
+    bool busy = false;
+    if (closingScope == nullptr)
+    {
+        lock.emplace (folder, 0);
+        busy = ! lock->isLocked() && lock->isBusy();
+    }
 
     const auto onDisk = readGameFileText (target);
     if (onDisk.isUnreadable())
     {
         unreadable = true;
-        return false;
+        return RecordWrite::failed;
     }
 
     const auto text = merge (onDisk);
+    if (busy)
+        return RecordWrite::busy;
     if (! text.has_value())
-        return true;
+        return RecordWrite::unchanged;
     if (onDisk.isOk() && crLfBytes (*text) == onDisk.bytes)
-        return true;
-    return writeGameFile (target, *text);
+        return RecordWrite::unchanged;
+    return writeGameFile (target, *text) ? RecordWrite::written : RecordWrite::failed;
 }
 
 int64_t leadingInteger (const juce::String& text, int64_t lo, int64_t hi)

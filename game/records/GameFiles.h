@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <juce_core/juce_core.h>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -55,17 +56,44 @@ juce::String readGameFile (const juce::File& file);
     place of the target. */
 bool writeGameFile (const juce::File& target, const juce::String& text);
 
-/** The lock file that record writers hold while they read, merge and replace a record. */
-juce::File gameRecordLockFile();
+/** How a merged record write ended. */
+enum class RecordWrite
+{
+    written,    // the file now holds the merged text
+    unchanged,  // the file already held it, or the merge asked for no write
+    busy,       // another writer holds the records' lock: merged into memory, nothing written
+    failed      // nothing could be written (or the file is unreadable and left alone)
+};
 
-/** Replaces a record file without losing what another writer (a second plug-in instance) put
-    there since it was read. Under the game folder's lock the file is read again and handed to
-    merge, which folds it into the caller's copy and returns the text to write, or nothing to
-    leave the file as it is; a text equal to the file's is not written again. Nothing is ever
-    written once the file has been found present but unreadable: `unreadable` is then set and
-    stays set (the caller keeps it for its life). False when nothing could be written. */
-bool mergeGameFile (const juce::File& target, bool& unreadable,
-                    const std::function<std::optional<juce::String> (const GameFileText& onDisk)>& merge);
+/** Replaces a record file without losing what another writer (a second plug-in instance, in this
+    process or another) put there since it was read. The game folder's lock is taken without
+    waiting; under it the file is read again and handed to merge, which folds it into the
+    caller's copy and returns the text to write, or nothing to leave the file as it is; a text
+    equal to the file's is not written again. When another writer holds the lock the file is
+    read without it (every write replaces the file whole, so a read never sees half of one), the
+    merge folds it into memory all the same and nothing is written: the caller keeps the write
+    pending and tries again later. Nothing is ever written once the file has been found present
+    but unreadable: `unreadable` is then set and stays set (the caller keeps it for its life).
+    Where the folder cannot be locked at all (no flock there) the write goes ahead unlocked. */
+RecordWrite mergeGameFile (const juce::File& target, bool& unreadable,
+                           const std::function<std::optional<juce::String> (const GameFileText& onDisk)>& merge);
+
+/** The record writes of this thread while it lives may wait for the records' lock: it is taken
+    once, waiting at most maxWaitMs, and held until the scope ends. When another writer still
+    holds it then, the writes inside go ahead without it, each still whole: the console's close,
+    the one place that may wait, would otherwise lose what it has not written. */
+class ClosingRecordWrites
+{
+public:
+    explicit ClosingRecordWrites (int maxWaitMs);
+    ~ClosingRecordWrites();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE (ClosingRecordWrites)
+};
 
 /** The leading decimal integer of text (optional sign; 0 when there are no digits), saturated
     to lo..hi so that a huge number in a file can never wrap. Leading white space is skipped. */

@@ -3,6 +3,7 @@
 #include "game/engine/ScreenButtons.h"
 #include "game/records/GameFiles.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vorna
@@ -54,6 +55,14 @@ uint32_t rankField (const juce::String& text)
 int64_t valueField (const juce::String& text)
 {
     return clampedField (text, 0, valueMax);
+}
+
+bool sameBoard (const RankBoardCache& a, const RankBoardCache& b)
+{
+    auto sameEntry = [] (const WrEntry& x, const WrEntry& y) { return x.rank == y.rank && x.value == y.value && x.tag == y.tag; };
+    return a.boardFetched == b.boardFetched && a.boardTotal == b.boardTotal && a.boardListed == b.boardListed
+           && a.boardOwnValid == b.boardOwnValid && sameEntry (a.boardOwn, b.boardOwn)
+           && std::equal (a.boardEntries.begin(), a.boardEntries.end(), b.boardEntries.begin(), b.boardEntries.end(), sameEntry);
 }
 } // namespace
 
@@ -137,32 +146,46 @@ void loadRankFile (WorldRankingState& ranking)
     ranking.rankFileUnreadable = read.isUnreadable();
     if (read.isOk())
         readRankFileText (read.text, ranking);
+    ranking.filePlayerName = ranking.playerName;
+    ranking.fileBoards = ranking.boards;
 }
 
 void mergeRankFileText (const juce::String& text, WorldRankingState& ranking)
 {
     WorldRankingState onDisk;
     readRankFileText (text, onDisk);
-    if (ranking.playerName.isEmpty())
+    if (ranking.playerName == ranking.filePlayerName)
         ranking.playerName = onDisk.playerName;
+    ranking.filePlayerName = onDisk.playerName;
     if (onDisk.bestTimeAttack > 0 && (ranking.bestTimeAttack <= 0 || onDisk.bestTimeAttack < ranking.bestTimeAttack))
         ranking.bestTimeAttack = onDisk.bestTimeAttack;
     ranking.rankingOpened = ranking.rankingOpened || onDisk.rankingOpened;
     for (size_t mode = 0; mode < ranking.boards.size(); ++mode)
-        if (! ranking.boards[mode].boardFetched && onDisk.boards[mode].boardFetched)
+    {
+        if (sameBoard (ranking.boards[mode], ranking.fileBoards[mode]))
             ranking.boards[mode] = onDisk.boards[mode];
+        ranking.fileBoards[mode] = onDisk.boards[mode];
+    }
 }
 
 bool saveRankFile (WorldRankingState& ranking, bool silent)
 {
     if (silent)
         return false;
-    return mergeGameFile (rankFilePath(), ranking.rankFileUnreadable,
-                          [&ranking] (const GameFileText& onDisk) -> std::optional<juce::String>
-                          {
-                              if (onDisk.isOk())
-                                  mergeRankFileText (onDisk.text, ranking);
-                              return rankFileText (ranking);
-                          });
+    const auto result = mergeGameFile (rankFilePath(), ranking.rankFileUnreadable,
+                                       [&ranking] (const GameFileText& onDisk) -> std::optional<juce::String>
+                                       {
+                                           if (onDisk.isOk())
+                                               mergeRankFileText (onDisk.text, ranking);
+                                           return rankFileText (ranking);
+                                       });
+    ranking.rankFilePending = result == RecordWrite::busy;
+    const bool saved = result == RecordWrite::written || result == RecordWrite::unchanged;
+    if (saved)
+    {
+        ranking.filePlayerName = ranking.playerName;
+        ranking.fileBoards = ranking.boards;
+    }
+    return saved;
 }
 } // namespace vorna

@@ -19,12 +19,13 @@ void readRankFileText (const juce::String& text, WorldRankingState& ranking);
     that it is never written). */
 void loadRankFile (WorldRankingState& ranking);
 
-/** Folds a rank file's text, written meanwhile by another instance, into the ranking: an empty
-    name takes the file's, the best time attack takes the lower, the opened mark is kept, and a
-    board the ranking has not fetched takes the file's. */
+/** Folds a rank file's text, written meanwhile by another instance, into the ranking: the name
+    and each board follow the file unless this instance changed them since it last read or wrote
+    the file (then its own stay), the best time attack takes the lower, and the opened mark is
+    kept once set. The file's name and boards become the ones last read. */
 void mergeRankFileText (const juce::String& text, WorldRankingState& ranking);
 
 /** Writes the file unless silent, merged with what the file holds (see mergeRankFileText);
-    false when nothing could be written. */
+    false when nothing could be written yet (rankFilePending says whether the lock was busy). */
 bool saveRankFile (WorldRankingState& ranking, bool silent);
 } // namespace vorna

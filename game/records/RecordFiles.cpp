@@ -14,6 +14,13 @@ namespace
 constexpr int starsPerWorld = 256;
 constexpr int starsFileLength = starsPerWorld + 1;
 
+// Notes how a save ended in its pending flag; true when the file holds what was saved.
+bool noteWrite (RecordWrite result, bool& pending)
+{
+    pending = result == RecordWrite::busy;
+    return result == RecordWrite::written || result == RecordWrite::unchanged;
+}
+
 // Stars of one world: the 256 digits, clamped, into entries offset .. offset + 255. Entries
 // past the end of the text keep their value.
 void readStarDigits (GameRecords& records, const juce::String& text, int offset)
@@ -52,7 +59,7 @@ std::array<uint8_t, GameRecords::numStages> starsOnDisk (const juce::String& tex
 bool saveStarsOfWorld (GameRecords& records, int world)
 {
     const int offset = world == 2 ? starsPerWorld : 0;
-    return mergeGameFile (world == 2 ? stars2FilePath() : starsFilePath(),
+    const auto result = mergeGameFile (world == 2 ? stars2FilePath() : starsFilePath(),
                           world == 2 ? records.unreadable.stars2 : records.unreadable.stars,
                           [&] (const GameFileText& onDisk) -> std::optional<juce::String>
                           {
@@ -64,6 +71,7 @@ bool saveStarsOfWorld (GameRecords& records, int world)
                               }
                               return starsFileText (records, world);
                           });
+    return noteWrite (result, world == 2 ? records.pending.stars2 : records.pending.stars);
 }
 
 std::array<int64_t, GameRecords::numCharacters> rescueCountsOf (const juce::String& text)
@@ -127,13 +135,14 @@ void loadHiScore (GameRecords& records)
 
 bool saveHiScoreFile (GameRecords& records)
 {
-    return mergeGameFile (hiScoreFilePath(), records.unreadable.hiScore,
+    const auto result = mergeGameFile (hiScoreFilePath(), records.unreadable.hiScore,
                           [&records] (const GameFileText& onDisk) -> std::optional<juce::String>
                           {
                               if (onDisk.isOk())
                                   records.hiScore = std::max (records.hiScore, hiScoreOf (onDisk.text));
                               return juce::String (records.hiScore);
                           });
+    return noteWrite (result, records.pending.hiScore);
 }
 
 juce::String starsFileText (const GameRecords& records, int world)
@@ -207,13 +216,14 @@ void loadCrown (GameRecords& records)
 bool writeCrownFile (GameRecords& records)
 {
     // Only the file's presence counts: one that is there stays as it is.
-    return mergeGameFile (crownFilePath(), records.unreadable.crown,
+    const auto result = mergeGameFile (crownFilePath(), records.unreadable.crown,
                           [] (const GameFileText& onDisk) -> std::optional<juce::String>
                           {
                               if (onDisk.isOk())
                                   return std::nullopt;
                               return juce::String ("1");
                           });
+    return noteWrite (result, records.pending.crown);
 }
 
 void loadRescueCounts (GameRecords& records)
@@ -225,6 +235,7 @@ void loadRescueCounts (GameRecords& records)
     if (read.isOk())
     {
         records.rescued = rescueCountsOf (read.text);
+        records.rescuedInFile = records.rescued;
         return;
     }
 
@@ -240,6 +251,7 @@ void loadRescueCounts (GameRecords& records)
             records.rescued[(size_t) characterJoinOrder[(size_t) j]] += quota / k + (j < quota % k ? 1 : 0);
     }
     records.rescueDirty = anyStars;
+    records.rescuedInFile = records.rescued;
 }
 
 juce::String rescueFileText (const GameRecords& records)
@@ -250,23 +262,32 @@ juce::String rescueFileText (const GameRecords& records)
     return text;
 }
 
-void saveRescueCounts (GameRecords& records, bool silent)
+bool saveRescueCounts (GameRecords& records, bool silent)
 {
     if (silent)
-        return;
-    const bool written = mergeGameFile (rescueFilePath(), records.unreadable.rescue,
-                                        [&records] (const GameFileText& onDisk) -> std::optional<juce::String>
-                                        {
-                                            if (onDisk.isOk())
-                                            {
-                                                const auto disk = rescueCountsOf (onDisk.text);
-                                                for (size_t c = 0; c < disk.size(); ++c)
-                                                    records.rescued[c] = std::max (records.rescued[c], disk[c]);
-                                            }
-                                            return rescueFileText (records);
-                                        });
-    if (written)
+        return false;
+    const auto result = mergeGameFile (rescueFilePath(), records.unreadable.rescue,
+                                       [&records] (const GameFileText& onDisk) -> std::optional<juce::String>
+                                       {
+                                           if (onDisk.isOk())
+                                           {
+                                               const auto disk = rescueCountsOf (onDisk.text);
+                                               for (size_t c = 0; c < disk.size(); ++c)
+                                               {
+                                                   const auto added = records.rescued[c] - records.rescuedInFile[c];
+                                                   records.rescued[c] = juce::jlimit<int64_t> (0, (int64_t) 1 << 52, disk[c] + added);
+                                                   records.rescuedInFile[c] = disk[c];
+                                               }
+                                           }
+                                           return rescueFileText (records);
+                                       });
+    const bool saved = noteWrite (result, records.pending.rescue);
+    if (saved)
+    {
+        records.rescuedInFile = records.rescued;
         records.rescueDirty = false;
+    }
+    return saved;
 }
 
 void loadBestTimes (GameRecords& records)
@@ -287,11 +308,11 @@ juce::String timesFileText (const GameRecords& records)
     return text;
 }
 
-void saveBestTimes (GameRecords& records, bool silent)
+bool saveBestTimes (GameRecords& records, bool silent)
 {
     if (silent)
-        return;
-    mergeGameFile (timesFilePath(), records.unreadable.times,
+        return false;
+    const auto result = mergeGameFile (timesFilePath(), records.unreadable.times,
                    [&records] (const GameFileText& onDisk) -> std::optional<juce::String>
                    {
                        if (onDisk.isOk())
@@ -306,5 +327,6 @@ void saveBestTimes (GameRecords& records, bool silent)
                        }
                        return timesFileText (records);
                    });
+    return noteWrite (result, records.pending.times);
 }
 } // namespace vorna

@@ -19,6 +19,10 @@ struct GameRecords
     bool crownEarned = false;
     std::array<int64_t, numCharacters> rescued {};   // indexed like the character keys
     bool rescueDirty = false;
+    /** The counts as the rescue file held them when this copy last read or wrote it (the counts
+        derived at load stand in for a missing file): a save adds what this copy rescued since
+        onto the file's counts, so two instances never count a rescue twice or lose one. */
+    std::array<int64_t, numCharacters> rescuedInFile {};
     std::array<int32_t, numStages> bestTimes {};     // hundredths of a second, 0 = none
 
     /** Files found present but not readable whole: this copy keeps its defaults for them and
@@ -28,6 +32,15 @@ struct GameRecords
         bool hiScore = false, stars = false, stars2 = false, crown = false, rescue = false, times = false;
     };
     Unreadable unreadable;
+
+    /** Writes that found the records' lock busy: the merged values are in memory and the console
+        writes them on a later frame or at its close. */
+    struct Pending
+    {
+        bool hiScore = false, stars = false, stars2 = false, crown = false, rescue = false, times = false;
+        bool any() const noexcept { return hiScore || stars || stars2 || crown || rescue || times; }
+    };
+    Pending pending;
 };
 
 juce::File hiScoreFilePath();
@@ -42,7 +55,9 @@ int32_t loadHiScore();
 /** Reads the hi-score into records, noting an unreadable file. */
 void loadHiScore (GameRecords& records);
 /** Writes the hi-score file, never lower than the file already holds; a higher value on disk is
-    taken into records (the console's saveHiScore adds the ranking submission). */
+    taken into records (the console's saveHiScore adds the ranking submission). Each save below
+    sets its pending flag when the records' lock was busy and clears it once the file is
+    written; true when the file holds the records. */
 bool saveHiScoreFile (GameRecords& records);
 
 /** World 1's stars, with the migration of the older format and the raise of single stars
@@ -62,13 +77,14 @@ bool writeCrownFile (GameRecords& records);
 /** Reads the rescue counts, or derives them from the stars of world 1 when the file is
     missing (then rescueDirty says whether anything was derived). */
 void loadRescueCounts (GameRecords& records);
-/** Nothing when silent; clears rescueDirty only when the file holds the counts. A count never
-    drops below the file's (a higher one is taken into records). */
-void saveRescueCounts (GameRecords& records, bool silent);
+/** Nothing when silent; clears rescueDirty only when the file holds the counts. The counts are
+    running totals: what this copy added since it last read or wrote the file is added onto the
+    file's counts (a missing file takes this copy's counts). */
+bool saveRescueCounts (GameRecords& records, bool silent);
 
 void loadBestTimes (GameRecords& records);
 /** Nothing when silent; a time never rises above the file's (a lower one is taken into records). */
-void saveBestTimes (GameRecords& records, bool silent);
+bool saveBestTimes (GameRecords& records, bool silent);
 
 /** The text of each file, for the writers and for tests. */
 juce::String starsFileText (const GameRecords& records, int world);

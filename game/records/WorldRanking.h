@@ -53,6 +53,11 @@ struct WorldRankingState
     std::array<RankBoardCache, 2> boards {};
 
     bool rankFileUnreadable = false;   // present but not readable whole: never written
+    bool rankFilePending = false;      // a save found the records' lock busy: written later
+    /** The name and boards as the rank file held them when last read or written: a save keeps
+        another instance's newer choice unless this one changed its own since. */
+    juce::String filePlayerName;
+    std::array<RankBoardCache, 2> fileBoards {};
 };
 
 /** A built-in rival of the offline ranking. */

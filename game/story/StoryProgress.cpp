@@ -100,21 +100,25 @@ void mergeStoryProgress (StoryProgress& progress, const StoryProgress& onDisk)
     for (auto stage : onDisk.unlockedStages)
         progress.addUnlocked (stage);
 
-    if (progress.lastScene == progress.fileLastScene && onDisk.lastScene.isNotEmpty())
+    if (progress.lastScene == progress.fileLastScene)
         progress.lastScene = onDisk.lastScene;
-    if (progress.continueStage == progress.fileContinueStage && onDisk.continueStage > 0)
+    if (progress.continueStage == progress.fileContinueStage)
         progress.continueStage = onDisk.continueStage;
+    progress.fileLastScene = onDisk.lastScene;
+    progress.fileContinueStage = onDisk.continueStage;
 }
 
 bool saveStoryProgress (StoryProgress& progress)
 {
-    const bool written = mergeGameFile (storyProgressFilePath(), progress.fileUnreadable,
-                                        [&progress] (const GameFileText& onDisk) -> std::optional<juce::String>
-                                        {
-                                            if (onDisk.isOk())
-                                                mergeStoryProgress (progress, storyProgressFromText (onDisk.text));
-                                            return storyProgressText (progress);
-                                        });
+    const auto result = mergeGameFile (storyProgressFilePath(), progress.fileUnreadable,
+                                       [&progress] (const GameFileText& onDisk) -> std::optional<juce::String>
+                                       {
+                                           if (onDisk.isOk())
+                                               mergeStoryProgress (progress, storyProgressFromText (onDisk.text));
+                                           return storyProgressText (progress);
+                                       });
+    progress.writePending = result == RecordWrite::busy;
+    const bool written = result == RecordWrite::written || result == RecordWrite::unchanged;
     if (written)
     {
         progress.fileLastScene = progress.lastScene;

@@ -27,6 +27,8 @@ struct StoryProgress
         save keeps a value another instance stored meanwhile unless this one changed its own. */
     juce::String fileLastScene;
     int fileContinueStage = 0;
+    /** A save found the records' lock busy: the console writes the file on a later frame. */
+    bool writePending = false;
 };
 
 juce::File storyProgressFilePath();
@@ -41,11 +43,12 @@ StoryProgress storyProgressFromText (const juce::String& text);
 juce::String storyProgressText (const StoryProgress& progress);
 /** Folds the progress another instance saved into this one: seen entries and unlocked stages
     are never forgotten (the file's new ones are added after this one's), and the last pool scene
-    and the continue stage take the file's value, when it has one, unless this one changed its own
-    since the file was last read or written. */
+    and the continue stage follow the file's value, whatever it is (none and 0 included), unless
+    this one changed its own since the file was last read or written. The file's values become
+    the ones last read. */
 void mergeStoryProgress (StoryProgress& progress, const StoryProgress& onDisk);
 /** Writes the file merged with what it holds; a silent console never calls it. False when
-    nothing could be written. */
+    nothing could be written yet (writePending says whether the lock was busy). */
 bool saveStoryProgress (StoryProgress& progress);
 
 /** Keys of the seen list: a repeating scene is marked per stage, milestones per scene. */

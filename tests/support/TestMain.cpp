@@ -2,6 +2,7 @@
 // and JUCE initialised on the thread that runs the tests (the message thread).
 #include "coffee/web/WebViewProbe.h"
 #include "plugin/Folders.h"
+#include "support/RecordWriterChild.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -77,6 +78,10 @@ int main (int argc, char** argv)
     // Started as a web view's page process (see support/WebViewSupport.h).
     if (argc >= 2 && std::string_view (argv[1]) == "--juce-gtkwebkitfork-child")
         return juce_gtkWebkitMain (argc, const_cast<const char* const*> (argv));
+
+    // Started by a record test as a second writer over one game folder.
+    if (argc >= 2 && std::string_view (argv[1]) == vorna::test::recordWriterArgument)
+        return vorna::test::runRecordWriter (argc - 2, argv + 2);
 
     vorna::test::installTolerantXErrorHandler();
     ::testing::InitGoogleTest (&argc, argv);

@@ -7,7 +7,6 @@
 #include "game/records/RankFile.h"
 #include "game/records/RecordFiles.h"
 #include "game/story/StoryProgress.h"
-#include "platform/FileLock.h"
 #include "plugin/Folders.h"
 #include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
@@ -423,7 +422,8 @@ TEST_F (GameRecordSafety, EveryWriterMergesWithTheFileAndTakesItsProgress)
     EXPECT_EQ (get ("pulen_stars.txt"), "0000312" + juce::String::repeatedString ("0", 249) + "M");
     EXPECT_EQ (get ("pulen_stars2.txt"), juce::String::repeatedString ("0", 44) + "23" + juce::String::repeatedString ("0", 210) + "M");
     EXPECT_EQ (mine.stageStars[6], 2);
-    EXPECT_EQ (get ("pulen_rescue.txt"), "tabizuki 10\r\noji 7\r\nneko 0\r\npano 0\r\nhonya 0\r\nsuccer 0\r\nmelody 0\r\nrufo 1\r\n");
+    // Rescues are running totals: this copy's (read from no file) are added onto the file's.
+    EXPECT_EQ (get ("pulen_rescue.txt"), "tabizuki 14\r\noji 9\r\nneko 0\r\npano 0\r\nhonya 0\r\nsuccer 0\r\nmelody 0\r\nrufo 1\r\n");
     EXPECT_EQ (get ("pulen_times.txt"), "1 700\r\n2 500\r\n3 300\r\n");
     EXPECT_EQ (mine.bestTimes[2], 300);
 
@@ -500,13 +500,15 @@ TEST_F (GameRecordSafety, StoryMergeKeepsEverySeenEntryAndAnotherInstancesScalar
                                        "last pool_cat\r\nrun 9\r\n");
     EXPECT_EQ (mine.continueStage, 9);
 
-    // A continue stage changed here wins over the file's.
+    // A continue stage changed here wins over the file's; the last scene, not changed here,
+    // follows the file even where the file has none.
     mine.continueStage = 12;
     put ("pulen_hime.txt", "seen ending\r\nrun 30\r\n");
     ASSERT_TRUE (saveStoryProgress (mine));
     EXPECT_EQ (mine.continueStage, 12);
+    EXPECT_EQ (mine.lastScene, "");
     EXPECT_TRUE (mine.hasSeen ("ending"));
-    EXPECT_TRUE (get ("pulen_hime.txt").endsWith ("seen ending\r\nunlock 17\r\nunlock 241\r\nlast pool_cat\r\nrun 12\r\n"));
+    EXPECT_TRUE (get ("pulen_hime.txt").endsWith ("seen ending\r\nunlock 17\r\nunlock 241\r\nrun 12\r\n"));
 }
 
 TEST_F (GameRecordSafety, ALongStoryFileLoadsEveryEntryOnce)
@@ -531,37 +533,4 @@ TEST_F (GameRecordSafety, ALongStoryFileLoadsEveryEntryOnce)
     ASSERT_TRUE (saveStoryProgress (saved));
     EXPECT_EQ (saved.seenScenes.size(), 40000);
     EXPECT_TRUE (get ("pulen_hime.txt").toStdString() == once);
-}
-
-TEST_F (GameRecordSafety, TheLockExcludesASecondHolderUntilTheFirstLetsGo)
-{
-    const auto lockFile = gameRecordLockFile();
-    ASSERT_TRUE (folder.createDirectory());
-    {
-        std::optional<platform::ScopedFileLock> first;
-        first.emplace (lockFile, 0);
-        ASSERT_TRUE (first->isLocked());
-        platform::ScopedFileLock second (lockFile, 20);
-        EXPECT_FALSE (second.isLocked());
-
-        // A writer waits for the holder: the hi-score the holder put there while locked is kept.
-        std::atomic<bool> saved { false };
-        GameRecords mine;
-        mine.hiScore = 100;
-        std::thread writer ([&]
-        {
-            saveHiScoreFile (mine);
-            saved = true;
-        });
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        EXPECT_FALSE (saved.load());
-        put ("pulen_hiscore.txt", "900");
-        first.reset();
-        writer.join();
-        EXPECT_TRUE (saved.load());
-        EXPECT_EQ (get ("pulen_hiscore.txt"), "900");
-        EXPECT_EQ (mine.hiScore, 900);
-    }
-    platform::ScopedFileLock again (lockFile, 0);
-    EXPECT_TRUE (again.isLocked());
 }

@@ -239,9 +239,8 @@ TEST_F (GameRecordFiles, FullDiskKeepsTheOldFile)
     }
 
     EXPECT_EQ (get ("pulen_times.txt"), "1 100\r\n");
-    // No temporary file is left behind; only the writers' lock file joins the record.
-    auto left = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
-    left.removeFirstMatchingValue (gameRecordLockFile());
+    // No temporary file is left behind.
+    const auto left = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
     EXPECT_EQ (left.size(), 1);
 }
 

@@ -1,0 +1,165 @@
+#include "support/RecordWriterChild.h"
+
+#include "game/engine/PuLeNOverlay.h"
+#include "game/records/RankFile.h"
+#include "platform/Clock.h"
+#include "plugin/Folders.h"
+
+#include <chrono>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <thread>
+#include <unordered_set>
+
+namespace vorna::test
+{
+namespace
+{
+// Everything the record files hold, as fresh loaders read it.
+struct ReadBack
+{
+    GameRecords records;
+    StoryProgress story;
+    WorldRankingState ranking;
+    bool crown = false;
+
+    static ReadBack now()
+    {
+        ReadBack r;
+        loadHiScore (r.records);
+        loadStars (r.records, 0, true);
+        loadStars2 (r.records);
+        loadBestTimes (r.records);
+        loadRescueCounts (r.records);
+        r.story = loadStoryProgress();
+        loadRankFile (r.ranking);
+        r.crown = isCrownFilePresent();
+        return r;
+    }
+};
+
+// The first way in which `later` holds less progress than `earlier`, or an empty string.
+juce::String regression (const ReadBack& earlier, const ReadBack& later)
+{
+    const auto& a = earlier.records;
+    const auto& b = later.records;
+    if (b.hiScore < a.hiScore)
+        return "hi-score " + juce::String (a.hiScore) + " -> " + juce::String (b.hiScore);
+    for (size_t i = 0; i < a.stageStars.size(); ++i)
+        if (b.stageStars[i] < a.stageStars[i])
+            return "stars of stage " + juce::String ((int) i + 1);
+    for (size_t i = 0; i < a.bestTimes.size(); ++i)
+        if (a.bestTimes[i] > 0 && (b.bestTimes[i] == 0 || b.bestTimes[i] > a.bestTimes[i]))
+            return "best time of stage " + juce::String ((int) i + 1);
+    for (size_t c = 0; c < a.rescued.size(); ++c)
+        if (b.rescued[c] < a.rescued[c])
+            return "rescues of character " + juce::String ((int) c);
+    if (earlier.crown && ! later.crown)
+        return "crown";
+    const std::unordered_set<juce::String> laterSeen (later.story.seenScenes.begin(), later.story.seenScenes.end());
+    for (const auto& entry : earlier.story.seenScenes)
+        if (laterSeen.count (entry) == 0)
+            return "seen " + entry;
+    for (auto stage : earlier.story.unlockedStages)
+        if (! later.story.isUnlocked (stage))
+            return "unlock " + juce::String (stage);
+    if (earlier.ranking.bestTimeAttack > 0
+        && (later.ranking.bestTimeAttack == 0 || later.ranking.bestTimeAttack > earlier.ranking.bestTimeAttack))
+        return "best time attack";
+    if (earlier.ranking.rankingOpened && ! later.ranking.rankingOpened)
+        return "ranking opened";
+    return {};
+}
+} // namespace
+
+int runRecordWriter (int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    const int id = juce::String (argv[0]).getIntValue();
+    const juce::File folder (juce::String::fromUTF8 (argv[1]));
+    const double seconds = juce::String (argv[2]).getDoubleValue();
+    const juce::File report (juce::String::fromUTF8 (argv[3]));
+    gameSettingsFolderOverride() = folder;
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    namespace plan = recordWriterPlan;
+    int rounds = 0, regressions = 0;
+    double maxCallMs = 0.0;
+    juce::String firstRegression;
+    {
+        PuLeNOverlay c (false);
+        c.stopTimer();
+
+        // Times one save (or one frame) on this thread.
+        auto timed = [&maxCallMs] (auto&& call)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            call();
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            maxCallMs = juce::jmax (maxCallMs, took.count());
+        };
+
+        auto previous = ReadBack::now();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds ((int) (seconds * 1000.0));
+        double frameMs = platform::nowMilliseconds();
+        for (int round = 0; std::chrono::steady_clock::now() < end; ++round)
+        {
+            auto& r = c.records;
+            r.hiScore = juce::jmax (r.hiScore, plan::hiScore (id, round));
+            timed ([&] { c.saveHiScore (false); });
+
+            auto& stars = r.stageStars[(size_t) plan::starIndex (id, round)];
+            stars = (uint8_t) juce::jmax ((int) stars, plan::stars (round));
+            timed ([&] { saveStars (r); });
+
+            auto& time = r.bestTimes[(size_t) plan::timeIndex (id, round)];
+            if (time == 0 || time > plan::time (round))
+                time = plan::time (round);
+            timed ([&] { saveBestTimes (r, c.silent); });
+
+            ++r.rescued[(size_t) plan::ownCharacter (id, round)];
+            ++r.rescued[7];
+            r.rescueDirty = true;
+            timed ([&] { saveRescueCounts (r, c.silent); });
+
+            c.story.addSeen (plan::seenEntry (id, round));
+            c.story.addUnlocked (plan::unlockedStage (id, round));
+            timed ([&] { c.saveStoryProgressIfAllowed(); });
+
+            if (id == 1 && round == 20)
+            {
+                r.crownEarned = true;
+                timed ([&] { writeCrownFile (r); });
+            }
+            if (id == 0 && round == 10)
+                c.ranking.rankingOpened = true;
+            if (c.ranking.bestTimeAttack == 0 || c.ranking.bestTimeAttack > plan::timeAttack (id, round))
+                c.ranking.bestTimeAttack = plan::timeAttack (id, round);
+            timed ([&] { c.saveRankFile(); });
+
+            // A frame: writes the lock kept back go out here once it is free.
+            frameMs += 16.0;
+            timed ([&] { c.tick (frameMs); });
+
+            const auto now = ReadBack::now();
+            const auto fault = regression (previous, now);
+            if (fault.isNotEmpty())
+            {
+                ++regressions;
+                if (firstRegression.isEmpty())
+                    firstRegression = "round " + juce::String (round) + ": " + fault;
+            }
+            previous = now;
+            rounds = round + 1;
+            std::this_thread::sleep_for (std::chrono::milliseconds (3));
+        }
+    }   // the close writes what is still pending
+
+    juce::String text;
+    text << "rounds " << rounds << "\n"
+         << "regressions " << regressions << "\n"
+         << "firstRegression " << firstRegression << "\n"
+         << "maxCallMs " << juce::String (maxCallMs, 2) << "\n";
+    return report.replaceWithText (text) ? 0 : 3;
+}
+} // namespace vorna::test

@@ -1,0 +1,424 @@
+// The records' lock and the merge of two instances over one game folder: a busy lock never
+// holds the message thread, what it keeps back is written later, and every merged field follows
+// its rule; two real processes saving side by side never take progress back.
+#include "game/engine/PuLeNOverlay.h"
+#include "game/records/GameFiles.h"
+#include "game/records/RankFile.h"
+#include "game/records/RecordFiles.h"
+#include "game/story/StoryProgress.h"
+#include "platform/FileLock.h"
+#include "support/ConsoleFixtures.h"
+#include "support/RecordWriterChild.h"
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+using namespace vorna;
+
+namespace
+{
+class RecordLock : public vorna::test::GameFolderTest
+{
+protected:
+    RecordLock() : GameFolderTest ("recordlock") {}
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+
+    // Another holder of the lock: a second open of the folder excludes this one's like another
+    // process's would.
+    std::unique_ptr<platform::ScopedFolderLock> holdLock()
+    {
+        auto lock = std::make_unique<platform::ScopedFolderLock> (folder, 0);
+        EXPECT_TRUE (lock->isLocked());
+        return lock;
+    }
+
+    std::unique_ptr<PuLeNOverlay> makeConsole()
+    {
+        auto c = std::make_unique<PuLeNOverlay> (false);
+        c->stopTimer();
+        return c;
+    }
+};
+} // namespace
+
+TEST_F (RecordLock, TheFolderLockExcludesASecondHolderWithoutWaiting)
+{
+    {
+        auto first = holdLock();
+        platform::ScopedFolderLock second (folder, 0);
+        EXPECT_FALSE (second.isLocked());
+        EXPECT_TRUE (second.isBusy());
+    }
+    platform::ScopedFolderLock again (folder, 0);
+    EXPECT_TRUE (again.isLocked());
+
+    // What cannot be locked at all is not "busy": a missing folder, a file.
+    platform::ScopedFolderLock missing (folder.getChildFile ("none"), 0);
+    EXPECT_FALSE (missing.isLocked());
+    EXPECT_FALSE (missing.isBusy());
+    put ("plain.txt", "x");
+    platform::ScopedFolderLock notAFolder (file ("plain.txt"), 0);
+    EXPECT_FALSE (notAFolder.isLocked());
+    EXPECT_FALSE (notAFolder.isBusy());
+}
+
+TEST_F (RecordLock, EverySaveUnderABusyLockMergesIntoMemoryAndWritesOnceItIsFree)
+{
+    // Another instance's progress on disk; this copy's own progress in memory.
+    put ("pulen_hiscore.txt", "8000");
+    put ("pulen_stars.txt", "0300" + juce::String::repeatedString ("0", 252) + "M");
+    put ("pulen_stars2.txt", "2" + juce::String::repeatedString ("0", 255) + "M");
+    put ("pulen_rescue.txt", "tabizuki 4\r\n");
+    put ("pulen_times.txt", "1 700\r\n");
+    put ("pulen_hime.txt", "seen other\r\n");
+    put ("pulen_rank.txt", "name ABC\r\nta 900\r\nopened 0\r\n");
+
+    GameRecords mine;
+    mine.hiScore = 100;
+    mine.stageStars[0] = 2;
+    mine.stageStars[257] = 3;
+    mine.rescued[0] = 2;
+    mine.rescueDirty = true;
+    mine.bestTimes[0] = 500;
+    mine.crownEarned = true;
+    StoryProgress story;
+    story.addSeen ("mine");
+    WorldRankingState ranking;
+    ranking.rankingOpened = true;
+    ranking.bestTimeAttack = 800;
+
+    struct Row
+    {
+        const char* file;
+        std::function<bool()> save;
+        std::function<bool()> pending;
+    };
+    const Row rows[] = {
+        { "pulen_hiscore.txt", [&] { return saveHiScoreFile (mine); }, [&] { return mine.pending.hiScore; } },
+        { "pulen_stars.txt", [&] { return saveStars (mine); }, [&] { return mine.pending.stars; } },
+        { "pulen_stars2.txt", [&] { return saveStars2 (mine); }, [&] { return mine.pending.stars2; } },
+        { "pulen_crown.txt", [&] { return writeCrownFile (mine); }, [&] { return mine.pending.crown; } },
+        { "pulen_rescue.txt", [&] { return saveRescueCounts (mine, false); }, [&] { return mine.pending.rescue; } },
+        { "pulen_times.txt", [&] { return saveBestTimes (mine, false); }, [&] { return mine.pending.times; } },
+        { "pulen_hime.txt", [&] { return saveStoryProgress (story); }, [&] { return story.writePending; } },
+        { "pulen_rank.txt", [&] { return saveRankFile (ranking, false); }, [&] { return ranking.rankFilePending; } },
+    };
+
+    std::map<juce::String, juce::String> before;
+    {
+        auto other = holdLock();
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (row.file);
+            before[row.file] = get (row.file);
+            EXPECT_FALSE (row.save());
+            EXPECT_TRUE (row.pending());
+            EXPECT_EQ (get (row.file), before[row.file]);   // nothing written under another's lock
+        }
+        // The file's progress is in memory all the same.
+        EXPECT_EQ (mine.hiScore, 8000);
+        EXPECT_EQ (mine.stageStars[1], 3);
+        EXPECT_EQ (mine.stageStars[256], 2);
+        EXPECT_EQ (mine.rescued[0], 6);
+        EXPECT_EQ (mine.bestTimes[0], 500);
+        EXPECT_TRUE (story.hasSeen ("other"));
+        EXPECT_EQ (ranking.playerName, "ABC");
+        EXPECT_TRUE (mine.rescueDirty);
+
+        // Saving again while the lock is still held neither writes nor counts a rescue twice.
+        EXPECT_FALSE (saveRescueCounts (mine, false));
+        EXPECT_EQ (mine.rescued[0], 6);
+    }
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.file);
+        EXPECT_TRUE (row.save());
+        EXPECT_FALSE (row.pending());
+    }
+    EXPECT_EQ (get ("pulen_hiscore.txt"), "8000");
+    EXPECT_EQ (get ("pulen_stars.txt"), "2300" + juce::String::repeatedString ("0", 252) + "M");
+    EXPECT_EQ (get ("pulen_stars2.txt"), "23" + juce::String::repeatedString ("0", 254) + "M");
+    EXPECT_EQ (get ("pulen_crown.txt"), "1");
+    EXPECT_TRUE (get ("pulen_rescue.txt").startsWith ("tabizuki 6\r\n"));
+    EXPECT_EQ (get ("pulen_times.txt"), "1 500\r\n");
+    EXPECT_EQ (get ("pulen_hime.txt"), "seen mine\r\nseen other\r\n");
+    EXPECT_EQ (get ("pulen_rank.txt"), "name ABC\r\nta 800\r\nopened 1\r\n");
+    EXPECT_FALSE (mine.rescueDirty);
+}
+
+TEST_F (RecordLock, AConsoleWritesWhatTheBusyLockKeptBackOnALaterFrame)
+{
+    auto c = makeConsole();
+    double now = 1000.0;
+    {
+        auto other = holdLock();
+        c->records.hiScore = 5000;
+        c->saveHiScore (false);
+        c->story.addSeen ("kept_back");
+        c->saveStoryProgressIfAllowed();
+        EXPECT_TRUE (c->hasPendingRecordWrites());
+        c->tick (now += 16.0);
+        EXPECT_TRUE (c->hasPendingRecordWrites());
+        EXPECT_FALSE (file ("pulen_hiscore.txt").exists());
+    }
+    c->tick (now += 16.0);
+    EXPECT_FALSE (c->hasPendingRecordWrites());
+    EXPECT_EQ (get ("pulen_hiscore.txt"), "5000");
+    EXPECT_EQ (get ("pulen_hime.txt"), "seen kept_back\r\n");
+}
+
+TEST_F (RecordLock, TheCloseWaitsBrieflyForTheLockAndAlwaysWritesWhole)
+{
+    struct Row
+    {
+        const char* name;
+        int releaseAfterMs;   // -1: held past the close
+    };
+    for (const auto& row : { Row { "released during the close", 60 }, Row { "held past the close", -1 } })
+    {
+        SCOPED_TRACE (row.name);
+        folder.getChildFile ("pulen_hiscore.txt").deleteFile();
+        folder.getChildFile ("pulen_hime.txt").deleteFile();
+        auto c = makeConsole();
+        auto other = holdLock();
+        c->records.hiScore = 700;
+        c->saveHiScore (false);
+        c->story.addSeen ("at_close");
+        c->saveStoryProgressIfAllowed();
+        ASSERT_TRUE (c->hasPendingRecordWrites());
+
+        std::thread releaser;
+        if (row.releaseAfterMs >= 0)
+            releaser = std::thread ([&other, &row]
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (row.releaseAfterMs));
+                other.reset();
+            });
+        c.reset();
+        if (releaser.joinable())
+            releaser.join();
+        other.reset();
+
+        EXPECT_EQ (get ("pulen_hiscore.txt"), "700");
+        EXPECT_EQ (get ("pulen_hime.txt"), "seen at_close\r\n");
+    }
+}
+
+TEST_F (RecordLock, NothingInTheOldLockFilesPlaceIsFollowedOrCreated)
+{
+    // The lock is the folder's own: a link or folder where older builds kept a lock file is
+    // neither followed nor needed.
+    const auto outside = vorna::test::makeTempFolder ("recordlock-outside");
+    const auto target = outside.getChildFile ("lock-target");
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), file ("pulen_records.lock").getFullPathName().toRawUTF8()), 0);
+
+    GameRecords mine;
+    mine.hiScore = 42;
+    EXPECT_TRUE (saveHiScoreFile (mine));
+    EXPECT_EQ (get ("pulen_hiscore.txt"), "42");
+    EXPECT_FALSE (target.exists());
+    outside.deleteRecursively();
+}
+
+TEST_F (RecordLock, TwoConsolesMergeEveryFieldByItsRule)
+{
+    // Both consoles read these, then A saves its changes, then B saves its own.
+    put ("pulen_hiscore.txt", "100");
+    put ("pulen_stars.txt", "0001" + juce::String::repeatedString ("0", 252) + "M");
+    put ("pulen_times.txt", "1 900\r\n");
+    put ("pulen_rescue.txt", "tabizuki 10\r\noji 0\r\nneko 0\r\npano 0\r\nhonya 0\r\nsuccer 0\r\nmelody 0\r\nrufo 5\r\n");
+    put ("pulen_hime.txt", "seen start\r\nunlock 3\r\nlast pool_a\r\nrun 7\r\n");
+    put ("pulen_rank.txt", "name ABC\r\nta 5000\r\nopened 0\r\n");
+
+    auto a = makeConsole();
+    auto b = makeConsole();
+    ASSERT_EQ (b->story.continueStage, 7);
+
+    // Each field: its rule, what each console does, and what the files and B hold at the end.
+    struct Row
+    {
+        const char* field;
+        const char* rule;
+        std::function<void (PuLeNOverlay&)> changeA, changeB;
+        std::function<void()> check;
+    };
+    const std::vector<Row> rows = {
+        { "hi-score", "best-of",
+          [] (PuLeNOverlay& c) { c.records.hiScore = 300; c.saveHiScore (false); },
+          [] (PuLeNOverlay& c) { c.records.hiScore = 200; c.saveHiScore (false); },
+          [&] { EXPECT_EQ (get ("pulen_hiscore.txt"), "300"); EXPECT_EQ (b->records.hiScore, 300); } },
+        { "stars", "best-of per stage",
+          [] (PuLeNOverlay& c) { c.records.stageStars[3] = 3; c.records.stageStars[0] = 1; saveStars (c.records); },
+          [] (PuLeNOverlay& c) { c.records.stageStars[3] = 2; c.records.stageStars[1] = 2; saveStars (c.records); },
+          [&] { EXPECT_TRUE (get ("pulen_stars.txt").startsWith ("1203")); } },
+        { "best times", "best-of (lower)",
+          [] (PuLeNOverlay& c) { c.records.bestTimes[0] = 700; saveBestTimes (c.records, false); },
+          [] (PuLeNOverlay& c) { c.records.bestTimes[0] = 800; c.records.bestTimes[4] = 1200; saveBestTimes (c.records, false); },
+          [&] { EXPECT_EQ (get ("pulen_times.txt"), "1 700\r\n5 1200\r\n"); } },
+        { "crown", "set",
+          [] (PuLeNOverlay& c) { c.records.crownEarned = true; writeCrownFile (c.records); },
+          [] (PuLeNOverlay&) {},
+          [&] { EXPECT_TRUE (isCrownFilePresent()); } },
+        { "rescues", "running total",
+          [] (PuLeNOverlay& c) { c.records.rescued[0] += 3; c.records.rescueDirty = true; saveRescueCounts (c.records, false); },
+          [] (PuLeNOverlay& c) { c.records.rescued[0] += 2; c.records.rescued[7] += 1; c.records.rescueDirty = true; saveRescueCounts (c.records, false); },
+          [&] { EXPECT_TRUE (get ("pulen_rescue.txt").startsWith ("tabizuki 15\r\n"));
+                EXPECT_TRUE (get ("pulen_rescue.txt").endsWith ("rufo 6\r\n"));
+                EXPECT_EQ (b->records.rescued[0], 15); } },
+        { "seen scenes and unlocked stages", "set",
+          [] (PuLeNOverlay& c) { c.story.addSeen ("by_a"); c.story.addUnlocked (40); c.saveStoryProgressIfAllowed(); },
+          [] (PuLeNOverlay& c) { c.story.addSeen ("by_b"); c.story.addUnlocked (41); c.saveStoryProgressIfAllowed(); },
+          [&] { const auto s = loadStoryProgress();
+                for (const char* e : { "start", "by_a", "by_b" })
+                    EXPECT_TRUE (s.hasSeen (e)) << e;
+                for (int stage : { 3, 40, 41 })
+                    EXPECT_TRUE (s.isUnlocked (stage)) << stage; } },
+        { "continue stage", "latest choice (cleared by A, untouched by B)",
+          [] (PuLeNOverlay& c) { c.recordContinueStage (0); },
+          [] (PuLeNOverlay&) {},
+          [&] { EXPECT_EQ (loadStoryProgress().continueStage, 0); EXPECT_EQ (b->story.continueStage, 0); } },
+        { "last pool scene", "latest choice (changed by A, untouched by B)",
+          [] (PuLeNOverlay& c) { c.story.lastScene = "pool_b"; c.saveStoryProgressIfAllowed(); },
+          [] (PuLeNOverlay&) {},
+          [&] { EXPECT_EQ (loadStoryProgress().lastScene, "pool_b"); } },
+        { "player name", "latest choice",
+          [] (PuLeNOverlay& c) { c.ranking.playerName = "XYZ"; c.saveRankFile(); },
+          [] (PuLeNOverlay& c) { c.saveRankFile(); },
+          [&] { EXPECT_TRUE (get ("pulen_rank.txt").startsWith ("name XYZ\r\n")); EXPECT_EQ (b->ranking.playerName, "XYZ"); } },
+        { "best time attack", "best-of (lower)",
+          [] (PuLeNOverlay& c) { c.ranking.bestTimeAttack = 4000; c.saveRankFile(); },
+          [] (PuLeNOverlay& c) { c.ranking.bestTimeAttack = 4500; c.saveRankFile(); },
+          [&] { EXPECT_TRUE (get ("pulen_rank.txt").contains ("\r\nta 4000\r\n")); } },
+        { "ranking opened", "set",
+          [] (PuLeNOverlay& c) { c.ranking.rankingOpened = true; c.saveRankFile(); },
+          [] (PuLeNOverlay& c) { c.saveRankFile(); },
+          [&] { EXPECT_TRUE (get ("pulen_rank.txt").contains ("\r\nopened 1\r\n")); } },
+        { "ranking board", "latest choice",
+          [] (PuLeNOverlay& c) { auto& board = c.ranking.boards[0];
+                                 board.boardFetched = true; board.boardTotal = 9; board.boardListed = 1;
+                                 board.boardEntries = { { 1, 777, 0 } }; c.saveRankFile(); },
+          [] (PuLeNOverlay& c) { c.saveRankFile(); },
+          [&] { EXPECT_TRUE (get ("pulen_rank.txt").contains ("wrtotal 0 9 1 ")); EXPECT_TRUE (b->ranking.boards[0].boardFetched); } },
+    };
+
+    for (const auto& row : rows)
+        row.changeA (*a);
+    for (const auto& row : rows)
+        row.changeB (*b);
+    // B saves everything once more, as a console does over a session: nothing it did not change
+    // may come back.
+    b->saveHiScore (false);
+    saveStars (b->records);
+    saveBestTimes (b->records, false);
+    b->saveStoryProgressIfAllowed();
+    b->saveRankFile();
+    EXPECT_FALSE (a->hasPendingRecordWrites());
+    EXPECT_FALSE (b->hasPendingRecordWrites());
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.field) + " (" + row.rule + ")");
+        row.check();
+    }
+}
+
+TEST_F (RecordLock, TwoProcessesSavingToOneFolderNeverGoBackwards)
+{
+    namespace plan = vorna::test::recordWriterPlan;
+    put ("pulen_rescue.txt", "tabizuki 10\r\nrufo 20\r\n");
+
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const double seconds = 10.0;
+    juce::ChildProcess writers[2];
+    juce::File reports[2];
+    for (int id = 0; id < 2; ++id)
+    {
+        reports[id] = folder.getSiblingFile ("recordlock-report-" + juce::String (id) + "-" + juce::String ((int) ::getpid()) + ".txt");
+        reports[id].deleteFile();
+        ASSERT_TRUE (writers[id].start (juce::StringArray { exe.getFullPathName(), vorna::test::recordWriterArgument,
+                                                           juce::String (id), folder.getFullPathName(),
+                                                           juce::String (seconds), reports[id].getFullPathName() },
+                                        0));
+    }
+
+    // This process is the third: it holds the lock for a while, twice, as a stuck writer would.
+    for (int hold = 0; hold < 2; ++hold)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (2000));
+        platform::ScopedFolderLock stuck (folder, 5000);
+        EXPECT_TRUE (stuck.isLocked());
+        std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+    }
+
+    std::map<juce::String, juce::String> report[2];
+    int rounds[2] {};
+    for (int id = 0; id < 2; ++id)
+    {
+        ASSERT_TRUE (writers[id].waitForProcessToFinish (120000)) << "writer " << id << " did not end";
+        EXPECT_EQ (writers[id].getExitCode(), 0u) << "writer " << id;
+        juce::StringArray lines;
+        lines.addLines (reports[id].loadFileAsString());
+        for (const auto& line : lines)
+            report[id][line.upToFirstOccurrenceOf (" ", false, false)] = line.fromFirstOccurrenceOf (" ", false, false);
+        reports[id].deleteFile();
+        rounds[id] = report[id]["rounds"].getIntValue();
+        EXPECT_GT (rounds[id], 20) << "writer " << id;
+        EXPECT_EQ (report[id]["regressions"], "0") << "writer " << id << ": " << report[id]["firstRegression"];
+        // A busy lock is never waited for: the 1.5 s holds would show in a blocking save. The
+        // bound is loose on purpose, for slow and loaded machines.
+        EXPECT_LT (report[id]["maxCallMs"].getDoubleValue(), 500.0) << "writer " << id;
+        std::cout << "[          ] writer " << id << ": " << rounds[id] << " rounds, longest save or frame "
+                  << report[id]["maxCallMs"] << " ms" << std::endl;
+    }
+
+    // The files hold what both did.
+    GameRecords expected;
+    expected.rescued[0] = 10;
+    expected.rescued[7] = 20;
+    StoryProgress seen;
+    int64_t bestTimeAttack = 0;
+    for (int id = 0; id < 2; ++id)
+        for (int round = 0; round < rounds[id]; ++round)
+        {
+            expected.hiScore = juce::jmax (expected.hiScore, plan::hiScore (id, round));
+            auto& stars = expected.stageStars[(size_t) plan::starIndex (id, round)];
+            stars = (uint8_t) juce::jmax ((int) stars, plan::stars (round));
+            auto& time = expected.bestTimes[(size_t) plan::timeIndex (id, round)];
+            time = time == 0 ? plan::time (round) : juce::jmin (time, plan::time (round));
+            ++expected.rescued[(size_t) plan::ownCharacter (id, round)];
+            ++expected.rescued[7];
+            bestTimeAttack = bestTimeAttack == 0 ? plan::timeAttack (id, round) : juce::jmin (bestTimeAttack, plan::timeAttack (id, round));
+        }
+
+    GameRecords onDisk;
+    loadHiScore (onDisk);
+    loadStars (onDisk, 0, true);
+    loadBestTimes (onDisk);
+    loadRescueCounts (onDisk);
+    EXPECT_EQ (onDisk.hiScore, expected.hiScore);
+    EXPECT_TRUE (onDisk.stageStars == expected.stageStars);
+    EXPECT_TRUE (onDisk.bestTimes == expected.bestTimes);
+    for (size_t c = 0; c < onDisk.rescued.size(); ++c)
+        EXPECT_EQ (onDisk.rescued[c], expected.rescued[c]) << "character " << c;
+    EXPECT_TRUE (isCrownFilePresent());
+
+    const auto story = loadStoryProgress();
+    int missing = 0;
+    for (int id = 0; id < 2; ++id)
+        for (int round = 0; round < rounds[id]; ++round)
+        {
+            missing += story.hasSeen (plan::seenEntry (id, round)) ? 0 : 1;
+            missing += story.isUnlocked (plan::unlockedStage (id, round)) ? 0 : 1;
+        }
+    EXPECT_EQ (missing, 0);
+
+    WorldRankingState ranking;
+    loadRankFile (ranking);
+    EXPECT_EQ (ranking.bestTimeAttack, bestTimeAttack);
+    EXPECT_TRUE (ranking.rankingOpened);
+}
