@@ -8,6 +8,7 @@
 #include "game/engine/InputState.h"
 #include "game/engine/LessonRules.h"
 #include "game/engine/PresentationCues.h"
+#include "game/engine/SideBar.h"
 #include "game/engine/StageEndState.h"
 #include "game/engine/WindowPlacement.h"
 #include "game/graphics/DrawingKitPanels.h"
@@ -81,6 +82,8 @@ public:
         double lastTickMs = 0.0;
         float realFrameTime = 0.0f;   // last frame time clamped to 0..0.25 s, consumed by update
         int tickCount = 0;
+        SideBarLook sideBarLook;         // what the side bar showed at the last tick
+        juce::Rectangle<int> popupArea;  // the volume popup's area the last tick repainted
     };
 
     /** The play phase machine: 0 title, 1 stage intro, 2 order presentation, 3 pieces
@@ -139,7 +142,6 @@ public:
         bool gameSelectOpen = false;
         bool setupPending = false;
         bool setupMenuShown = false;
-        bool volumePopupVisible = false;
         bool clockOn = true;
         bool phoneScreenOpen = false;
         bool hapticsOn = true;
@@ -519,6 +521,7 @@ public:
     juce::Rectangle<int> speakerButtonRect() const;
     juce::Rectangle<int> pauseButtonRect() const;
     void drawSideBar (juce::Graphics& g);
+    SideBarLook sideBarLook() const;
     bool clockVisible() const;
     juce::String clockText() const;
     void drawClock (juce::Graphics& g);

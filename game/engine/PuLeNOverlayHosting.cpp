@@ -278,7 +278,8 @@ void PuLeNOverlay::drawSideBar (juce::Graphics& g)
             drawRowIcon (g, cell (row), m.scale, rows, count, dx, dy, colour, slash);
     };
 
-    if (shell.guestMode || shell.gameSelectOpen)
+    const auto look = sideBarLook();
+    if (look.cover)
     {
         icon (0, sideBarIcons::cross, 7, 1, 1, white);
         if (plain)
@@ -287,20 +288,24 @@ void PuLeNOverlay::drawSideBar (juce::Graphics& g)
     }
 
     icon (0, sideBarIcons::restart, 8, 1, 1, white);
-    const bool audible = anySoundAudible();
-    icon (1, sideBarIcons::speaker, 8, 1, 1, audible ? white : juce::Colour (0xff7b7b7b));
-    if (! audible)
+    icon (1, sideBarIcons::speaker, 8, 1, 1, look.audible ? white : juce::Colour (0xff7b7b7b));
+    if (! look.audible)
         icon (1, sideBarIcons::speaker, 0, 0, 1, white, 10);
     if (plain)
     {
-        if (play.paused)
+        if (look.paused)
             icon (2, sideBarIcons::play, 9, 3, 0, white);
         else
             icon (2, sideBarIcons::pause, 8, 2, 1, white);
     }
-    icon (plain ? 3 : 2, sideBarIcons::phone, 10, 1, 0, remotePhoneConnected() ? juce::Colour (0xff58c470) : white);
+    icon (plain ? 3 : 2, sideBarIcons::phone, 10, 1, 0, look.phoneLit ? juce::Colour (0xff58c470) : white);
     if (plain)
         icon (4, sideBarIcons::gear, 10, 0, 0, white);
+}
+
+SideBarLook PuLeNOverlay::sideBarLook() const
+{
+    return { shell.guestMode || shell.gameSelectOpen, anySoundAudible(), play.paused, remotePhoneConnected() };
 }
 
 bool PuLeNOverlay::clockVisible() const

@@ -37,6 +37,31 @@ static void advanceMenuClocks (PuLeNOverlay& c, float dt)
     }
 }
 
+/** What the tick repaints beside the screen: the volume popup while it is drawn and once more
+    after it ends (the paint that ended it may have covered less than the popup), and the side
+    bar when what it shows changes (in a tall bare window it is wider than the screen's margin). */
+static void repaintBesideTheScreen (PuLeNOverlay& c)
+{
+    const auto m = computeSideBarMetrics (c.screenRect(), c.getWidth(), c.getHeight(), c.shell.bareWindowMode);
+    juce::Rectangle<int> popup;
+    if (c.sound.volumePopupVisible)
+        popup = juce::Rectangle<float> (c.sound.volumePopupX, c.sound.volumePopupY, (float) volume::popupWidth * m.scale,
+                                        (float) volume::popupHeight * m.scale).getSmallestIntegerContainer();
+    if (! c.loop.popupArea.isEmpty())
+        c.repaint (c.loop.popupArea);
+    if (! popup.isEmpty())
+        c.repaint (popup);
+    c.loop.popupArea = popup;
+
+    const auto look = c.sideBarLook();
+    if (look != c.loop.sideBarLook)
+    {
+        c.loop.sideBarLook = look;
+        const auto bar = juce::Rectangle<float> (m.x, 0.0f, m.width, (float) c.getHeight()).getSmallestIntegerContainer();
+        c.repaint (bar.getIntersection (c.getLocalBounds()));
+    }
+}
+
 void PuLeNOverlay::timerCallback()
 {
     tick (platform::nowMilliseconds());
@@ -49,9 +74,6 @@ void PuLeNOverlay::tick (double nowMs)
     loop.lastTickMs = nowMs;
     const float dt = juce::jlimit (0.0f, maxStep, frame);
     ++loop.tickCount;
-
-    if (shell.volumePopupVisible)
-        repaint();
 
     drainTouches();
 
@@ -95,10 +117,11 @@ void PuLeNOverlay::tick (double nowMs)
         }
     }
 
-    // Only the screen and a margin for what is drawn just outside it; the rest of the component
-    // repaints when something there changes.
+    // Only the screen and a margin for what is drawn just outside it, and what changed beside it;
+    // the rest of the component repaints when something there changes.
     if (repaintScreen)
         repaint (screenRect().expanded (48).getIntersection (getLocalBounds()));
+    repaintBesideTheScreen (*this);
 }
 
 void PuLeNOverlay::update (float dt)

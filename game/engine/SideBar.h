@@ -14,6 +14,17 @@ struct SideBarMetrics
     int rowOffset = 0;     // icon rows above the first button
 };
 
+/** What the bar's icons show, apart from its geometry: the bar is drawn from it, and the tick
+    repaints the bar when it changes. */
+struct SideBarLook
+{
+    bool cover = false;      // guest mode or the game-select menu: the cross (and the gear in plain mode)
+    bool audible = false;    // the speaker in white, else grey and struck out
+    bool paused = false;     // plain mode shows the play triangle instead of the pause bars
+    bool phoneLit = false;   // a phone is connected
+    bool operator== (const SideBarLook&) const = default;
+};
+
 SideBarMetrics computeSideBarMetrics (juce::Rectangle<int> screen, int componentWidth, int componentHeight, bool bare);
 
 /** Row `row`'s 13 x 13 icon-pixel square, cut to the bar; empty when it misses the bar. */

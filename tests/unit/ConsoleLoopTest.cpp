@@ -335,35 +335,87 @@ TEST_F (ConsoleLoop, LettingGoClearsTheRankingScreensPressedControls)
     EXPECT_EQ (c->rankingScreen.nameKeyPressed, -1);
 }
 
-TEST_F (ConsoleLoop, TheTickRepaintsTheScreenAndItsMarginOnly)
+// The tick repaints only part of the component; a window that paints only what was asked for
+// must still show what one full paint shows, while the volume popup grows, shows and shrinks
+// over the side bar and the margin, and when the side bar changes on its own.
+TEST_F (ConsoleLoop, PartialRepaintsShowWhatAFullPaintShows)
 {
     struct Row
     {
         bool bare;
         int width, height;
     };
-    // A roomy plain host keeps the whole margin; the bare window's edges clip it.
-    for (const auto& row : { Row { false, 1000, 900 }, Row { true, 420, 480 } })
+    // A plain host window, and bare windows whose side bar is 64 and 96 pixels wide.
+    for (const auto& row : { Row { false, 1000, 900 }, Row { true, 704, 960 }, Row { true, 1056, 1440 } })
     {
+        const auto name = juce::String (row.bare ? "bare " : "plain ") + juce::String (row.width) + "x" + juce::String (row.height);
         auto c = makeConsole();
         c->shell.bareWindowMode = row.bare;
-        c->shell.clockAvailable = false;
+        c->shell.clockAvailable = false;   // wall-clock time: the two paints could straddle a minute
+        c->sound.bgmOn = true;             // a slider up in the popup (set directly: no audio device opens)
         c->setBounds (0, 0, row.width, row.height);
         c->setVisible (true);
-        auto* recorder = new test::RepaintRecorder (*c);
-        c->setCachedComponentImage (recorder);   // the component owns it
+        auto* window = new test::WindowImage (*c);
+        c->setCachedComponentImage (window);   // the component owns it
+        window->flush();
 
-        for (const int phase : { 0, 6 })
+        auto run = [&] (const char* moment, double seconds)
         {
-            c->enterPhase (phase);
-            recorder->clear();
-            tickFor (*c, 0.1);
-            const auto screen = c->screenRect();
-            const auto expected = screen.expanded (48).getIntersection (c->getLocalBounds());
-            EXPECT_FALSE (recorder->whole) << row.width << " phase " << phase;
-            EXPECT_EQ (recorder->areas.getBounds(), expected) << row.width << " phase " << phase;
-            EXPECT_TRUE (recorder->areas.getBounds().contains (screen));
-        }
+            bool reported = false;
+            for (double t = 0; t < seconds * 1000.0; t += 16.0)
+            {
+                clock.advance (16.0);
+                // Something else asks for a paint between two ticks (a hover, the host).
+                c->repaint (0, 0, 1, 1);
+                window->flush();
+                c->tick (clock.now());
+                window->flush();
+                const auto d = test::imageDifference (window->image, window->fullPaint());
+                if (d.count != 0 && ! reported)
+                {
+                    reported = true;
+                    ADD_FAILURE() << name << ", " << moment << ": " << d.count << " pixels differ in " << d.box.toString();
+                }
+            }
+        };
+        auto press = [&] (juce::Point<float> p)
+        {
+            auto source = juce::Desktop::getInstance().getMainMouseSource();
+            const auto now = juce::Time::getCurrentTime();
+            auto event = [&] (juce::ModifierKeys mods)
+            {
+                return juce::MouseEvent (source, p, mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                         juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                         juce::MouseInputSource::defaultTiltY, c.get(), c.get(), now, p, now, 1, false);
+            };
+            c->mouseDown (event (juce::ModifierKeys::leftButtonModifier));
+            c->mouseUp (event ({}));
+        };
+
+        c->enterPhase (0);
+        run ("the title", 0.1);
+        // The steady tick stays partial in a roomy window.
+        if (! row.bare)
+            EXPECT_FALSE (window->lastPainted.containsRectangle (c->getLocalBounds())) << name;
+
+        // A phone connecting lights the side bar's phone button; nothing else asks for a repaint.
+        c->remote.server = std::make_unique<PuLeNRemote>();
+        c->remote.server->connectionCount = 1;
+        run ("a phone connected", 0.05);
+        c->remote.server->connectionCount = 0;
+        run ("the phone gone", 0.05);
+        c->remote.server.reset();
+
+        const auto speaker = c->speakerButtonRect().toFloat().getCentre();
+        press (speaker);
+        ASSERT_TRUE (c->sound.volumePopupOpen) << name;
+        run ("the popup opening", 0.12);
+        run ("the popup open", 0.2);
+        press (speaker);
+        ASSERT_FALSE (c->sound.volumePopupOpen) << name;
+        run ("the popup closing", 0.16);
+        EXPECT_FALSE (c->sound.volumePopupVisible) << name;
+        run ("the popup closed", 0.1);
     }
 }
 
