@@ -210,19 +210,34 @@ TEST_F (RecordLock, TheCloseWaitsBrieflyForTheLockAndAlwaysWritesWhole)
     }
 }
 
-TEST_F (RecordLock, NothingInTheOldLockFilesPlaceIsFollowedOrCreated)
+TEST_F (RecordLock, NothingInTheOldLockFilesPlaceIsFollowedOrNeeded)
 {
-    // The lock is the folder's own: a link or folder where older builds kept a lock file is
-    // neither followed nor needed.
+    // The lock is the folder's own: a dangling link or a folder where older builds kept a lock
+    // file is neither followed nor in the way, and the lock still excludes another holder.
     const auto outside = vorna::test::makeTempFolder ("recordlock-outside");
     const auto target = outside.getChildFile ("lock-target");
-    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), file ("pulen_records.lock").getFullPathName().toRawUTF8()), 0);
+    const auto lockName = file ("pulen_records.lock");
+    for (const bool link : { true, false })
+    {
+        SCOPED_TRACE (link ? "dangling link" : "folder");
+        lockName.deleteRecursively();
+        if (link)
+            ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), lockName.getFullPathName().toRawUTF8()), 0);
+        else
+            ASSERT_TRUE (lockName.getChildFile ("inside").createDirectory());
 
-    GameRecords mine;
-    mine.hiScore = 42;
-    EXPECT_TRUE (saveHiScoreFile (mine));
-    EXPECT_EQ (get ("pulen_hiscore.txt"), "42");
-    EXPECT_FALSE (target.exists());
+        GameRecords mine;
+        mine.hiScore = link ? 42 : 43;
+        EXPECT_TRUE (saveHiScoreFile (mine));
+        EXPECT_EQ (get ("pulen_hiscore.txt"), juce::String (mine.hiScore));
+        {
+            auto other = holdLock();
+            mine.hiScore += 10;
+            EXPECT_FALSE (saveHiScoreFile (mine));
+            EXPECT_TRUE (mine.pending.hiScore);
+        }
+        EXPECT_FALSE (target.exists());
+    }
     outside.deleteRecursively();
 }
 
