@@ -285,10 +285,14 @@ VORNAEditor::VORNAEditor (VORNAProcessor& p)
     addAndMakeVisible (*flameOverlay);
     flameOverlay->setBounds (0, 0, vorna::designWidth, 224);
 
-    // Answered off the message thread long before a click asks for it.
-    vorna::startWebViewCheck();
+    // Only the diagnostics switch opens the coffee-break window in this edition, so only then
+    // does the check (a child process) run; it answers off the message thread before the
+    // delayed opening asks. A chooser would start it itself on its first question.
     if (vorna::isShogiDebug())
+    {
+        vorna::startWebViewCheck();
         openCoffeeWindowForDebugWhenChecked (this, coffeeDebugDelayMs);
+    }
 }
 
 VORNAEditor::~VORNAEditor()

@@ -9,6 +9,7 @@
 #include "ui/ThemePalette.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace vorna
 {
@@ -95,6 +96,10 @@ VORNAProcessor::VORNAProcessor()
 
     // The tree's own copy timer is a private base of JUCE's parameter tree; this processor copies
     // on change instead (parameterWatch), so an idle instance keeps the message queue quiet.
+    // The C-style cast reaches the private base; without that base it would compile to a
+    // reinterpretation of an unrelated object.
+    static_assert (std::is_base_of_v<juce::Timer, juce::AudioProcessorValueTreeState>,
+                   "the parameter tree's timer is stopped through its Timer base");
     ((juce::Timer&) parameters).stopTimer();
     (void) parameters.copyState();
     for (auto* p : getParameters())

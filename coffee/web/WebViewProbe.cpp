@@ -136,6 +136,14 @@ void startWebKitCheck()
         checkThread->startThread();
 }
 
+bool webKitCheckStarted()
+{
+    if (knownAnswer.load() != unknownAnswer)
+        return true;
+    const std::lock_guard<std::mutex> hold (checkMutex);
+    return checkThread != nullptr;
+}
+
 std::optional<bool> webKitCheckResult (int waitMs)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + waitMs;

@@ -20,6 +20,9 @@ bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs = 1500
     runs already. The probe runs once per process; JUCE's shutdown stops one still running. */
 void startWebKitCheck();
 
+/** Whether this process has started the probe (asking this starts nothing). */
+bool webKitCheckStarted();
+
 /** The answer for JUCE's libraries, waiting at most waitMs for the background probe (started
     here when nothing started it); a negative wait waits as long as the probe takes. Empty
     when the answer is not known by then. */

@@ -387,3 +387,34 @@ TEST (HostState, CraftedStatesAreRefusedWithoutHarmAndAValidStateStillRestoresEx
         EXPECT_EQ (values[i], laterValues[i]) << i;
     EXPECT_EQ ((int) info["currentProgram"], 6);
 }
+
+TEST (HostState, AStateSavedByAnEarlierBuildRestoresEveryParameterExactly)
+{
+    // Saved by an earlier build, with its own report after restoring it (tests/data/earlier-state).
+    const juce::File data (VORNA_TEST_SOURCE_DIR "/tests/data/earlier-state");
+    juce::MemoryBlock chunk;
+    ASSERT_TRUE (data.getChildFile ("chunk.bin").loadFileAsData (chunk));
+    const auto expected = juce::JSON::parse (data.getChildFile ("restored.json"));
+    ASSERT_NE (expected["parameters"].getArray(), nullptr);
+    const auto& want = *expected["parameters"].getArray();
+
+    // Restored over another program, so a value the restore missed would show.
+    const auto before = loadChunks ({}, "info", { "--program", "2" });
+    const auto info = loadChunks ({ chunk }, "info", { "--program", "2" });
+    ASSERT_TRUE (before.isObject()) << HostRunner::lastOutput();
+    ASSERT_TRUE (info.isObject()) << "exit " << HostRunner::lastExitCode() << "\n" << HostRunner::lastOutput();
+    ASSERT_NE (info["parameters"].getArray(), nullptr);
+    const auto& got = *info["parameters"].getArray();
+    ASSERT_EQ (got.size(), want.size());
+
+    int differedBefore = 0;
+    for (int i = 0; i < want.size(); ++i)
+    {
+        const auto name = want[i]["name"].toString();
+        EXPECT_EQ (got[i]["name"].toString(), name);
+        EXPECT_EQ ((double) got[i]["value"], (double) want[i]["value"]) << name;
+        differedBefore += std::not_equal_to<double>() (before["parameters"][i]["value"], want[i]["value"]);
+    }
+    EXPECT_GT (differedBefore, (int) numPluginParameters * 3 / 4);
+    EXPECT_EQ ((int) info["currentProgram"], (int) expected["currentProgram"]);
+}

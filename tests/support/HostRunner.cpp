@@ -1,12 +1,128 @@
 #include "support/HostRunner.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
 namespace vorna::test
 {
 namespace
 {
     juce::String lastText;
     int lastCode = -1;
+    int lastSig = 0;
+
+    /** Reads what is waiting on a non-blocking descriptor; false at end of file. */
+    bool readWaiting (int fd, juce::MemoryOutputStream& out)
+    {
+        char buffer[4096];
+        for (;;)
+        {
+            const auto n = ::read (fd, buffer, sizeof (buffer));
+            if (n > 0)
+                out.write (buffer, (size_t) n);
+            else if (n == 0)
+                return false;
+            else if (errno != EINTR)
+                return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+    }
 } // namespace
+
+// juce::ChildProcess reports 0 for a process that died of a signal, so a host that crashed after
+// printing its report would pass: this runner waits for the status itself.
+juce::var HostRunner::runProgram (const juce::StringArray& command, int timeoutMs)
+{
+    lastText.clear();
+    lastCode = -1;
+    lastSig = 0;
+
+    int fds[2];
+    if (command.isEmpty() || ::pipe2 (fds, O_CLOEXEC) != 0)
+    {
+        lastText = "could not start " + command.joinIntoString (" ");
+        return {};
+    }
+
+    std::vector<std::string> argStrings;
+    for (const auto& a : command)
+        argStrings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& a : argStrings)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, fds[1], STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawnError = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (fds[1]);
+    if (spawnError != 0)
+    {
+        ::close (fds[0]);
+        lastText = "could not start " + command.joinIntoString (" ") + ": " + juce::String (std::strerror (spawnError));
+        return {};
+    }
+    ::fcntl (fds[0], F_SETFL, ::fcntl (fds[0], F_GETFL) | O_NONBLOCK);
+
+    // Read until end of file, or until the program has ended: a process it started may still
+    // hold the pipe open.
+    juce::MemoryOutputStream output;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    int status = 0;
+    bool ended = false, timedOut = false;
+    for (;;)
+    {
+        pollfd p { fds[0], POLLIN, 0 };
+        const int ready = ::poll (&p, 1, 100);
+        if (ready > 0 && ! readWaiting (fds[0], output))
+            break;
+        if (ready == 0 && ::waitpid (pid, &status, WNOHANG) == pid)
+        {
+            ended = true;
+            readWaiting (fds[0], output);
+            break;
+        }
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+        {
+            timedOut = true;
+            ::kill (pid, SIGKILL);
+            break;
+        }
+    }
+    ::close (fds[0]);
+    if (! ended)
+        while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+
+    lastText = juce::String::fromUTF8 (static_cast<const char*> (output.getData()), (int) output.getDataSize());
+    if (timedOut)
+        lastText << "\n[killed after " << timeoutMs << " ms]";
+    if (WIFEXITED (status))
+        lastCode = WEXITSTATUS (status);
+    else if (WIFSIGNALED (status))
+    {
+        lastSig = WTERMSIG (status);
+        lastText << "\n[" << juce::File (command[0]).getFileName() << " died of signal " << lastSig
+                 << " (" << ::strsignal (lastSig) << ")]";
+    }
+
+    // The JSON object starts at the first line that opens one.
+    const int start = lastText.indexOf ("\n{") >= 0 ? lastText.indexOf ("\n{") + 1 : (lastText.startsWith ("{") ? 0 : -1);
+    if (lastCode != 0 || start < 0)
+        return {};
+    return juce::JSON::parse (lastText.substring (start));
+}
 
 juce::var HostRunner::run (const juce::String& command, const juce::StringArray& args)
 {
@@ -14,23 +130,7 @@ juce::var HostRunner::run (const juce::String& command, const juce::StringArray&
     juce::StringArray cmd { VORNA_TEST_HOST, command, VORNA_TEST_BUNDLE };
     cmd.addArray (args);
     cmd.add ("--json");
-
-    juce::ChildProcess child;
-    if (! child.start (cmd, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        lastText = "could not start " + cmd.joinIntoString (" ");
-        lastCode = -1;
-        return {};
-    }
-    lastText = child.readAllProcessOutput();
-    child.waitForProcessToFinish (120000);
-    lastCode = (int) child.getExitCode();
-
-    // The JSON object starts at the first line that opens one.
-    const int start = lastText.indexOf ("\n{") >= 0 ? lastText.indexOf ("\n{") + 1 : (lastText.startsWith ("{") ? 0 : -1);
-    if (lastCode != 0 || start < 0)
-        return {};
-    return juce::JSON::parse (lastText.substring (start));
+    return runProgram (cmd);
 #else
     juce::ignoreUnused (command, args);
     return {};
@@ -39,4 +139,5 @@ juce::var HostRunner::run (const juce::String& command, const juce::StringArray&
 
 juce::String HostRunner::lastOutput() { return lastText; }
 int HostRunner::lastExitCode() { return lastCode; }
+int HostRunner::lastSignal() { return lastSig; }
 } // namespace vorna::test

@@ -12,9 +12,17 @@ struct HostRunner
     static juce::var info (const juce::StringArray& args) { return run ("info", args); }
     static juce::var render (const juce::StringArray& args) { return run ("render", args); }
 
-    /** Everything the last run printed, for failure messages. */
+    /** Runs any program as run() runs the host (output, exit status, JSON after the output's
+        first line that opens an object): void unless it exited with 0 by itself. */
+    static juce::var runProgram (const juce::StringArray& command, int timeoutMs = 120000);
+
+    /** Everything the last run printed, for failure messages; ends with a line naming the
+        signal when the program died of one. */
     static juce::String lastOutput();
+    /** The last run's exit status; -1 when it did not exit by itself (a signal, not started). */
     static int lastExitCode();
+    /** The signal the last run died of; 0 when it exited by itself. */
+    static int lastSignal();
 };
 /** The entry of the host's parameter list with this name (void when there is none). */
 inline juce::var paramNamed (const juce::var& info, const juce::String& name)
