@@ -3,6 +3,7 @@
 #include "game/engine/Characters.h"
 #include "game/engine/GameLanguage.h"
 #include "game/graphics/EmbeddedResources.h"
+#include "game/records/GameFiles.h"
 #include "platform/Clock.h"
 
 namespace vorna
@@ -21,6 +22,8 @@ PuLeNOverlay::PuLeNOverlay (bool headlessSilent)
     frameIndex = 0;
 
     loadSprites();
+    if (! headlessSilent)
+        removeStaleGameFileTemporaries();
     loadHiScore (records);
     loadRankFile();
     loadCrown (records);
