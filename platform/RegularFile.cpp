@@ -43,6 +43,16 @@ std::optional<juce::String> refusal (const struct stat& st, size_t maxBytes)
         return "larger than " + juce::String ((juce::int64) maxBytes) + " bytes";
     return std::nullopt;
 }
+
+// Nothing at the path is a missing file, but a link there that leads nowhere is not: the
+// file it named is gone or out of reach, and a write must not put a new one in its place.
+RegularFileRead nothingAt (const std::string& path)
+{
+    struct stat st {};
+    if (::lstat (path.c_str(), &st) == 0 && S_ISLNK (st.st_mode))
+        return refused ("a link that leads nowhere");
+    return {};
+}
 } // namespace
 
 RegularFileRead readRegularFile (const juce::File& file, size_t maxBytes)
@@ -57,7 +67,7 @@ RegularFileRead readRegularFile (const juce::File& file, size_t maxBytes)
     {
         const int error = errno;
         if (error == ENOENT)
-            return {};
+            return nothingAt (native);
         return refused (errorText ("stat failed", error));
     }
     if (auto why = refusal (st, maxBytes))
@@ -69,7 +79,7 @@ RegularFileRead readRegularFile (const juce::File& file, size_t maxBytes)
     {
         const int error = errno;
         if (error == ENOENT)
-            return {};
+            return nothingAt (native);
         return refused (errorText ("open failed", error));
     }
 

@@ -11,7 +11,7 @@ struct RegularFileRead
 {
     enum class Status
     {
-        missing,     // nothing at the path (a dangling link counts as nothing)
+        missing,     // nothing at the path (a link that leads nowhere is unreadable)
         ok,          // a regular file read whole into bytes
         unreadable   // something is there but could not be read whole; reason says why
     };

@@ -29,6 +29,8 @@ PuLeNOverlay::PuLeNOverlay (bool headlessSilent)
     frameIndex = 0;
 
     loadSprites();
+    if (! headlessSilent)
+        removeStaleGameFileTemporaries();
     loadHiScore (records);
     loadRankFile();
     loadCrown (records);

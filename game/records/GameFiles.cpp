@@ -21,16 +21,40 @@ bool isPresentFile (const juce::File& file)
     return file != juce::File() && file.existsAsFile();
 }
 
+namespace
+{
+// Why bytes read whole cannot be taken as text, or nothing. Text would end at a NUL, so a NUL
+// byte in UTF-8 or a NUL character in UTF-16 is damage, and so is half a UTF-16 character.
+const char* textDamage (const std::string& bytes)
+{
+    const auto* data = reinterpret_cast<const uint8_t*> (bytes.data());
+    const bool bigEndian = bytes.size() >= 2 && data[0] == 0xfe && data[1] == 0xff;
+    const bool littleEndian = bytes.size() >= 2 && data[0] == 0xff && data[1] == 0xfe;
+    if (! bigEndian && ! littleEndian)
+        return bytes.find ('\0') != std::string::npos ? "holds a NUL byte" : nullptr;
+
+    if (bytes.size() % 2 != 0)
+        return "UTF-16 text of an odd length";
+    for (size_t i = 2; i < bytes.size(); i += 2)
+        if (data[i] == 0 && data[i + 1] == 0)
+            return "UTF-16 text holding a NUL character";
+    return nullptr;
+}
+} // namespace
+
 GameFileText readGameFileText (const juce::File& file)
 {
     using Read = platform::RegularFileRead;
     auto read = platform::readRegularFile (file, maxGameFileBytes);
 
     GameFileText result;
-    if (read.status == Read::Status::ok && read.bytes.find ('\0') != std::string::npos)
+    if (read.status == Read::Status::ok)
     {
-        read.status = Read::Status::unreadable;
-        read.reason = "holds a NUL byte";
+        if (const auto damage = textDamage (read.bytes))
+        {
+            read.status = Read::Status::unreadable;
+            read.reason = damage;
+        }
     }
 
     switch (read.status)
@@ -39,7 +63,8 @@ GameFileText readGameFileText (const juce::File& file)
             break;
         case Read::Status::ok:
             result.status = GameFileText::Status::ok;
-            // Decoded as before (a byte-order mark still selects the encoding).
+            // A UTF-16 byte-order mark selects that encoding; anything else is UTF-8 (JUCE reads
+            // bytes that are not valid UTF-8 as Windows-1252).
             result.text = juce::String::createStringFromData (read.bytes.data(), (int) read.bytes.size());
             result.bytes = std::move (read.bytes);
             break;
@@ -93,6 +118,21 @@ bool writeGameFile (const juce::File& target, const juce::String& text)
         return false;
     const auto utf8 = crLfBytes (text);
     return replaceFileContents (target, utf8.data(), utf8.size());
+}
+
+int removeStaleGameFileTemporaries()
+{
+    // Every file the game writes into its folder.
+    static constexpr const char* writtenNames[] = {
+        "pulen_hiscore.txt", "pulen_stars.txt", "pulen_stars2.txt", "pulen_crown.txt", "pulen_rescue.txt",
+        "pulen_times.txt", "pulen_rank.txt", "pulen_hime.txt", "pulen_volume.txt", "pulen_skin.txt",
+        "pulen_clock.txt", "pulen_haptics.txt"
+    };
+    int removed = 0;
+    for (const auto* name : writtenNames)
+        if (const auto file = gameRecordFile (name); file != juce::File())
+            removed += removeStaleTemporaryFiles (file);
+    return removed;
 }
 
 namespace

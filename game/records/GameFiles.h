@@ -41,9 +41,11 @@ struct GameFileText
 };
 
 /** The one reader of game files. Only a regular file of at most maxGameFileBytes is read, and
-    nothing can block (see platform::readRegularFile); a NUL byte also makes the file unreadable,
-    as text would end there. An unreadable file is noted in the coffee-break diagnostics log
-    with its path and the reason. */
+    nothing can block (see platform::readRegularFile); a link is read through, and one that leads
+    nowhere is unreadable. A UTF-16 byte-order mark (either order) selects UTF-16, anything else
+    is UTF-8 (a UTF-8 mark is dropped; invalid UTF-8 is read as Windows-1252). Text ends at a NUL, so a NUL byte in UTF-8, a NUL
+    character or half a character in UTF-16 makes the file unreadable. An unreadable file is
+    noted in the coffee-break diagnostics log with its path and the reason. */
 GameFileText readGameFileText (const juce::File& file);
 
 /** The text of a file read whole; empty when it is missing or unreadable. */
@@ -52,9 +54,16 @@ juce::String readGameFile (const juce::File& file);
 /** Writes text whole through a hidden temporary sibling that then replaces the target, every
     bare LF written as CR LF. The temporary file must hold every byte before it replaces the
     target, so a full disk never leaves a truncated record behind. Creates the folder when
-    missing. False (and the old file untouched) on any failure, an empty path or a folder in
-    place of the target. */
+    missing. A linked target is written through to the file the link leads to (see
+    replaceFileContents). False (and the old file untouched) on any failure, an empty path, a
+    folder in place of the target or a link that leads nowhere. */
 bool writeGameFile (const juce::File& target, const juce::String& text);
+
+/** Removes the hidden temporary files that writes of game files, killed part-way, left in the
+    game folder (and beside the files that linked game files lead to); those of a writer still
+    running, in this process or another, are kept. Run before the first game file is read.
+    Returns how many were removed. */
+int removeStaleGameFileTemporaries();
 
 /** How a merged record write ended. */
 enum class RecordWrite

@@ -281,9 +281,9 @@ TEST_F (GameRecordSafety, TheReaderRefusesWhatIsNotARegularFileOfTextWithoutBloc
     }
 
     EXPECT_EQ (readGameFileText (file ("pulen_hiscore.txt")).status, GameFileText::Status::missing);
-    // A dangling link is nothing there: the writer replaces the link, not what it named.
+    // A dangling link is unreadable, not missing: the file it named may come back.
     ASSERT_EQ (::symlink ("/nonexistent/vorna", file ("pulen_hiscore.txt").getFullPathName().toRawUTF8()), 0);
-    EXPECT_EQ (readGameFileText (file ("pulen_hiscore.txt")).status, GameFileText::Status::missing);
+    EXPECT_EQ (readGameFileText (file ("pulen_hiscore.txt")).status, GameFileText::Status::unreadable);
 }
 
 TEST_F (GameRecordSafety, TheSizeCapLiesFarAboveARealRecordAndAtItsEdge)
