@@ -87,6 +87,14 @@ enum class RecordWrite
 RecordWrite mergeGameFile (const juce::File& target, bool& unreadable,
                            const std::function<std::optional<juce::String> (const GameFileText& onDisk)>& merge);
 
+/** Notes how a save ended in its pending flag (set while the lock was busy); true when the file
+    holds what was saved. */
+inline bool noteRecordWrite (RecordWrite result, bool& pending)
+{
+    pending = result == RecordWrite::busy;
+    return result == RecordWrite::written || result == RecordWrite::unchanged;
+}
+
 /** The record writes of this thread while it lives may wait for the records' lock: it is taken
     once, waiting at most maxWaitMs, and held until the scope ends. When another writer still
     holds it then, the writes inside go ahead without it, each still whole: the console's close,

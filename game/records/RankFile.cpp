@@ -179,8 +179,7 @@ bool saveRankFile (WorldRankingState& ranking, bool silent)
                                                mergeRankFileText (onDisk.text, ranking);
                                            return rankFileText (ranking);
                                        });
-    ranking.rankFilePending = result == RecordWrite::busy;
-    const bool saved = result == RecordWrite::written || result == RecordWrite::unchanged;
+    const bool saved = noteRecordWrite (result, ranking.rankFilePending);
     if (saved)
     {
         ranking.filePlayerName = ranking.playerName;

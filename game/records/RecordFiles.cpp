@@ -14,13 +14,6 @@ namespace
 constexpr int starsPerWorld = 256;
 constexpr int starsFileLength = starsPerWorld + 1;
 
-// Notes how a save ended in its pending flag; true when the file holds what was saved.
-bool noteWrite (RecordWrite result, bool& pending)
-{
-    pending = result == RecordWrite::busy;
-    return result == RecordWrite::written || result == RecordWrite::unchanged;
-}
-
 // Stars of one world: the 256 digits, clamped, into entries offset .. offset + 255. Entries
 // past the end of the text keep their value.
 void readStarDigits (GameRecords& records, const juce::String& text, int offset)
@@ -71,7 +64,7 @@ bool saveStarsOfWorld (GameRecords& records, int world)
                               }
                               return starsFileText (records, world);
                           });
-    return noteWrite (result, world == 2 ? records.pending.stars2 : records.pending.stars);
+    return noteRecordWrite (result, world == 2 ? records.pending.stars2 : records.pending.stars);
 }
 
 std::array<int64_t, GameRecords::numCharacters> rescueCountsOf (const juce::String& text)
@@ -142,7 +135,7 @@ bool saveHiScoreFile (GameRecords& records)
                                   records.hiScore = std::max (records.hiScore, hiScoreOf (onDisk.text));
                               return juce::String (records.hiScore);
                           });
-    return noteWrite (result, records.pending.hiScore);
+    return noteRecordWrite (result, records.pending.hiScore);
 }
 
 juce::String starsFileText (const GameRecords& records, int world)
@@ -223,7 +216,7 @@ bool writeCrownFile (GameRecords& records)
                                   return std::nullopt;
                               return juce::String ("1");
                           });
-    return noteWrite (result, records.pending.crown);
+    return noteRecordWrite (result, records.pending.crown);
 }
 
 void loadRescueCounts (GameRecords& records)
@@ -281,7 +274,7 @@ bool saveRescueCounts (GameRecords& records, bool silent)
                                            }
                                            return rescueFileText (records);
                                        });
-    const bool saved = noteWrite (result, records.pending.rescue);
+    const bool saved = noteRecordWrite (result, records.pending.rescue);
     if (saved)
     {
         records.rescuedInFile = records.rescued;
@@ -327,6 +320,6 @@ bool saveBestTimes (GameRecords& records, bool silent)
                        }
                        return timesFileText (records);
                    });
-    return noteWrite (result, records.pending.times);
+    return noteRecordWrite (result, records.pending.times);
 }
 } // namespace vorna

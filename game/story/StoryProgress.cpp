@@ -117,8 +117,7 @@ bool saveStoryProgress (StoryProgress& progress)
                                                mergeStoryProgress (progress, storyProgressFromText (onDisk.text));
                                            return storyProgressText (progress);
                                        });
-    progress.writePending = result == RecordWrite::busy;
-    const bool written = result == RecordWrite::written || result == RecordWrite::unchanged;
+    const bool written = noteRecordWrite (result, progress.writePending);
     if (written)
     {
         progress.fileLastScene = progress.lastScene;

@@ -9,6 +9,31 @@
 
 namespace vorna::test
 {
+/** Every writer of a record file, with progress that each would write. */
+inline void writeEveryRecord (PuLeNOverlay& c)
+{
+    c.records.hiScore = 7000;
+    c.saveHiScore (false);
+    c.records.stageStars[0] = 3;
+    saveStars (c.records);
+    c.records.stageStars[256] = 3;
+    saveStars2 (c.records);
+    c.records.crownEarned = true;
+    writeCrownFile (c.records);
+    c.records.rescued[0] = 99;
+    c.records.rescueDirty = true;
+    saveRescueCounts (c.records, false);
+    c.records.rescued[1] = 5;
+    c.records.rescueDirty = true;   // the destructor writes again
+    c.records.bestTimes[0] = 50;
+    saveBestTimes (c.records, false);
+    c.ranking.playerName = "XYZ";
+    c.ranking.rankingOpened = true;
+    c.saveRankFile();
+    c.story.addSeen ("tip_stack");
+    c.saveStoryProgressIfAllowed();
+}
+
 /** A test with a game settings folder of its own and short ways to its files. */
 class GameFolderTest : public ::testing::Test
 {

@@ -219,30 +219,6 @@ const RecordFileRow recordFileRows[] = {
     { "pulen_hime.txt", "seen story10\r\nrun 5\r\n", [] (const PuLeNOverlay& c) { return c.story.seenScenes.isEmpty(); } },
 };
 
-// Every writer of a record file, with progress that each would write.
-void writeEveryRecord (PuLeNOverlay& c)
-{
-    c.records.hiScore = 7000;
-    c.saveHiScore (false);
-    c.records.stageStars[0] = 3;
-    saveStars (c.records);
-    c.records.stageStars[256] = 3;
-    saveStars2 (c.records);
-    c.records.crownEarned = true;
-    writeCrownFile (c.records);
-    c.records.rescued[0] = 99;
-    c.records.rescueDirty = true;
-    saveRescueCounts (c.records, false);
-    c.records.rescued[1] = 5;
-    c.records.rescueDirty = true;   // the destructor writes again
-    c.records.bestTimes[0] = 50;
-    saveBestTimes (c.records, false);
-    c.ranking.playerName = "XYZ";
-    c.ranking.rankingOpened = true;
-    c.saveRankFile();
-    c.story.addSeen ("tip_stack");
-    c.saveStoryProgressIfAllowed();
-}
 
 class GameRecordSafety : public vorna::test::GameFolderTest
 {
@@ -321,7 +297,7 @@ TEST_F (GameRecordSafety, AHostileRecordFileNeitherBlocksNorCrashesNorIsReplaced
             c->stopTimer();
             // Root reads a mode-000 file like any other: then it loads and merges as usual.
             EXPECT_NE (row.showsDefaults (*c), readable);
-            writeEveryRecord (*c);
+            vorna::test::writeEveryRecord (*c);
             c->enterPhase (1);
             ASSERT_NO_THROW (c.reset());
             EXPECT_FALSE (watchdog.hasFired());

@@ -80,27 +80,6 @@ mode_t permissionsOf (const juce::File& f)
     return st.st_mode & 07777;
 }
 
-// Progress on every record file a console writes, over what the files held.
-void saveProgressEverywhere (PuLeNOverlay& c)
-{
-    c.records.hiScore = 7000;
-    c.saveHiScore (false);
-    c.records.stageStars[0] = 3;
-    saveStars (c.records);
-    c.records.stageStars[256] = 2;
-    saveStars2 (c.records);
-    c.records.crownEarned = true;
-    writeCrownFile (c.records);
-    c.records.rescued[0] += 4;
-    c.records.rescueDirty = true;
-    saveRescueCounts (c.records, false);
-    c.records.bestTimes[1] = 50;
-    saveBestTimes (c.records, false);
-    c.ranking.playerName = "XYZ";
-    c.saveRankFile();
-    c.story.addSeen ("tip_stack");
-    c.saveStoryProgressIfAllowed();
-}
 
 struct LinkedRecord
 {
@@ -362,7 +341,7 @@ TEST_F (RecordFileLinks, AConsoleReadsAndSavesEveryRecordThroughLinksAsItWouldPl
             c->stopTimer();
             for (const auto& record : linkedRecords())
                 EXPECT_TRUE (record.loaded (*c)) << record.name;
-            saveProgressEverywhere (*c);
+            vorna::test::writeEveryRecord (*c);
             c->enterPhase (1);
         }
 
