@@ -396,7 +396,9 @@ TEST_F (ConsoleLoop, PartialRepaintsShowWhatAFullPaintShows)
         run ("the title", 0.1);
         // The steady tick stays partial in a roomy window.
         if (! row.bare)
+        {
             EXPECT_FALSE (window->lastPainted.containsRectangle (c->getLocalBounds())) << name;
+        }
 
         // A phone connecting lights the side bar's phone button; nothing else asks for a repaint.
         c->remote.server = std::make_unique<PuLeNRemote>();
