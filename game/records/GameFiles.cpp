@@ -141,18 +141,12 @@ namespace
 thread_local ClosingRecordWrites* closingScope = nullptr;
 } // namespace
 
-struct ClosingRecordWrites::Impl
-{
-    explicit Impl (int maxWaitMs) : lock (gameSettingsFolder(), maxWaitMs) {}
-    platform::ScopedFolderLock lock;
-};
-
 ClosingRecordWrites::ClosingRecordWrites (int maxWaitMs)
 {
     const auto folder = gameSettingsFolder();
     if (folder != juce::File())
         folder.createDirectory();
-    impl = std::make_unique<Impl> (maxWaitMs);
+    lock = std::make_unique<platform::ScopedFolderLock> (folder, maxWaitMs);
     if (closingScope == nullptr)
         closingScope = this;
 }

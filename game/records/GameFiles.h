@@ -10,6 +10,11 @@
 
 namespace vorna
 {
+namespace platform
+{
+class ScopedFolderLock;
+}
+
 /** A file of the game's settings folder: its child "pulen_hiscore.txt" or a sibling of it.
     Empty when the settings folder is unknown, so no write can land at the file-system root. */
 juce::File gameRecordFile (const char* fileName);
@@ -106,8 +111,7 @@ public:
     ~ClosingRecordWrites();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl;
+    std::unique_ptr<platform::ScopedFolderLock> lock;
 
     JUCE_DECLARE_NON_COPYABLE (ClosingRecordWrites)
 };

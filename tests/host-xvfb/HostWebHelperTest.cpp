@@ -1,5 +1,6 @@
 // A host that dies while the coffee-break window shows the web page (a crash, SIGKILL) must not
 // leave the web view's helper process, or the WebKit processes under it, running.
+#include "support/HostRunner.h"
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
 
@@ -96,30 +97,6 @@ bool stillRuns (const ProcessEntry& e)
     return now.has_value() && now->startTime == e.startTime && now->state != 'Z' && now->state != 'X';
 }
 
-/** Starts a program with this environment; stdout and stderr go to the descriptor given. */
-pid_t spawn (const std::vector<std::string>& args, const std::vector<std::string>& env, int outFd,
-             std::optional<std::pair<int, int>> extraFd = std::nullopt)
-{
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back (const_cast<char*> (a.c_str()));
-    argv.push_back (nullptr);
-    for (auto& v : env)
-        envp.push_back (const_cast<char*> (v.c_str()));
-    envp.push_back (nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, outFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2 (&actions, outFd, STDERR_FILENO);
-    if (extraFd)
-        posix_spawn_file_actions_adddup2 (&actions, extraFd->first, extraFd->second);
-    pid_t pid = 0;
-    const int error = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-    return error == 0 ? pid : 0;
-}
-
 /** This process's environment with some variables replaced or removed (an empty value). */
 std::vector<std::string> environmentWith (const std::map<std::string, std::string>& changes)
 {
@@ -146,8 +123,9 @@ public:
         int fds[2];
         if (::pipe2 (fds, O_CLOEXEC) != 0)
             return;
-        pid = spawn ({ "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1920x1080x24" },
-                     environmentWith ({ { "DISPLAY", "" } }), logFd, std::make_pair (fds[1], 3));
+        const auto env = environmentWith ({ { "DISPLAY", "" } });
+        pid = vorna::test::spawnProgram ({ "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1920x1080x24" },
+                                         logFd, &env, std::make_pair (fds[1], 3));
         ::close (fds[1]);
         // The server writes its display number once it accepts connections.
         std::string number;
@@ -208,7 +186,7 @@ TEST (HostWebHelper, ThePageHelperAndItsWebKitProcessesEndWhenTheHostIsKilled)
                                         { "VORNA_SHOGI_DEBUG", "1" },
                                         { "TMPDIR", tmp.getFullPathName().toStdString() } });
     // The output goes to a file: the helper inherits it and outlives a pipe's reader here.
-    const pid_t host = spawn ({ VORNA_TEST_HOST, "editor", VORNA_TEST_BUNDLE, "--play" }, env, logFd);
+    const pid_t host = vorna::test::spawnProgram ({ VORNA_TEST_HOST, "editor", VORNA_TEST_BUNDLE, "--play" }, logFd, &env);
     ::close (logFd);
     ASSERT_NE (host, 0);
     bool hostEnded = false;

@@ -37,6 +37,34 @@ namespace
     }
 } // namespace
 
+pid_t spawnProgram (const std::vector<std::string>& args, int outFd, const std::vector<std::string>* env,
+                    std::optional<std::pair<int, int>> extraFd, int* error)
+{
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back (const_cast<char*> (a.c_str()));
+    argv.push_back (nullptr);
+    if (env != nullptr)
+    {
+        for (auto& v : *env)
+            envp.push_back (const_cast<char*> (v.c_str()));
+        envp.push_back (nullptr);
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, outFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, outFd, STDERR_FILENO);
+    if (extraFd)
+        posix_spawn_file_actions_adddup2 (&actions, extraFd->first, extraFd->second);
+    pid_t pid = 0;
+    const int result = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), env != nullptr ? envp.data() : environ);
+    posix_spawn_file_actions_destroy (&actions);
+    if (error != nullptr)
+        *error = result;
+    return result == 0 ? pid : 0;
+}
+
 // juce::ChildProcess reports 0 for a process that died of a signal, so a host that crashed after
 // printing its report would pass: this runner waits for the status itself.
 juce::var HostRunner::runProgram (const juce::StringArray& command, int timeoutMs)
@@ -52,23 +80,13 @@ juce::var HostRunner::runProgram (const juce::StringArray& command, int timeoutM
         return {};
     }
 
-    std::vector<std::string> argStrings;
+    std::vector<std::string> args;
     for (const auto& a : command)
-        argStrings.push_back (a.toStdString());
-    std::vector<char*> argv;
-    for (auto& a : argStrings)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2 (&actions, fds[1], STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawnError = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
+        args.push_back (a.toStdString());
+    int spawnError = 0;
+    const pid_t pid = spawnProgram (args, fds[1], nullptr, std::nullopt, &spawnError);
     ::close (fds[1]);
-    if (spawnError != 0)
+    if (pid == 0)
     {
         ::close (fds[0]);
         lastText = "could not start " + command.joinIntoString (" ") + ": " + juce::String (std::strerror (spawnError));

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace vorna::test
 {
@@ -24,6 +29,12 @@ struct HostRunner
     /** The signal the last run died of; 0 when it exited by itself. */
     static int lastSignal();
 };
+/** Starts a program (looked up on PATH) with stdout and stderr on outFd and, when given, one more
+    descriptor put in place (from, to). env null: this process's environment. The process id, or
+    0 when it could not start (the reason, an errno value, in *error when given). */
+pid_t spawnProgram (const std::vector<std::string>& args, int outFd, const std::vector<std::string>* env = nullptr,
+                    std::optional<std::pair<int, int>> extraFd = std::nullopt, int* error = nullptr);
+
 /** The entry of the host's parameter list with this name (void when there is none). */
 inline juce::var paramNamed (const juce::var& info, const juce::String& name)
 {
