@@ -1,16 +1,18 @@
 #include "platform/FileReplace.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vorna
 {
@@ -26,48 +28,105 @@ bool isSameFile (const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The file at the end of a link (or chain of links); empty for a dangling link or a loop.
-juce::File resolvedLink (const std::string& path)
+// Paths are handled as the kernel sees them: ".." after a link must not be folded away by hand.
+std::string folderOf (const std::string& path)
 {
-    const std::unique_ptr<char, decltype (&std::free)> resolved (::realpath (path.c_str(), nullptr), &std::free);
-    return resolved != nullptr ? juce::File (juce::String::fromUTF8 (resolved.get())) : juce::File();
+    const auto slash = path.rfind ('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string ("/") : path.substr (0, slash);
 }
 
-bool isLink (const std::string& path)
+// The rule of the kernel's fs.protected_symlinks: in a sticky folder that others may write
+// to, a link is followed only when it is the follower's own or the folder owner's, so another
+// user cannot plant one that redirects our write.
+bool mayFollowLink (const std::string& linkPath, const struct stat& link)
 {
-    struct stat st {};
-    return ::lstat (path.c_str(), &st) == 0 && S_ISLNK (st.st_mode);
+    struct stat folder {};
+    if (::stat (folderOf (linkPath).c_str(), &folder) != 0)
+        return false;
+    const bool sharedSticky = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return ! sharedSticky || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
 // Where a write of target lands and the permissions of the file it replaces (0 when none).
 struct Destination
 {
-    juce::File file;
+    std::string path;
     mode_t mode = 0;
 };
 
 // A link is written through to the regular file it leads to; a link that leads nowhere (or
-// to a folder, a device, a FIFO) is refused, so nothing is ever created at its far end.
-std::optional<Destination> destinationOf (const juce::File& target)
+// to a folder, a device, a FIFO), one in a loop and one that may not be followed are refused,
+// so nothing is ever created at its far end. Links are walked one by one here (realpath would
+// follow each without the rule above); the folders on the way are left to the kernel.
+std::optional<Destination> destinationOf (const std::string& target)
 {
-    const auto path = nativePathOf (target);
-    struct stat st {};
-    if (::lstat (path.c_str(), &st) != 0)
-        return Destination { target, 0 };
-    if (! S_ISLNK (st.st_mode))
-        return Destination { target, S_ISREG (st.st_mode) ? st.st_mode : 0 };
+    constexpr int maxLinks = 40; // the kernel's own limit
+    std::string path = target;
+    for (int links = 0;; ++links)
+    {
+        struct stat st {};
+        if (::lstat (path.c_str(), &st) != 0)
+        {
+            if (links == 0)
+                return Destination { path, 0 };
+            return std::nullopt;
+        }
+        if (! S_ISLNK (st.st_mode))
+        {
+            if (links == 0)
+                return Destination { path, S_ISREG (st.st_mode) ? st.st_mode : 0 };
+            if (! S_ISREG (st.st_mode))
+                return std::nullopt;
+            return Destination { path, st.st_mode };
+        }
+        if (links == maxLinks || ! mayFollowLink (path, st))
+            return std::nullopt;
 
-    const auto resolved = resolvedLink (path);
-    if (resolved == juce::File() || ::stat (nativePathOf (resolved).c_str(), &st) != 0 || ! S_ISREG (st.st_mode))
-        return std::nullopt;
-    return Destination { resolved, st.st_mode };
+        char text[4096];
+        const auto n = ::readlink (path.c_str(), text, sizeof (text));
+        if (n <= 0 || (size_t) n >= sizeof (text))
+            return std::nullopt;
+        const std::string to (text, (size_t) n);
+        path = to[0] == '/' ? to : folderOf (path) + "/" + to;
+    }
+}
+
+std::atomic<platform::FileSync> fileSync { nullptr };
+
+int syncToDisk (int fd, bool folder)
+{
+    if (const auto sync = fileSync.load())
+        return sync (fd, folder);
+    return folder ? ::fsync (fd) : ::fdatasync (fd);
+}
+
+// After the rename, so that the new name survives a crash too. A folder that cannot be opened
+// for reading, or whose file system cannot sync folders (EINVAL), is left as it is.
+bool syncFolder (const std::string& folder)
+{
+    const int fd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool ok = syncToDisk (fd, true) == 0 || errno == EINVAL;
+    ::close (fd);
+    return ok;
+}
+
+// Some file systems (NFS) report a failed write only when a descriptor is closed. Closing a
+// duplicate shows that error while the original keeps the temporary file's flock.
+bool closeDuplicate (int fd)
+{
+    const int copy = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
+    return copy >= 0 && ::close (copy) == 0;
 }
 
 // An exclusively created temporary file beside destination, under the flock it keeps until
 // it is closed.
 struct LockedTemporary
 {
-    juce::File file;
+    std::string path;
     int fd = -1;
 };
 
@@ -93,15 +152,20 @@ FreshLock lockFresh (int fd)
     return FreshLock::busy;
 }
 
-std::optional<LockedTemporary> createLockedTemporary (const juce::File& destination)
+// The name juce::TemporaryFile gives, so that the sweep finds leftovers of either.
+juce::String temporaryNameFor (const juce::File& destination)
 {
+    return "." + destination.getFileNameWithoutExtension() + "_temp"
+           + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + destination.getFileExtension();
+}
+
+std::optional<LockedTemporary> createLockedTemporary (const std::string& destination)
+{
+    // Only the name is taken from the juce::File: the folder stays as the links gave it.
+    const juce::File destinationName (juce::String::fromUTF8 (destination.c_str()));
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        // The name juce::TemporaryFile gives, so that the sweep finds leftovers of either.
-        const auto file = destination.getSiblingFile ("." + destination.getFileNameWithoutExtension() + "_temp"
-                                                      + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
-                                                      + destination.getFileExtension());
-        const auto path = nativePathOf (file);
+        const auto path = folderOf (destination) + "/" + temporaryNameFor (destinationName).toStdString();
         const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0)
         {
@@ -113,12 +177,12 @@ std::optional<LockedTemporary> createLockedTemporary (const juce::File& destinat
         const auto lock = lockFresh (fd);
         // A file system without flock: written unguarded, as before there was a sweep.
         if (lock == FreshLock::unsupported)
-            return LockedTemporary { file, fd };
+            return LockedTemporary { path, fd };
 
         struct stat opened {}, named {};
         const bool stillNamed = ::fstat (fd, &opened) == 0 && ::lstat (path.c_str(), &named) == 0 && isSameFile (opened, named);
         if (lock == FreshLock::held && stillNamed)
-            return LockedTemporary { file, fd };
+            return LockedTemporary { path, fd };
         if (stillNamed)
             ::unlink (path.c_str());
         ::close (fd);
@@ -150,9 +214,8 @@ bool mayBeStarting (const struct stat& st)
     return st.st_size == 0 && st.st_mtime > std::time (nullptr) - startingSeconds;
 }
 
-bool removeIfStale (const juce::File& file)
+bool removeIfStale (const std::string& path)
 {
-    const auto path = nativePathOf (file);
     struct stat named {};
     if (::lstat (path.c_str(), &named) != 0 || ! S_ISREG (named.st_mode))
         return false;
@@ -171,27 +234,6 @@ bool removeIfStale (const juce::File& file)
     ::close (fd);
     return removed;
 }
-
-int removeStaleBeside (const juce::File& target)
-{
-    const auto folder = target.getParentDirectory();
-    juce::StringArray names;
-    if (DIR* dir = ::opendir (nativePathOf (folder).c_str()))
-    {
-        while (const auto* entry = ::readdir (dir))
-        {
-            const auto name = juce::String::fromUTF8 (entry->d_name);
-            if (isTemporaryFileNameFor (name, target))
-                names.add (name);
-        }
-        ::closedir (dir);
-    }
-
-    int removed = 0;
-    for (const auto& name : names)
-        removed += removeIfStale (folder.getChildFile (name)) ? 1 : 0;
-    return removed;
-}
 } // namespace
 
 bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes)
@@ -200,36 +242,77 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
     if (target == juce::File() || target.isDirectory())
         return false;
 
-    const auto destination = destinationOf (target);
+    const auto destination = destinationOf (nativePathOf (target));
     if (! destination.has_value())
         return false;
-    auto temp = createLockedTemporary (destination->file);
+    auto temp = createLockedTemporary (destination->path);
     if (! temp.has_value())
         return false;
 
-    const auto tempPath = nativePathOf (temp->file);
     // The length is checked before the old file is replaced, so a short write (a full disk) is
-    // never mistaken for the whole file. The replaced file's owner keeps at least reading it.
+    // never mistaken for the whole file, and the bytes reach the disk before the name does: a
+    // crash after the rename must not find an empty or zero-filled file there. The replaced
+    // file's owner keeps at least reading it.
     struct stat written {};
     bool ok = (numBytes == 0 || writeWhole (temp->fd, data, numBytes))
               && ::fstat (temp->fd, &written) == 0 && written.st_size == (off_t) numBytes
               && (destination->mode == 0 || ::fchmod (temp->fd, (destination->mode & 07777) | S_IRUSR) == 0)
-              && ::rename (tempPath.c_str(), nativePathOf (destination->file).c_str()) == 0;
+              && syncToDisk (temp->fd, false) == 0 && closeDuplicate (temp->fd)
+              && ::rename (temp->path.c_str(), destination->path.c_str()) == 0;
     if (! ok)
-        ::unlink (tempPath.c_str());
+        ::unlink (temp->path.c_str());
     ::close (temp->fd);
+    return ok && syncFolder (folderOf (destination->path));
+}
+
+bool appendFileContents (const juce::File& target, const void* data, size_t numBytes)
+{
+    if (target == juce::File())
+        return false;
+    const auto destination = destinationOf (nativePathOf (target));
+    if (! destination.has_value())
+        return false;
+    // No link is followed at the end here either: one planted since the look above fails the open.
+    const int fd = ::open (destination->path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && (numBytes == 0 || writeWhole (fd, data, numBytes));
+    ok = ::close (fd) == 0 && ok;
     return ok;
 }
 
-int removeStaleTemporaryFiles (const juce::File& target)
+int removeStaleTemporaryFiles (const juce::Array<juce::File>& targets)
 {
-    if (target == juce::File())
-        return 0;
-    int removed = removeStaleBeside (target);
-    const auto path = nativePathOf (target);
-    if (isLink (path))
-        if (const auto resolved = resolvedLink (path); resolved != juce::File() && resolved != target)
-            removed += removeStaleBeside (resolved);
+    // The folders to look in, each with the targets whose temporary files may lie there.
+    std::map<std::string, juce::Array<juce::File>> byFolder;
+    for (const auto& target : targets)
+    {
+        if (target == juce::File())
+            continue;
+        const auto path = nativePathOf (target);
+        byFolder[folderOf (path)].add (target);
+        if (const auto destination = destinationOf (path); destination.has_value() && destination->path != path)
+            byFolder[folderOf (destination->path)].add (juce::File (juce::String::fromUTF8 (destination->path.c_str())));
+    }
+
+    int removed = 0;
+    for (const auto& [folder, inFolder] : byFolder)
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir (folder.c_str()))
+        {
+            while (const auto* entry = ::readdir (dir))
+            {
+                const auto name = juce::String::fromUTF8 (entry->d_name);
+                if (std::any_of (inFolder.begin(), inFolder.end(), [&] (const juce::File& t) { return isTemporaryFileNameFor (name, t); }))
+                    names.emplace_back (entry->d_name);
+            }
+            ::closedir (dir);
+        }
+        for (const auto& name : names)
+            removed += removeIfStale (folder + "/" + name) ? 1 : 0;
+    }
     return removed;
 }
 
@@ -242,5 +325,10 @@ bool isTemporaryFileNameFor (const juce::String& fileName, const juce::File& tar
     // The random hexadecimal part, then the number juce::TemporaryFile appends when a name was taken.
     const auto middle = fileName.substring (prefix.length(), fileName.length() - suffix.length());
     return middle.containsOnly ("0123456789abcdef_") && middle[0] != '_';
+}
+
+void platform::setFileSync (FileSync sync) noexcept
+{
+    fileSync.store (sync);
 }
 } // namespace vorna

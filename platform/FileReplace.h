@@ -5,26 +5,50 @@
 namespace vorna
 {
 /** Replaces the target with the bytes through a hidden temporary file beside it. The old
-    file is replaced only once the temporary file holds every byte, so a full disk or a
-    file-size limit leaves it as it was. The one writer of settings, preset and game files.
+    file is replaced only once the temporary file holds every byte and they have reached the
+    disk (synced, and closed without an error), so a full disk, a file-size limit, a failing
+    sync or a power cut leaves either the old file or the new one whole. After the rename the
+    folder is synced too, so that the replacement itself survives a crash; a folder that
+    reports a failed sync fails the write (the new file is then in place, but may not stay).
+    The one writer of settings, preset, log and game files.
 
     A target that is a symbolic link (or a chain of them) is written through: the regular file
     it finally leads to is replaced the same way in its own folder and keeps its permissions,
     and the link stays. A link that leads nowhere, in a loop or to anything but a regular file
-    is refused: nothing is written and nothing is created where it points.
+    is refused: nothing is written and nothing is created where it points. A link is followed
+    only where the user could have placed it, the rule the kernel applies with
+    fs.protected_symlinks (applied here whether that setting is on or not): in a folder that
+    others may write to and whose sticky bit is set (/tmp), only a link of the user's own or of
+    the folder's owner; one that another user planted there is refused like a dangling one.
 
     The temporary file ("." + stem + "_temp" + hex digits + extension, the form juce::TemporaryFile
     gives) is created exclusively and holds an flock until it has replaced the target, so
     removeStaleTemporaryFiles can tell one left by a killed writer from one still being written. */
 bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
 
-/** Removes the temporary files of the target that writers killed part-way left behind: those
-    beside the target and, when the target is a link, those beside the file it leads to. A
-    temporary file whose writer still runs (it holds the file's flock, in any process) is left
-    alone, and so is anything that is not a regular file and an empty file less than a minute
-    old (a writer may be about to lock it). Returns how many were removed. */
-int removeStaleTemporaryFiles (const juce::File& target);
+/** Appends the bytes to the target, creating it when missing. A link is followed by the same
+    rule as replaceFileContents; a refused link, or anything but a regular file at the end,
+    fails the append and writes nothing. Not synced: for logs. */
+bool appendFileContents (const juce::File& target, const void* data, size_t numBytes);
+
+/** Removes the temporary files of the targets that writers killed part-way left behind: those
+    beside each target and, when a target is a link that may be followed, those beside the file
+    it leads to. Each folder is read once. A temporary file whose writer still runs (it holds the
+    file's flock, in any process) is left alone, and so is anything that is not a regular file
+    and an empty file less than a minute old (a writer may be about to lock it). Returns how
+    many were removed. */
+int removeStaleTemporaryFiles (const juce::Array<juce::File>& targets);
 
 /** Whether fileName has the form of a temporary file of the target's name. */
 bool isTemporaryFileNameFor (const juce::String& fileName, const juce::File& target);
+
+namespace platform
+{
+    /** Flushes a written file (folder false) or a folder (folder true) to the disk, with the
+        contract of fdatasync and fsync: 0, or -1 with errno set. */
+    using FileSync = int (*) (int fd, bool folder);
+
+    /** Replaces how files and folders are synced; nullptr restores the system's calls. */
+    void setFileSync (FileSync sync) noexcept;
+} // namespace platform
 } // namespace vorna

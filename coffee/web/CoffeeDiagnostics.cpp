@@ -118,7 +118,7 @@ void startWebLog()
 
 void appendWebLogLine (const juce::String& line)
 {
-    webLogFile().appendText (line, false, false, nullptr);
+    appendFileContents (webLogFile(), line.toRawUTF8(), line.getNumBytesAsUTF8());
 }
 
 const juce::String& webLogHookScript()

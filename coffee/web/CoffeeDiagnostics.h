@@ -49,7 +49,10 @@ ServedResourceTally& servedResourceTally();
 /** Starts a fresh log (folder created, start lines written through a temporary file). */
 void startWebLog();
 
-/** Appends one line (its own open and close); failures are ignored. */
+/** Appends one line (its own open and close); failures are ignored. Like the start, it
+    follows a link at the log's name only where the user could have placed it (see
+    replaceFileContents): the log in the shared temporary folder is never redirected by a link
+    another user planted there; it is then not written. */
 void appendWebLogLine (const juce::String& line);
 
 /** The user script that forwards the page's console messages, errors and a few milestones as

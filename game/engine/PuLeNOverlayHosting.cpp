@@ -350,6 +350,6 @@ void PuLeNOverlay::setClockOn (bool on)
 {
     shell.clockOn = on;
     if (! silent)
-        writeGameFile (gameRecordFile ("pulen_clock.txt"), on ? "1\n" : "0\n");
+        writeGameFile (clockFilePath(), on ? "1\n" : "0\n");
 }
 } // namespace vorna

@@ -132,7 +132,7 @@ void PuLeNOverlay::setHapticsEnabled (bool on)
     if (onHaptic)
         onHaptic (35, on ? 1.0f : 0.0f);
     if (! silent)
-        writeGameFile (gameRecordFile ("pulen_haptics.txt"), on ? "1\n" : "0\n");
+        writeGameFile (hapticsFilePath(), on ? "1\n" : "0\n");
     playButtonBlip();
     if (on)
         sendHapticEvent (34, 0.0f);   // a test pulse, so the player feels the switch work

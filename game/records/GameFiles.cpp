@@ -1,6 +1,11 @@
 #include "game/records/GameFiles.h"
 
 #include "coffee/web/CoffeeDiagnostics.h"
+#include "game/engine/SkinSettings.h"
+#include "game/records/RankFile.h"
+#include "game/records/RecordFiles.h"
+#include "game/sound/SoundState.h"
+#include "game/story/StoryProgress.h"
 #include "platform/FileLock.h"
 #include "platform/FileReplace.h"
 #include "platform/RegularFile.h"
@@ -120,19 +125,16 @@ bool writeGameFile (const juce::File& target, const juce::String& text)
     return replaceFileContents (target, utf8.data(), utf8.size());
 }
 
+juce::File clockFilePath()   { return gameRecordFile ("pulen_clock.txt"); }
+juce::File hapticsFilePath() { return gameRecordFile ("pulen_haptics.txt"); }
+
 int removeStaleGameFileTemporaries()
 {
     // Every file the game writes into its folder.
-    static constexpr const char* writtenNames[] = {
-        "pulen_hiscore.txt", "pulen_stars.txt", "pulen_stars2.txt", "pulen_crown.txt", "pulen_rescue.txt",
-        "pulen_times.txt", "pulen_rank.txt", "pulen_hime.txt", "pulen_volume.txt", "pulen_skin.txt",
-        "pulen_clock.txt", "pulen_haptics.txt"
-    };
-    int removed = 0;
-    for (const auto* name : writtenNames)
-        if (const auto file = gameRecordFile (name); file != juce::File())
-            removed += removeStaleTemporaryFiles (file);
-    return removed;
+    return removeStaleTemporaryFiles ({ hiScoreFilePath(), starsFilePath(), stars2FilePath(), crownFilePath(),
+                                        rescueFilePath(), timesFilePath(), rankFilePath(), storyProgressFilePath(),
+                                        gameRecordFile (volume::fileName), skinSettingsFile(), clockFilePath(),
+                                        hapticsFilePath() });
 }
 
 namespace

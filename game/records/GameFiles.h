@@ -19,6 +19,10 @@ class ScopedFolderLock;
     Empty when the settings folder is unknown, so no write can land at the file-system root. */
 juce::File gameRecordFile (const char* fileName);
 
+/** The files that keep the clock and vibration switches. */
+juce::File clockFilePath();
+juce::File hapticsFilePath();
+
 /** True when the path is not empty and names an existing file (a folder does not count). */
 bool isPresentFile (const juce::File& file);
 

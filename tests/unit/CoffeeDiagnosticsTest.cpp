@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vorna;
 
@@ -179,6 +181,38 @@ TEST_F (CoffeeDiagnostics, LogStartsFreshAndCollectsServedAndMissingLines)
     ASSERT_EQ (lines.size(), 2);
     EXPECT_TRUE (lines[1].startsWith ("pick->ctor\t"));
     setPagePickTime (0.0);
+}
+
+TEST_F (CoffeeDiagnostics, ALogLinkAnotherUserPlantedInTheSharedTemporaryFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user is made with lchown, which needs root";
+
+    // The temporary folder as /tmp is: sticky, and every user may write to it.
+    ASSERT_EQ (::chmod (temp.getFullPathName().toRawUTF8(), 01777), 0);
+    const auto victim = base.getChildFile ("home/.bashrc");
+    ASSERT_TRUE (victim.getParentDirectory().createDirectory());
+    ASSERT_TRUE (victim.replaceWithText ("export PATH"));
+    const auto log = temp.getChildFile ("VORNA_shogi_web_log.txt");
+    ASSERT_EQ (webLogFile(), log);
+    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), log.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::lchown (log.getFullPathName().toRawUTF8(), 40001, (gid_t) -1), 0);
+
+    setenv ("VORNA_SHOGI_DEBUG", "1", 1);
+    startWebLog();
+    appendWebLogLine ("ready\t1ms\n");
+    serveResource ("/missing.js");
+
+    EXPECT_EQ (victim.loadFileAsString(), "export PATH");
+    EXPECT_TRUE (log.isSymbolicLink());
+    EXPECT_EQ (temp.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "nothing but the link";
+
+    // A log link of the user's own is followed, as before.
+    ASSERT_EQ (::lchown (log.getFullPathName().toRawUTF8(), ::geteuid(), (gid_t) -1), 0);
+    startWebLog();
+    appendWebLogLine ("ready\t1ms\n");
+    EXPECT_TRUE (victim.loadFileAsString().startsWith ("start ")) << victim.loadFileAsString();
+    EXPECT_TRUE (victim.loadFileAsString().endsWith ("ready\t1ms\n")) << victim.loadFileAsString();
 }
 
 TEST_F (CoffeeDiagnostics, AutomaticActionsBySwitchValue)

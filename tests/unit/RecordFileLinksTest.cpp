@@ -560,7 +560,7 @@ TEST_F (RecordFileLinks, WritesRacingTheSweepAllLand)
     std::thread sweeper ([&]
     {
         while (! done.load())
-            removeStaleTemporaryFiles (file ("pulen_hiscore.txt"));
+            removeStaleTemporaryFiles ({ file ("pulen_hiscore.txt") });
     });
     int failed = 0;
     for (int i = 0; i < 2000; ++i)

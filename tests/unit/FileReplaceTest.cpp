@@ -1,0 +1,236 @@
+// The file writer: which links it follows, and that a save reaches the disk before it
+// replaces the old file.
+#include "platform/FileReplace.h"
+#include "support/TestSupport.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace vorna;
+
+namespace filereplace
+{
+std::string pathOf (const juce::File& f)
+{
+    return f.getFullPathName().toStdString();
+}
+
+std::string bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock block;
+    f.loadFileAsData (block);
+    return std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+bool isLinkTo (const juce::File& link, const juce::File& to)
+{
+    char text[4096];
+    const auto n = ::readlink (pathOf (link).c_str(), text, sizeof (text));
+    return n > 0 && std::string (text, (size_t) n) == pathOf (to);
+}
+
+juce::StringArray hiddenNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        if (f.getFileName().startsWithChar ('.'))
+            names.add (f.getFileName());
+    return names;
+}
+
+// Users that own nothing else here, for links and folders "of another user".
+constexpr uid_t otherUser = 40001;
+constexpr uid_t folderOwner = 40002;
+
+// A folder with the given mode and owner, as a shared one like /tmp is set up.
+juce::File makeFolder (const juce::String& name, mode_t mode, uid_t owner)
+{
+    const auto folder = test::makeTempFolder (name);
+    EXPECT_EQ (::chmod (pathOf (folder).c_str(), mode), 0);
+    EXPECT_EQ (::chown (pathOf (folder).c_str(), owner, (gid_t) -1), 0);
+    return folder;
+}
+
+// A link at `at` to `to` that belongs to `owner`.
+void plantLink (const juce::File& at, const juce::File& to, uid_t owner)
+{
+    ASSERT_EQ (::symlink (pathOf (to).c_str(), pathOf (at).c_str()), 0);
+    ASSERT_EQ (::lchown (pathOf (at).c_str(), owner, (gid_t) -1), 0);
+}
+} // namespace filereplace
+
+using namespace filereplace;
+
+TEST (FileWriterLinks, ALinkIsFollowedOnlyWhereItsOwnerCouldHavePlacedIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of other users are made with lchown, which needs root";
+
+    struct Row
+    {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwnedBy;
+        uid_t linkOwnedBy;
+        bool viaOwnLink; // reached through a link of our own in a private folder first
+        bool followed;
+    };
+    const uid_t self = ::geteuid();
+    const Row rows[] = {
+        { "another user's link in a sticky shared folder", 01777, self, otherUser, false, false },
+        { "the same, reached through a link of our own", 01777, self, otherUser, true, false },
+        { "another user's link in a sticky shared folder of a third user", 01777, folderOwner, otherUser, false, false },
+        { "our own link in a sticky shared folder", 01777, folderOwner, self, false, true },
+        { "the folder owner's link in its sticky shared folder", 01777, folderOwner, folderOwner, false, true },
+        { "another user's link in a shared folder without the sticky bit", 0777, self, otherUser, false, true },
+        { "another user's link in a sticky folder that only its group may write to", 01770, self, otherUser, false, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        // The file a planted link aims at: one the writer may write (a shell's start-up file).
+        const auto victimFolder = test::makeTempFolder ("victim");
+        const auto victim = victimFolder.getChildFile ("bashrc");
+        ASSERT_TRUE (victim.replaceWithText ("victim"));
+        const auto shared = makeFolder ("shared", row.folderMode, row.folderOwnedBy);
+        const auto planted = shared.getChildFile ("log.txt");
+        plantLink (planted, victim, row.linkOwnedBy);
+
+        auto target = planted;
+        if (row.viaOwnLink)
+        {
+            target = test::makeTempFolder ("private").getChildFile ("log.txt");
+            plantLink (target, planted, self);
+        }
+
+        const std::string saved = "saved";
+        EXPECT_EQ (replaceFileContents (target, saved.data(), saved.size()), row.followed);
+        EXPECT_EQ (bytesOf (victim), row.followed ? "saved" : "victim");
+        const std::string line = "+line";
+        EXPECT_EQ (appendFileContents (target, line.data(), line.size()), row.followed);
+        EXPECT_EQ (bytesOf (victim), row.followed ? "saved+line" : "victim");
+
+        EXPECT_TRUE (isLinkTo (planted, victim)) << "the link itself stays";
+        for (const auto& f : { shared, victimFolder, target.getParentDirectory() })
+            EXPECT_TRUE (hiddenNamesIn (f).isEmpty()) << hiddenNamesIn (f).joinIntoString (" ");
+    }
+}
+
+TEST (FileWriterLinks, AFileWithoutLinksIsWrittenInASharedFolderAsAnywhere)
+{
+    // A missing file is created and an existing one of ours replaced or appended to, in the
+    // sticky shared folder too: only links are held to the rule.
+    const auto shared = makeFolder ("shared", 01777, ::geteuid());
+    const auto log = shared.getChildFile ("log.txt");
+    const std::string first = "start\n", more = "line\n";
+    EXPECT_TRUE (appendFileContents (log, more.data(), more.size()));
+    EXPECT_TRUE (replaceFileContents (log, first.data(), first.size()));
+    EXPECT_TRUE (appendFileContents (log, more.data(), more.size()));
+    EXPECT_EQ (bytesOf (log), "start\nline\n");
+
+    // Anything but a regular file at the name takes no appended bytes.
+    const auto fifo = shared.getChildFile ("fifo");
+    ASSERT_EQ (::mkfifo (pathOf (fifo).c_str(), 0666), 0);
+    EXPECT_FALSE (appendFileContents (fifo, more.data(), more.size()));
+    EXPECT_FALSE (appendFileContents (shared, more.data(), more.size()));
+}
+
+namespace filereplace
+{
+// What the writer's syncs saw: the target's bytes at the moment of each sync.
+struct SyncSeen
+{
+    bool folder;
+    std::string targetHeld;
+};
+
+struct SyncScript
+{
+    int failFileWith = 0;   // errno of a failing file sync, 0 for none
+    int failFolderWith = 0; // the same for the folder
+    juce::File target;
+    std::vector<SyncSeen> seen;
+};
+
+SyncScript* script = nullptr;
+
+int scriptedSync (int, bool folder)
+{
+    script->seen.push_back ({ folder, bytesOf (script->target) });
+    if (const int error = folder ? script->failFolderWith : script->failFileWith; error != 0)
+    {
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+struct ScopedSync
+{
+    explicit ScopedSync (SyncScript& s)
+    {
+        script = &s;
+        platform::setFileSync (&scriptedSync);
+    }
+    ~ScopedSync()
+    {
+        platform::setFileSync (nullptr);
+        script = nullptr;
+    }
+};
+} // namespace filereplace
+
+TEST (FileWriterSync, TheBytesReachTheDiskBeforeTheyReplaceTheOldFile)
+{
+    struct Row
+    {
+        const char* what;
+        int failFile, failFolder;
+        bool reported;
+        const char* left; // what the target holds afterwards
+    };
+    const Row rows[] = {
+        { "both syncs succeed", 0, 0, true, "new" },
+        { "the file's sync fails (an I/O error)", EIO, 0, false, "old" },
+        { "the file's sync fails (the quota is full)", EDQUOT, 0, false, "old" },
+        { "the folder's sync fails after the rename", 0, EIO, false, "new" },
+        { "the folder's file system cannot sync folders", 0, EINVAL, true, "new" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto folder = test::makeTempFolder ("sync");
+        const auto target = folder.getChildFile ("pulen_stars.txt");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+
+        SyncScript s { row.failFile, row.failFolder, target, {} };
+        {
+            const ScopedSync scoped (s);
+            const std::string bytes = "new";
+            EXPECT_EQ (replaceFileContents (target, bytes.data(), bytes.size()), row.reported);
+        }
+        EXPECT_EQ (bytesOf (target), row.left);
+        EXPECT_TRUE (hiddenNamesIn (folder).isEmpty()) << "temporary files left: " << hiddenNamesIn (folder).joinIntoString (" ");
+
+        // The file is synced while the old one still stands; the folder only once the new one does.
+        ASSERT_FALSE (s.seen.empty());
+        EXPECT_FALSE (s.seen.front().folder);
+        EXPECT_EQ (s.seen.front().targetHeld, "old");
+        if (row.failFile == 0)
+        {
+            ASSERT_EQ (s.seen.size(), 2u);
+            EXPECT_TRUE (s.seen.back().folder);
+            EXPECT_EQ (s.seen.back().targetHeld, "new");
+        }
+        else
+        {
+            EXPECT_EQ (s.seen.size(), 1u) << "nothing is renamed after a failed sync";
+        }
+    }
+}
