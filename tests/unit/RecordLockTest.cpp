@@ -11,10 +11,12 @@
 #include "support/RecordWriterChild.h"
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,6 +24,40 @@ using namespace vorna;
 
 namespace
 {
+/** Counts the opens of files in one folder, through inotify. */
+class FileOpens
+{
+public:
+    explicit FileOpens (const juce::File& folder) : fd (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE (fd, 0);
+        EXPECT_GE (::inotify_add_watch (fd, folder.getFullPathName().toRawUTF8(), IN_OPEN), 0);
+    }
+    ~FileOpens()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    /** Whether the named file was opened since the last call (the events between are dropped). */
+    bool opened (const char* name)
+    {
+        bool seen = false;
+        alignas (inotify_event) char buffer[8192];
+        for (ssize_t got; (got = ::read (fd, buffer, sizeof (buffer))) > 0;)
+            for (const char* p = buffer; p < buffer + got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (p);
+                seen = seen || (event->len > 0 && std::strcmp (event->name, name) == 0);
+                p += sizeof (inotify_event) + event->len;
+            }
+        return seen;
+    }
+
+private:
+    int fd;
+};
+
 class RecordLock : public vorna::test::GameFolderTest
 {
 protected:
@@ -152,23 +188,41 @@ TEST_F (RecordLock, EverySaveUnderABusyLockMergesIntoMemoryAndWritesOnceItIsFree
     EXPECT_FALSE (mine.rescueDirty);
 }
 
-TEST_F (RecordLock, AConsoleWritesWhatTheBusyLockKeptBackOnALaterFrame)
+TEST_F (RecordLock, AConsoleRetriesWhatTheBusyLockKeptBackAFewTimesASecond)
 {
+    put ("pulen_hiscore.txt", "10");
     auto c = makeConsole();
     double now = 1000.0;
+    auto other = holdLock();
+    c->records.hiScore = 5000;
+    c->saveHiScore (false);
+    c->story.addSeen ("kept_back");
+    c->saveStoryProgressIfAllowed();
+    ASSERT_TRUE (c->hasPendingRecordWrites());
+
+    // A second of frames under the busy lock: each retry reads the pending files again, and
+    // that happens a few times a second, not on every frame.
+    FileOpens opens (folder);
+    int framesReading = 0;
+    for (int frame = 0; frame < 60; ++frame)
     {
-        auto other = holdLock();
-        c->records.hiScore = 5000;
-        c->saveHiScore (false);
-        c->story.addSeen ("kept_back");
-        c->saveStoryProgressIfAllowed();
-        EXPECT_TRUE (c->hasPendingRecordWrites());
         c->tick (now += 16.0);
-        EXPECT_TRUE (c->hasPendingRecordWrites());
-        EXPECT_FALSE (file ("pulen_hiscore.txt").exists());
+        framesReading += opens.opened ("pulen_hiscore.txt") ? 1 : 0;
     }
-    c->tick (now += 16.0);
-    EXPECT_FALSE (c->hasPendingRecordWrites());
+    EXPECT_GE (framesReading, 2);
+    EXPECT_LE (framesReading, 5);
+    EXPECT_TRUE (c->hasPendingRecordWrites());
+    EXPECT_EQ (get ("pulen_hiscore.txt"), "10");
+
+    // Once the lock is free the writes land within a retry's quarter of a second.
+    other.reset();
+    int frames = 0;
+    while (c->hasPendingRecordWrites() && frames < 100)
+    {
+        c->tick (now += 16.0);
+        ++frames;
+    }
+    EXPECT_LE (frames, 16);
     EXPECT_EQ (get ("pulen_hiscore.txt"), "5000");
     EXPECT_EQ (get ("pulen_hime.txt"), "seen kept_back\r\n");
 }
