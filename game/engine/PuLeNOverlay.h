@@ -80,6 +80,7 @@ public:
     struct LoopState
     {
         double lastTickMs = 0.0;
+        double nextRecordRetryMs = 0.0;   // when the tick next retries the writes a busy lock kept back
         float realFrameTime = 0.0f;   // last frame time clamped to 0..0.25 s, consumed by update
         int tickCount = 0;
         SideBarLook sideBarLook;         // what the side bar showed at the last tick
@@ -784,7 +785,7 @@ public:
     // Records and story.
     void saveHiScore (bool submit);
     /** Writes the record files whose save found the records' lock busy, when it is free now
-        (every frame; never waits). */
+        (the tick retries a few times a second; never waits). */
     void flushRecordWrites();
     bool hasPendingRecordWrites() const;
     int kingTipStage() const;

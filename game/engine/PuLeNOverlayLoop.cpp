@@ -12,6 +12,9 @@ namespace
 constexpr float maxStep = 0.05f;        // game logic never jumps further than this
 constexpr float maxRealStep = 0.25f;    // the ending and the finale keep pace with real time
 constexpr float yesNoFade = 1.0f / 15.0f;
+// Each retry reads and merges every pending file again: a few times a second is soon enough
+// while another process holds the records' lock.
+constexpr double recordRetryMs = 250.0;
 } // namespace
 
 /** The MENU page's cursor clock, the skin button's release fade, the filter banner and the
@@ -87,8 +90,13 @@ void PuLeNOverlay::tick (double nowMs)
     if (shell.shellWindowMode || shell.menuOpen)
         advanceMenuClocks (*this, dt);
 
-    if (hasPendingRecordWrites())
+    // A clock that stepped back (a test's, a replaced one) must not hold the retries off.
+    if (hasPendingRecordWrites()
+        && (nowMs >= loop.nextRecordRetryMs || nowMs < loop.nextRecordRetryMs - recordRetryMs))
+    {
+        loop.nextRecordRetryMs = nowMs + recordRetryMs;
         flushRecordWrites();
+    }
 
     bool repaintScreen = true;
     if (shell.guestMode)

@@ -1,5 +1,5 @@
-// The runner the host tests use: a host that dies of a signal fails the test, even when it
-// printed its whole report first.
+// The runner the host tests use: a host that dies of a signal, or hangs after closing its output,
+// fails the test, even when it printed its whole report first.
 #include "support/HostRunner.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@ TEST (HostRunner, ReportsHowTheProgramEnded)
         bool object;     // the report comes back
         int exitCode;
         int signal;
+        bool killed = false;   // still running at the runner's bound
     };
     // "ulimit -c 0": no core file from the crashing cases.
     const Case cases[] = {
@@ -24,11 +25,12 @@ TEST (HostRunner, ReportsHowTheProgramEnded)
         { "ulimit -c 0; printf '{\"a\": 1}\\n'; kill -ABRT $$", false, -1, SIGABRT },
         { "printf '{\"a\": 1}\\n'; kill -KILL $$", false, -1, SIGKILL },
         { "echo nothing to report", false, 0, 0 },
+        { "printf '{\"a\": 1}\\n'; exec >&- 2>&-; exec sleep 30", false, -1, SIGKILL, true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.script);
-        const auto result = HostRunner::runProgram ({ "/bin/sh", "-c", c.script });
+        const auto result = HostRunner::runProgram ({ "/bin/sh", "-c", c.script }, c.killed ? 1000 : 120000);
         EXPECT_EQ (result.isObject(), c.object) << HostRunner::lastOutput();
         if (c.object)
         {
@@ -38,5 +40,6 @@ TEST (HostRunner, ReportsHowTheProgramEnded)
         EXPECT_EQ (HostRunner::lastSignal(), c.signal);
         EXPECT_EQ (HostRunner::lastOutput().contains ("died of signal " + juce::String (c.signal)), c.signal != 0)
             << HostRunner::lastOutput();
+        EXPECT_EQ (HostRunner::lastOutput().contains ("[killed after"), c.killed) << HostRunner::lastOutput();
     }
 }

@@ -1,12 +1,14 @@
 #include "support/HostRunner.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -34,6 +36,16 @@ namespace
             else if (errno != EINTR)
                 return errno == EAGAIN || errno == EWOULDBLOCK;
         }
+    }
+
+    ProgramEnd endOf (int status)
+    {
+        ProgramEnd end;
+        if (WIFEXITED (status))
+            end.exitCode = WEXITSTATUS (status);
+        else if (WIFSIGNALED (status))
+            end.signal = WTERMSIG (status);
+        return end;
     }
 } // namespace
 
@@ -63,6 +75,28 @@ pid_t spawnProgram (const std::vector<std::string>& args, int outFd, const std::
     if (error != nullptr)
         *error = result;
     return result == 0 ? pid : 0;
+}
+
+ProgramEnd waitForProgram (pid_t pid, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    int status = 0;
+    for (;;)
+    {
+        const pid_t done = ::waitpid (pid, &status, WNOHANG);
+        if (done == pid)
+            return endOf (status);
+        if (done < 0 && errno != EINTR)
+            return {};
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            break;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    ::kill (pid, SIGKILL);
+    while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+    auto end = endOf (status);
+    end.timedOut = true;
+    return end;
 }
 
 // juce::ChildProcess reports 0 for a process that died of a signal, so a host that crashed after
@@ -99,7 +133,7 @@ juce::var HostRunner::runProgram (const juce::StringArray& command, int timeoutM
     juce::MemoryOutputStream output;
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     int status = 0;
-    bool ended = false, timedOut = false;
+    bool ended = false;
     for (;;)
     {
         pollfd p { fds[0], POLLIN, 0 };
@@ -113,24 +147,20 @@ juce::var HostRunner::runProgram (const juce::StringArray& command, int timeoutM
             break;
         }
         if (juce::Time::getMillisecondCounterHiRes() > deadline)
-        {
-            timedOut = true;
-            ::kill (pid, SIGKILL);
             break;
-        }
     }
     ::close (fds[0]);
-    if (! ended)
-        while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+    // A program that closed its output may still hang: the rest of the bound holds for it too.
+    const auto left = juce::jmax (0.0, deadline - juce::Time::getMillisecondCounterHiRes());
+    const auto end = ended ? endOf (status) : waitForProgram (pid, (int) left);
 
     lastText = juce::String::fromUTF8 (static_cast<const char*> (output.getData()), (int) output.getDataSize());
-    if (timedOut)
+    if (end.timedOut)
         lastText << "\n[killed after " << timeoutMs << " ms]";
-    if (WIFEXITED (status))
-        lastCode = WEXITSTATUS (status);
-    else if (WIFSIGNALED (status))
+    lastCode = end.exitCode;
+    if (end.signal != 0)
     {
-        lastSig = WTERMSIG (status);
+        lastSig = end.signal;
         lastText << "\n[" << juce::File (command[0]).getFileName() << " died of signal " << lastSig
                  << " (" << ::strsignal (lastSig) << ")]";
     }

@@ -18,7 +18,8 @@ struct HostRunner
     static juce::var render (const juce::StringArray& args) { return run ("render", args); }
 
     /** Runs any program as run() runs the host (output, exit status, JSON after the output's
-        first line that opens an object): void unless it exited with 0 by itself. */
+        first line that opens an object): void unless it exited with 0 by itself. A program
+        still running after timeoutMs, its output closed or not, is killed (a SIGKILL). */
     static juce::var runProgram (const juce::StringArray& command, int timeoutMs = 120000);
 
     /** Everything the last run printed, for failure messages; ends with a line naming the
@@ -26,7 +27,8 @@ struct HostRunner
     static juce::String lastOutput();
     /** The last run's exit status; -1 when it did not exit by itself (a signal, not started). */
     static int lastExitCode();
-    /** The signal the last run died of; 0 when it exited by itself. */
+    /** The signal the last run died of (SIGKILL when the runner killed it at its bound); 0 when
+        it exited by itself. */
     static int lastSignal();
 };
 /** Starts a program (looked up on PATH) with stdout and stderr on outFd and, when given, one more
@@ -34,6 +36,17 @@ struct HostRunner
     0 when it could not start (the reason, an errno value, in *error when given). */
 pid_t spawnProgram (const std::vector<std::string>& args, int outFd, const std::vector<std::string>* env = nullptr,
                     std::optional<std::pair<int, int>> extraFd = std::nullopt, int* error = nullptr);
+
+/** How a started program ended. */
+struct ProgramEnd
+{
+    int exitCode = -1;       // -1 when it did not exit by itself
+    int signal = 0;          // the signal it died of, 0 when it exited by itself
+    bool timedOut = false;   // still running at the bound, so killed (signal is then SIGKILL)
+};
+/** Waits at most timeoutMs for a program spawnProgram started; one still running then is
+    killed and waited for. */
+ProgramEnd waitForProgram (pid_t pid, int timeoutMs);
 
 /** The entry of the host's parameter list with this name (void when there is none). */
 inline juce::var paramNamed (const juce::var& info, const juce::String& name)

@@ -3,11 +3,16 @@
 #include "game/engine/PuLeNOverlay.h"
 #include "game/records/RankFile.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "plugin/Folders.h"
 
+#include <cerrno>
 #include <chrono>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace vorna::test
@@ -71,8 +76,47 @@ juce::String regression (const ReadBack& earlier, const ReadBack& later)
 }
 } // namespace
 
+int runLockHolder (int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    const juce::File folder (juce::String::fromUTF8 (argv[0]));
+    const int holdMs = juce::String (argv[1]).getIntValue();
+    auto say = [] (const juce::String& line)
+    {
+        const auto text = (line + "\n").toStdString();
+        return ::write (STDOUT_FILENO, text.data(), text.size()) == (ssize_t) text.size();
+    };
+    auto awaitByte = []
+    {
+        char byte = 0;
+        while (::read (STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {}
+    };
+
+    auto lock = std::make_unique<platform::ScopedFolderLock> (folder, 10000);
+    if (! lock->isLocked())
+    {
+        say ("not held");
+        return 4;
+    }
+    say ("held");
+    awaitByte();
+    if (holdMs >= 0)
+        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
+    else
+        awaitByte();
+    int present = 0;
+    for (int i = 2; i < argc; ++i)
+        present += folder.getChildFile (juce::String::fromUTF8 (argv[i])).existsAsFile() ? 1 : 0;
+    say ("at-release " + juce::String (present));
+    lock.reset();
+    return 0;
+}
+
 int runRecordWriter (int argc, char** argv)
 {
+    if (argc >= 1 && std::string_view (argv[0]) == lockHolderMode)
+        return runLockHolder (argc - 1, argv + 1);
     if (argc < 4)
         return 2;
     const int id = juce::String (argv[0]).getIntValue();

@@ -6,6 +6,8 @@ namespace vorna::test
 {
 /** The first argument that starts a test binary as a record writer (see RecordLockTest). */
 inline constexpr const char* recordWriterArgument = "--record-writer";
+/** The argument after it that makes the child hold the records' lock instead (runLockHolder). */
+inline constexpr const char* lockHolderMode = "hold";
 
 /** What a record writer does each round, so that the test can work out what the files must hold
     at the end from the number of rounds alone. Writer `id` is 0 or 1. */
@@ -25,6 +27,14 @@ inline int64_t timeAttack (int id, int round) { return 900000 - round * 10 - id;
 /** Runs a non-silent console over the game folder named in argv[1] as writer argv[0] for
     argv[2] seconds, saving every record file each round through the console's own paths and
     reading every file back after each round; writes what it saw into the file argv[3]
-    ("rounds", "regressions", "firstRegression", "maxCallMs", one "key value" per line). */
+    ("rounds", "regressions", "firstRegression", "maxCallMs", one "key value" per line).
+    With lockHolderMode first it runs runLockHolder on the arguments after it instead. */
 int runRecordWriter (int argc, char** argv);
+
+/** Holds the records' lock of the game folder argv[0] as another process would: says "held"
+    on its output once it has the lock, waits for a byte on its input, keeps the lock argv[1]
+    more milliseconds (negative: until a second byte or the end of its input), then says
+    "at-release <n>", n being how many of the files named after that (in the folder) exist
+    just before it lets the lock go. */
+int runLockHolder (int argc, char** argv);
 } // namespace vorna::test

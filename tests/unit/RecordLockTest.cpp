@@ -8,13 +8,19 @@
 #include "game/story/StoryProgress.h"
 #include "platform/FileLock.h"
 #include "support/ConsoleFixtures.h"
+#include "support/HostRunner.h"
 #include "support/RecordWriterChild.h"
 
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,6 +28,115 @@ using namespace vorna;
 
 namespace
 {
+// How long the console's close waits for the records' lock (PuLeNOverlay.cpp).
+constexpr int closeLockWaitMs = 250;
+
+/** Counts the opens of files in one folder, through inotify. */
+class FileOpens
+{
+public:
+    explicit FileOpens (const juce::File& folder) : fd (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE (fd, 0);
+        EXPECT_GE (::inotify_add_watch (fd, folder.getFullPathName().toRawUTF8(), IN_OPEN), 0);
+    }
+    ~FileOpens()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    /** Whether the named file was opened since the last call (the events between are dropped). */
+    bool opened (const char* name)
+    {
+        bool seen = false;
+        alignas (inotify_event) char buffer[8192];
+        for (ssize_t got; (got = ::read (fd, buffer, sizeof (buffer))) > 0;)
+            for (const char* p = buffer; p < buffer + got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (p);
+                seen = seen || (event->len > 0 && std::strcmp (event->name, name) == 0);
+                p += sizeof (inotify_event) + event->len;
+            }
+        return seen;
+    }
+
+private:
+    int fd;
+};
+
+/** Another process holding the records' lock: this test binary started as a lock holder (see
+    RecordWriterChild.h), spoken to through one socket as its input and output. */
+class LockHolder
+{
+public:
+    LockHolder (const juce::File& folder, int holdMs, const std::vector<std::string>& files)
+    {
+        int ends[2];
+        if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return;
+        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        std::vector<std::string> args { exe.getFullPathName().toStdString(), vorna::test::recordWriterArgument,
+                                        vorna::test::lockHolderMode, folder.getFullPathName().toStdString(),
+                                        std::to_string (holdMs) };
+        args.insert (args.end(), files.begin(), files.end());
+        pid = vorna::test::spawnProgram (args, ends[1], nullptr, std::make_pair (ends[1], (int) STDIN_FILENO));
+        ::close (ends[1]);
+        channel = ends[0];
+    }
+
+    ~LockHolder()
+    {
+        finish();
+        if (channel >= 0)
+            ::close (channel);
+    }
+
+    /** The next line it says; empty when it ended or said nothing for timeoutMs. */
+    juce::String nextLine (int timeoutMs = 60000)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        for (;;)
+        {
+            if (const int end = received.indexOfChar ('\n'); end >= 0)
+            {
+                const auto line = received.substring (0, end);
+                received = received.substring (end + 1);
+                return line;
+            }
+            const auto left = (int) (deadline - juce::Time::getMillisecondCounterHiRes());
+            pollfd p { channel, POLLIN, 0 };
+            char buffer[512];
+            const auto got = left > 0 && ::poll (&p, 1, left) > 0 ? ::read (channel, buffer, sizeof (buffer)) : 0;
+            if (got <= 0)
+                return {};
+            received += juce::String::fromUTF8 (buffer, (int) got);
+        }
+    }
+
+    /** Sends it on to its next step. */
+    void tell() { EXPECT_EQ (::send (channel, "g", 1, MSG_NOSIGNAL), 1); }
+
+    /** Ends its input (one that holds the lock until told lets it go then) and waits for it. */
+    vorna::test::ProgramEnd finish()
+    {
+        if (pid == 0)
+            return howItEnded;
+        ::shutdown (channel, SHUT_WR);
+        howItEnded = vorna::test::waitForProgram (pid, 60000);
+        pid = 0;
+        return howItEnded;
+    }
+
+    bool started() const { return pid != 0 && channel >= 0; }
+
+private:
+    pid_t pid = 0;
+    int channel = -1;
+    juce::String received;
+    vorna::test::ProgramEnd howItEnded;
+};
+
 class RecordLock : public vorna::test::GameFolderTest
 {
 protected:
@@ -152,23 +267,41 @@ TEST_F (RecordLock, EverySaveUnderABusyLockMergesIntoMemoryAndWritesOnceItIsFree
     EXPECT_FALSE (mine.rescueDirty);
 }
 
-TEST_F (RecordLock, AConsoleWritesWhatTheBusyLockKeptBackOnALaterFrame)
+TEST_F (RecordLock, AConsoleRetriesWhatTheBusyLockKeptBackAFewTimesASecond)
 {
+    put ("pulen_hiscore.txt", "10");
     auto c = makeConsole();
     double now = 1000.0;
+    auto other = holdLock();
+    c->records.hiScore = 5000;
+    c->saveHiScore (false);
+    c->story.addSeen ("kept_back");
+    c->saveStoryProgressIfAllowed();
+    ASSERT_TRUE (c->hasPendingRecordWrites());
+
+    // A second of frames under the busy lock: each retry reads the pending files again, and
+    // that happens a few times a second, not on every frame.
+    FileOpens opens (folder);
+    int framesReading = 0;
+    for (int frame = 0; frame < 60; ++frame)
     {
-        auto other = holdLock();
-        c->records.hiScore = 5000;
-        c->saveHiScore (false);
-        c->story.addSeen ("kept_back");
-        c->saveStoryProgressIfAllowed();
-        EXPECT_TRUE (c->hasPendingRecordWrites());
         c->tick (now += 16.0);
-        EXPECT_TRUE (c->hasPendingRecordWrites());
-        EXPECT_FALSE (file ("pulen_hiscore.txt").exists());
+        framesReading += opens.opened ("pulen_hiscore.txt") ? 1 : 0;
     }
-    c->tick (now += 16.0);
-    EXPECT_FALSE (c->hasPendingRecordWrites());
+    EXPECT_GE (framesReading, 2);
+    EXPECT_LE (framesReading, 5);
+    EXPECT_TRUE (c->hasPendingRecordWrites());
+    EXPECT_EQ (get ("pulen_hiscore.txt"), "10");
+
+    // Once the lock is free the writes land within a retry's quarter of a second.
+    other.reset();
+    int frames = 0;
+    while (c->hasPendingRecordWrites() && frames < 100)
+    {
+        c->tick (now += 16.0);
+        ++frames;
+    }
+    EXPECT_LE (frames, 16);
     EXPECT_EQ (get ("pulen_hiscore.txt"), "5000");
     EXPECT_EQ (get ("pulen_hime.txt"), "seen kept_back\r\n");
 }
@@ -178,32 +311,44 @@ TEST_F (RecordLock, TheCloseWaitsBrieflyForTheLockAndAlwaysWritesWhole)
     struct Row
     {
         const char* name;
-        int releaseAfterMs;   // -1: held past the close
+        int holdMs;            // how long the other process keeps the lock once the close starts; -1: past the close
+        int filesAtRelease;    // the close's files there just before the other process lets go
+        double closeWithinMs;  // how long the close may take
     };
-    for (const auto& row : { Row { "released during the close", 60 }, Row { "held past the close", -1 } })
+    const Row rows[] = {
+        // Nothing written while the other process holds the lock; the close ends before its
+        // bound runs out, so it wrote under the lock it got.
+        { "freed within the bound", closeLockWaitMs / 2, 0, (double) closeLockWaitMs },
+        // A stuck holder: the close gives up soon after its bound and writes without the lock.
+        { "held past the close", -1, 2, closeLockWaitMs + 2000.0 },
+    };
+    for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
-        folder.getChildFile ("pulen_hiscore.txt").deleteFile();
-        folder.getChildFile ("pulen_hime.txt").deleteFile();
+        file ("pulen_hiscore.txt").deleteFile();
+        file ("pulen_hime.txt").deleteFile();
+        LockHolder other (folder, row.holdMs, { "pulen_hiscore.txt", "pulen_hime.txt" });
+        ASSERT_TRUE (other.started());
+        ASSERT_EQ (other.nextLine(), "held");
+
         auto c = makeConsole();
-        auto other = holdLock();
         c->records.hiScore = 700;
         c->saveHiScore (false);
         c->story.addSeen ("at_close");
         c->saveStoryProgressIfAllowed();
         ASSERT_TRUE (c->hasPendingRecordWrites());
 
-        std::thread releaser;
-        if (row.releaseAfterMs >= 0)
-            releaser = std::thread ([&other, &row]
-            {
-                std::this_thread::sleep_for (std::chrono::milliseconds (row.releaseAfterMs));
-                other.reset();
-            });
+        other.tell();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         c.reset();
-        if (releaser.joinable())
-            releaser.join();
-        other.reset();
+        const auto closeMs = juce::Time::getMillisecondCounterHiRes() - start;
+        EXPECT_LT (closeMs, row.closeWithinMs);
+
+        const auto end = other.finish();
+        EXPECT_EQ (other.nextLine(), "at-release " + juce::String (row.filesAtRelease));
+        EXPECT_FALSE (end.timedOut);
+        EXPECT_EQ (end.signal, 0);
+        EXPECT_EQ (end.exitCode, 0);
 
         EXPECT_EQ (get ("pulen_hiscore.txt"), "700");
         EXPECT_EQ (get ("pulen_hime.txt"), "seen at_close\r\n");
@@ -349,16 +494,22 @@ TEST_F (RecordLock, TwoProcessesSavingToOneFolderNeverGoBackwards)
 
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     const double seconds = 10.0;
-    juce::ChildProcess writers[2];
-    juce::File reports[2];
+    pid_t writers[2] {};
+    juce::File reports[2], logs[2];
     for (int id = 0; id < 2; ++id)
     {
-        reports[id] = folder.getSiblingFile ("recordlock-report-" + juce::String (id) + "-" + juce::String ((int) ::getpid()) + ".txt");
+        const auto stem = "recordlock-" + juce::String (id) + "-" + juce::String ((int) ::getpid());
+        reports[id] = folder.getSiblingFile (stem + "-report.txt");
+        logs[id] = folder.getSiblingFile (stem + "-output.txt");
         reports[id].deleteFile();
-        ASSERT_TRUE (writers[id].start (juce::StringArray { exe.getFullPathName(), vorna::test::recordWriterArgument,
-                                                           juce::String (id), folder.getFullPathName(),
-                                                           juce::String (seconds), reports[id].getFullPathName() },
-                                        0));
+        const int output = ::open (logs[id].getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE (output, 0);
+        writers[id] = vorna::test::spawnProgram ({ exe.getFullPathName().toStdString(), vorna::test::recordWriterArgument,
+                                                   std::to_string (id), folder.getFullPathName().toStdString(),
+                                                   juce::String (seconds).toStdString(), reports[id].getFullPathName().toStdString() },
+                                                 output);
+        ::close (output);
+        ASSERT_NE (writers[id], 0);
     }
 
     // This process is the third: it holds the lock for a while, twice, as a stuck writer would.
@@ -370,12 +521,18 @@ TEST_F (RecordLock, TwoProcessesSavingToOneFolderNeverGoBackwards)
         std::this_thread::sleep_for (std::chrono::milliseconds (1500));
     }
 
+    vorna::test::ProgramEnd ends[2];
+    for (int id = 0; id < 2; ++id)
+        ends[id] = vorna::test::waitForProgram (writers[id], 120000);
     std::map<juce::String, juce::String> report[2];
     int rounds[2] {};
     for (int id = 0; id < 2; ++id)
     {
-        ASSERT_TRUE (writers[id].waitForProcessToFinish (120000)) << "writer " << id << " did not end";
-        EXPECT_EQ (writers[id].getExitCode(), 0u) << "writer " << id;
+        const auto output = logs[id].loadFileAsString();
+        logs[id].deleteFile();
+        EXPECT_FALSE (ends[id].timedOut) << "writer " << id << " did not end";
+        EXPECT_EQ (ends[id].signal, 0) << "writer " << id << ": " << output;
+        EXPECT_EQ (ends[id].exitCode, 0) << "writer " << id << ": " << output;
         juce::StringArray lines;
         lines.addLines (reports[id].loadFileAsString());
         for (const auto& line : lines)
