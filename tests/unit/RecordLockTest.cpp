@@ -7,6 +7,7 @@
 #include "game/records/RecordFiles.h"
 #include "game/story/StoryProgress.h"
 #include "platform/FileLock.h"
+#include "platform/FileReplace.h"
 #include "support/ConsoleFixtures.h"
 #include "support/HostRunner.h"
 #include "support/RecordWriterChild.h"
@@ -23,6 +24,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace vorna;
 
@@ -313,14 +315,35 @@ TEST_F (RecordLock, TheCloseWaitsBrieflyForTheLockAndAlwaysWritesWhole)
         const char* name;
         int holdMs;            // how long the other process keeps the lock once the close starts; -1: past the close
         int filesAtRelease;    // the close's files there just before the other process lets go
-        double closeWithinMs;  // how long the close may take
+        bool writesUnderLock;  // every file the close writes is written while the lock is held
     };
     const Row rows[] = {
-        // Nothing written while the other process holds the lock; the close ends before its
-        // bound runs out, so it wrote under the lock it got.
-        { "freed within the bound", closeLockWaitMs / 2, 0, (double) closeLockWaitMs },
+        // Nothing written while the other process holds the lock, and every write once it let
+        // go under the lock: the close waited for it and took it.
+        { "freed within the bound", closeLockWaitMs / 2, 0, true },
         // A stuck holder: the close gives up soon after its bound and writes without the lock.
-        { "held past the close", -1, 2, closeLockWaitMs + 2000.0 },
+        { "held past the close", -1, 2, false },
+    };
+    // Each write's sync looks at the lock: held (by anyone) at that moment or not.
+    static std::vector<bool> lockHeldAtWrites;
+    static juce::File lockedFolder;
+    lockedFolder = folder;
+    struct SyncProbe
+    {
+        SyncProbe()
+        {
+            lockHeldAtWrites.clear();
+            platform::setFileSync ([] (int, bool isFolder)
+            {
+                if (! isFolder)
+                {
+                    const platform::ScopedFolderLock probe (lockedFolder, 0);
+                    lockHeldAtWrites.push_back (! probe.isLocked() && probe.isBusy());
+                }
+                return 0;
+            });
+        }
+        ~SyncProbe() { platform::setFileSync (nullptr); }
     };
     for (const auto& row : rows)
     {
@@ -340,9 +363,18 @@ TEST_F (RecordLock, TheCloseWaitsBrieflyForTheLockAndAlwaysWritesWhole)
 
         other.tell();
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        c.reset();
+        {
+            const SyncProbe probe;
+            c.reset();
+        }
         const auto closeMs = juce::Time::getMillisecondCounterHiRes() - start;
-        EXPECT_LT (closeMs, row.closeWithinMs);
+        EXPECT_LT (closeMs, closeLockWaitMs + 2000.0) << "the close ends soon after its bound";
+        if (row.writesUnderLock)
+        {
+            EXPECT_GE (lockHeldAtWrites.size(), 2u);
+            for (const bool held : lockHeldAtWrites)
+                EXPECT_TRUE (held) << "a file written without the lock";
+        }
 
         const auto end = other.finish();
         EXPECT_EQ (other.nextLine(), "at-release " + juce::String (row.filesAtRelease));
