@@ -8,13 +8,6 @@
 
 namespace vorna
 {
-namespace
-{
-// Another writer holds the records' lock for one read and write: a quarter of a second is far
-// more than that takes, and short enough for a host closing the window.
-constexpr int closeLockWaitMs = 250;
-} // namespace
-
 PuLeNOverlay::PuLeNOverlay (bool headlessSilent)
 {
     silent = headlessSilent;

@@ -30,8 +30,7 @@ using namespace vorna;
 
 namespace
 {
-// How long the console's close waits for the records' lock (PuLeNOverlay.cpp).
-constexpr int closeLockWaitMs = 250;
+constexpr int closeLockWaitMs = PuLeNOverlay::closeLockWaitMs;
 
 /** Counts the opens of files in one folder, through inotify. */
 class FileOpens
