@@ -1,8 +1,10 @@
 // A host that dies while the coffee-break window shows the web page (a crash, SIGKILL) must not
-// leave the web view's helper process, or the WebKit processes under it, running.
+// leave the web view's helper process, or the WebKit processes under it, running; a helper that
+// dies under a living host must leave that host idle and able to show the page again.
 #include "support/HostRunner.h"
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
+#include "support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -162,38 +166,67 @@ juce::String describe (const std::vector<ProcessEntry>& list)
         text << e.pid << " " << e.state << " " << juce::String (e.commandLine).substring (0, 160) << "\n";
     return text;
 }
-} // namespace
 
-TEST (HostWebHelper, ThePageHelperAndItsWebKitProcessesEndWhenTheHostIsKilled)
+/** How many pixels differ between two pictures of one screen (all of them when either is missing). */
+int changedPixels (const juce::Image& a, const juce::Image& b)
 {
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return std::numeric_limits<int>::max();
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    int changed = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            changed += da.getPixelColour (x, y) != db.getPixelColour (x, y) ? 1 : 0;
+    return changed;
+}
+
+/** The processor time the process has used so far, user and system, in seconds. */
+double cpuSeconds (pid_t pid)
+{
+    std::ifstream statFile ("/proc/" + std::to_string (pid) + "/stat");
+    std::string stat;
+    if (! std::getline (statFile, stat) || stat.rfind (')') == std::string::npos)
+        return 0.0;
+    std::istringstream fields (stat.substr (stat.rfind (')') + 2));
+    std::vector<std::string> f;
+    for (std::string s; fields >> s;)
+        f.push_back (s);
+    if (f.size() < 13)
+        return 0.0;
+    return static_cast<double> (std::stoull (f[11]) + std::stoull (f[12])) / static_cast<double> (::sysconf (_SC_CLK_TCK));
+}
+
+/** The share of one core the process uses over the next milliseconds. */
+double loadOver (pid_t pid, int milliseconds)
+{
+    const auto before = cpuSeconds (pid);
+    juce::Thread::sleep (milliseconds);
+    return (cpuSeconds (pid) - before) * 1000.0 / milliseconds;
+}
+
 #ifdef VORNA_TEST_HOST
-    if (! vorna::test::webViewCanShowPages())
-        GTEST_SKIP() << "WebKitGTK cannot be loaded here (scripts/setup installs it)";
+/** The test host with its editor on an X server of the test's own and the diagnostics switch on,
+    which opens the coffee-break window with the page 1.5 s after the editor. Ends whatever it
+    started that is still running. */
+class HostWebHelper : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! vorna::test::webViewCanShowPages())
+            GTEST_SKIP() << "WebKitGTK cannot be loaded here (scripts/setup installs it)";
 
-    const auto folder = vorna::test::makeTempFolder ("helper");
-    const auto tmp = folder.getChildFile ("tmp");
-    ASSERT_TRUE (tmp.createDirectory());
-    const auto logFile = folder.getChildFile ("host.log");
-    const int logFd = ::open (logFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE (logFd, 0);
+        folder = vorna::test::makeTempFolder ("helper");
+        tmp = folder.getChildFile ("tmp");
+        ASSERT_TRUE (tmp.createDirectory());
+        logFile = folder.getChildFile ("host.log");
+        // The page's log goes to the temporary folder, where JUCE also writes the helper.
+        pageLog = tmp.getChildFile ("VORNA_shogi_web_log.txt");
+    }
 
-    VirtualDisplay display (logFd);
-    ASSERT_FALSE (display.name.empty()) << logFile.loadFileAsString();
-
-    // Any diagnostics value but "pulen" opens the window with the page 1.5 s after the editor;
-    // the page's log goes to the temporary folder, where JUCE also writes the helper.
-    const auto env = environmentWith ({ { "DISPLAY", display.name },
-                                        { "VORNA_SHOGI_DEBUG", "1" },
-                                        { "TMPDIR", tmp.getFullPathName().toStdString() } });
-    // The output goes to a file: the helper inherits it and outlives a pipe's reader here.
-    const pid_t host = vorna::test::spawnProgram ({ VORNA_TEST_HOST, "editor", VORNA_TEST_BUNDLE, "--play" }, logFd, &env);
-    ::close (logFd);
-    ASSERT_NE (host, 0);
-    bool hostEnded = false;
-    std::vector<ProcessEntry> started;   // the helper and everything under it
-    // Ours to end when the test stops early or they did not end by themselves.
-    const juce::ScopeGuard endAll { [&] {
-        if (! hostEnded)
+    void TearDown() override
+    {
+        if (host != 0 && ! hostEnded)
         {
             ::kill (host, SIGKILL);
             ::waitpid (host, nullptr, 0);
@@ -201,50 +234,131 @@ TEST (HostWebHelper, ThePageHelperAndItsWebKitProcessesEndWhenTheHostIsKilled)
         for (const auto& e : started)
             if (stillRuns (e))
                 ::kill (e.pid, SIGKILL);
-    } };
+        display.reset();
+    }
+
+    void startHost (const std::vector<std::string>& extraArguments = {})
+    {
+        const int logFd = ::open (logFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE (logFd, 0);
+        display = std::make_unique<VirtualDisplay> (logFd);
+        if (display->name.empty())
+        {
+            ::close (logFd);
+            FAIL() << logFile.loadFileAsString();
+        }
+
+        // Any diagnostics value but "pulen" opens the page.
+        const auto env = environmentWith ({ { "DISPLAY", display->name },
+                                            { "VORNA_SHOGI_DEBUG", "1" },
+                                            { "TMPDIR", tmp.getFullPathName().toStdString() } });
+        std::vector<std::string> args { VORNA_TEST_HOST, "editor", VORNA_TEST_BUNDLE, "--play" };
+        args.insert (args.end(), extraArguments.begin(), extraArguments.end());
+        // The output goes to a file: the helper inherits it and outlives a pipe's reader here.
+        host = vorna::test::spawnProgram (args, logFd, &env);
+        ::close (logFd);
+        ASSERT_NE (host, 0);
+    }
+
+    /** Waits until a page helper under the host (other than `replaced`) runs its web process and
+        the page says it is ready. The helper last seen, if any; everything under it goes into
+        `started`. */
+    std::optional<ProcessEntry> waitForPage (const std::optional<ProcessEntry>& replaced = std::nullopt)
+    {
+        std::optional<ProcessEntry> helper;
+        const auto limit = juce::Time::getMillisecondCounterHiRes() + 60000;
+        while (juce::Time::getMillisecondCounterHiRes() < limit)
+        {
+            if (::waitpid (host, &hostStatus, WNOHANG) == host)
+            {
+                hostEnded = true;
+                break;
+            }
+            const auto all = allProcesses();
+            helper.reset();
+            for (const auto& e : descendantsOf (host, all))
+                if (juce::String (e.commandLine).contains ("juce_gtkWebkitMain") && e.state != 'Z'
+                    && ! (replaced.has_value() && replaced->pid == e.pid && replaced->startTime == e.startTime))
+                    helper = e;
+            if (helper.has_value())
+            {
+                auto under = descendantsOf (helper->pid, all);
+                under.push_back (*helper);
+                noteStarted (under);
+                const bool webProcess = std::any_of (under.begin(), under.end(), [] (const ProcessEntry& e) {
+                    return juce::String (e.commandLine).contains ("WebKitWebProcess");
+                });
+                if (webProcess && pageLog.loadFileAsString().contains ("\nready\t"))
+                    break;
+            }
+            juce::Thread::sleep (100);
+        }
+        return helper;
+    }
+
+    void noteStarted (const std::vector<ProcessEntry>& list)
+    {
+        for (const auto& e : list)
+            if (std::none_of (started.begin(), started.end(), [&e] (const ProcessEntry& s) {
+                    return s.pid == e.pid && s.startTime == e.startTime;
+                }))
+                started.push_back (e);
+    }
+
+    bool hostRuns()
+    {
+        if (! hostEnded && ::waitpid (host, &hostStatus, WNOHANG) == host)
+            hostEnded = true;
+        return ! hostEnded;
+    }
+
+    juce::String howTheHostEnded() const
+    {
+        if (WIFSIGNALED (hostStatus))
+            return "signal " + juce::String (WTERMSIG (hostStatus));
+        return "exit code " + juce::String (WEXITSTATUS (hostStatus));
+    }
+
+    juce::File folder, tmp, logFile, pageLog;
+    std::unique_ptr<VirtualDisplay> display;
+    pid_t host = 0;
+    bool hostEnded = false;
+    int hostStatus = 0;
+    std::vector<ProcessEntry> started;   // helpers and everything under them, ours to end
+};
+#else
+class HostWebHelper : public ::testing::Test
+{
+protected:
+    void SetUp() override { GTEST_SKIP() << "no test host"; }
+};
+#endif
+} // namespace
+
+TEST_F (HostWebHelper, ThePageHelperAndItsWebKitProcessesEndWhenTheHostIsKilled)
+{
+#ifdef VORNA_TEST_HOST
+    startHost();
+    if (HasFatalFailure())
+        return;
 
     // The page is on screen: the helper and its web process run, and the page said it is ready.
-    const auto pageLog = tmp.getChildFile ("VORNA_shogi_web_log.txt");
-    std::optional<ProcessEntry> helper;
-    const auto limit = juce::Time::getMillisecondCounterHiRes() + 60000;
-    while (juce::Time::getMillisecondCounterHiRes() < limit)
-    {
-        if (::waitpid (host, nullptr, WNOHANG) == host)
-        {
-            hostEnded = true;
-            break;
-        }
-        const auto all = allProcesses();
-        helper.reset();
-        for (const auto& e : descendantsOf (host, all))
-            if (juce::String (e.commandLine).contains ("juce_gtkWebkitMain"))
-                helper = e;
-        if (helper.has_value())
-        {
-            started = descendantsOf (helper->pid, all);
-            started.push_back (*helper);
-            const bool webProcess = std::any_of (started.begin(), started.end(), [] (const ProcessEntry& e) {
-                return juce::String (e.commandLine).contains ("WebKitWebProcess");
-            });
-            if (webProcess && pageLog.loadFileAsString().contains ("\nready\t"))
-                break;
-        }
-        juce::Thread::sleep (100);
-    }
+    const auto helper = waitForPage();
     ASSERT_FALSE (hostEnded) << logFile.loadFileAsString();
     ASSERT_TRUE (helper.has_value()) << "no page helper started; under the host:\n" << describe (descendantsOf (host, allProcesses()))
                                      << "host output:\n" << logFile.loadFileAsString() << "\npage log:\n" << pageLog.loadFileAsString();
     ASSERT_TRUE (pageLog.loadFileAsString().contains ("\nready\t")) << describe (started) << pageLog.loadFileAsString();
 
     // Whatever the helper started since the last look counts too.
-    started = descendantsOf (helper->pid, allProcesses());
-    started.push_back (*helper);
+    auto underHelper = descendantsOf (helper->pid, allProcesses());
+    underHelper.push_back (*helper);
+    noteStarted (underHelper);
     ::kill (host, SIGKILL);
     ::waitpid (host, nullptr, 0);
     hostEnded = true;
     const auto killedAt = juce::Time::getMillisecondCounterHiRes();
 
-    std::vector<ProcessEntry> left = started;
+    std::vector<ProcessEntry> left = underHelper;
     while (! left.empty() && juce::Time::getMillisecondCounterHiRes() < killedAt + 5000)
     {
         juce::Thread::sleep (50);
@@ -255,7 +369,47 @@ TEST (HostWebHelper, ThePageHelperAndItsWebKitProcessesEndWhenTheHostIsKilled)
     if (left.empty())
         std::cout << "the page's processes ended within " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - killedAt)
                   << " ms of the host's death" << std::endl;
-#else
-    GTEST_SKIP() << "no test host";
+#endif
+}
+
+TEST_F (HostWebHelper, AHostWhosePageHelperDiedGoesBackToIdleAndShowsThePageAgainWhenReopened)
+{
+#ifdef VORNA_TEST_HOST
+    startHost ({ "--reopen-on-usr1" });
+    if (HasFatalFailure())
+        return;
+
+    const auto helper = waitForPage();
+    ASSERT_FALSE (hostEnded) << logFile.loadFileAsString();
+    ASSERT_TRUE (helper.has_value()) << "no page helper started; host output:\n" << logFile.loadFileAsString();
+    ASSERT_TRUE (pageLog.loadFileAsString().contains ("\nready\t")) << describe (started) << pageLog.loadFileAsString();
+    const auto loadWithPage = loadOver (host, 3000);
+    const auto pageShown = vorna::test::grabScreen (display->name);
+
+    // A crashed or out-of-memory-killed helper: its end of the pipes closes while the host lives.
+    ::kill (helper->pid, SIGKILL);
+    juce::Thread::sleep (1000);
+    const auto loadAfter = loadOver (host, 3000);
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << ") after its page helper died:\n"
+                             << logFile.loadFileAsString();
+    EXPECT_LT (loadAfter, 0.25) << "the host keeps working on a dead helper (share of a core over 3 s)";
+    std::cout << "host load over 3 s: " << loadWithPage << " with the page, " << loadAfter
+              << " after its helper died" << std::endl;
+    // The page is about 235 x 480 pixels; its last picture must not stay as if it still ran.
+    EXPECT_GT (changedPixels (pageShown, vorna::test::grabScreen (display->name)), 10000)
+        << "the dead page's picture stayed on screen";
+
+    // Closing and reopening the plug-in's window closes the page's window and opens a new one.
+    ::kill (host, SIGUSR1);
+    const auto reopened = waitForPage (helper);
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << ") on reopening the page:\n"
+                             << logFile.loadFileAsString();
+    ASSERT_TRUE (logFile.loadFileAsString().contains ("editor reopened")) << logFile.loadFileAsString();
+    ASSERT_TRUE (reopened.has_value()) << "no new page helper; under the host:\n" << describe (descendantsOf (host, allProcesses()))
+                                       << "host output:\n" << logFile.loadFileAsString();
+    const auto log = pageLog.loadFileAsString();
+    EXPECT_TRUE (log.contains ("\nready\t")) << log;
+    EXPECT_FALSE (log.fromFirstOccurrenceOf ("\nready\t", false, false).upToFirstOccurrenceOf ("\n", false, false).contains ("timeout"))
+        << "the reopened page never answered:\n" << log;
 #endif
 }

@@ -25,6 +25,7 @@ juce::String usage()
            "  --out <file>            where render writes its WAV, editor its screenshot PNG\n"
            "  --wait <ms>             how long editor lets the window run before the shot (1500)\n"
            "  --play                  editor: no shot; the window stays until you close it\n"
+           "  --reopen-on-usr1        editor --play: SIGUSR1 closes the editor and opens a new one\n"
            "  --bypass                render through the bypassed path\n"
            "  --rounds <n>            churn: instances created, played and deleted (100)\n"
            "  --delete-wait <ms>      churn: time a deletion waits in the queue with what the plug-in posts (30)\n"
@@ -74,6 +75,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         else if (a == "--bypass") o.bypass = true;
         else if (a == "--json") o.json = true;
         else if (a == "--play") o.play = true;
+        else if (a == "--reopen-on-usr1") o.reopenOnSignal = true;
         else if (a == "--rounds") o.rounds = next().getIntValue();
         else if (a == "--delete-wait") o.deleteWaitMs = next().getIntValue();
         else if (a == "--race-update") o.raceUpdate = true;
@@ -85,6 +87,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
     if (o.layout != "mono" && o.layout != "stereo" && o.layout != "mono-stereo") return "unknown layout";
     if (o.command == "render" && o.output == juce::File()) return "render needs --out";
     if (o.command == "editor" && o.output == juce::File() && ! o.play) return "editor needs --out or --play";
+    if (o.reopenOnSignal && (o.command != "editor" || ! o.play)) return "--reopen-on-usr1 needs editor --play";
     if (o.waitMs < 0 || o.waitMs > 60000) return "wait out of range";
     if (o.seconds <= 0.0 || o.seconds > 600.0) return "seconds out of range";
     if (o.rounds < 1 || o.rounds > 100000) return "rounds out of range";
@@ -420,7 +423,7 @@ int run (const Options& o)
     int exitCode = 0;
     if (o.command == "editor")
     {
-        exitCode = o.play ? showEditorUntilClosed (*instance) : showEditorAndCapture (*instance, o.output, o.waitMs);
+        exitCode = o.play ? showEditorUntilClosed (*instance, o.reopenOnSignal) : showEditorAndCapture (*instance, o.output, o.waitMs);
         instance->releaseResources();
         return exitCode;
     }
@@ -538,6 +541,8 @@ int run (const Options& o)
 // Editor screenshots. Xlib's macros would clash with the code above, so its headers come last.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <atomic>
+#include <csignal>
 #include <dlfcn.h>
 #include <iostream>
 
@@ -687,11 +692,18 @@ public:
     void userTriedToCloseWindow() override { closed = true; }
     bool closed = false;
 };
+
+std::atomic<bool> reopenRequested { false };
+static_assert (std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void requestReopen (int) { reopenRequested = true; }
 } // namespace
 
-int showEditorUntilClosed (juce::AudioPluginInstance& instance)
+int showEditorUntilClosed (juce::AudioPluginInstance& instance, bool reopenOnSignal)
 {
     installTolerantXErrorHandler();
+    if (reopenOnSignal)
+        ::signal (SIGUSR1, requestReopen);
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
     if (editor == nullptr)
     {
@@ -714,6 +726,21 @@ int showEditorUntilClosed (juce::AudioPluginInstance& instance)
     while (! window.closed)
     {
         runMessages (20);
+        if (reopenRequested.exchange (false))
+        {
+            window.removeChildComponent (editor.get());
+            editor.reset();
+            runMessages (50);
+            editor.reset (instance.createEditorIfNeeded());
+            if (editor == nullptr)
+            {
+                std::cerr << "the plug-in made no editor" << std::endl;
+                window.removeFromDesktop();
+                return 1;
+            }
+            window.addAndMakeVisible (*editor);
+            std::cout << "editor reopened" << std::endl;
+        }
         // The editor may change its own size (folds, scaling): the window follows.
         if (window.getWidth() != editor->getWidth() || window.getHeight() != editor->getHeight())
             window.setSize (editor->getWidth(), editor->getHeight());

@@ -25,6 +25,7 @@ struct Options
     bool bypass = false;
     bool json = false;
     bool play = false;        // editor: keep the window open until the user closes it
+    bool reopenOnSignal = false; // editor --play: SIGUSR1 closes the editor and opens a new one
     int rounds = 100;         // churn: instances created, played and deleted
     int deleteWaitMs = 30;    // churn: how long a deletion waits in the queue before it is dispatched
     bool raceUpdate = false;  // churn: delete each instance around the moment its own update is due
@@ -68,6 +69,8 @@ int runChurn (const Options& options);
 int showEditorAndCapture (juce::AudioPluginInstance& instance, const juce::File& png, int runMilliseconds);
 
 /** Opens the plug-in's editor in a title-barred top-level window and runs until the user
-    closes that window (or the process is interrupted). Needs an X display. */
-int showEditorUntilClosed (juce::AudioPluginInstance& instance);
+    closes that window (or the process is interrupted). Needs an X display. With reopenOnSignal,
+    each SIGUSR1 deletes the editor and opens a new one in the same window, as a user who closes
+    and reopens the plug-in's window. */
+int showEditorUntilClosed (juce::AudioPluginInstance& instance, bool reopenOnSignal);
 } // namespace vornahost
