@@ -73,7 +73,7 @@ juce::WebBrowserComponent::Options makeBrowserOptions (CoffeeShogi& host)
 
 
 CoffeeShogi::CoffeeShogi (float pageZoom)
-    : helpersBeforeView (webViewHelperNames (juce::File::getSpecialLocation (juce::File::tempDirectory))),
+    : helpersBeforeView (webViewHelperNames (webViewHelperFolder())),
       browser (makeBrowserOptions (*this))
 {
     // In a plug-in WebKit keys the page's data by this web view's new helper name: before the page

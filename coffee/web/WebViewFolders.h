@@ -4,21 +4,38 @@
 
 namespace vorna
 {
-/** In a plug-in the web view's page process is JUCE's helper, copied to the temporary folder under
-    a fresh random name for every web view; WebKit names its data and cache folders after that
-    name, so each opening leaves two folders behind. A folder of that form whose helper file no
-    longer exists belongs to a web view that has ended: it is removed. Returns how many went. */
-int sweepStaleWebViewFolders (const juce::File& temporaryFolder, const juce::Array<juce::File>& bases);
+/** In a plug-in the web view's page process is JUCE's helper, written into the helper folder
+    (webViewHelperFolder) under a fresh random name for every web view; WebKit names its data and
+    cache folders after that name, so each opening leaves two folders behind. A folder of that
+    form whose helper file no longer exists belongs to a web view that has ended: it is removed.
+    Returns how many went. */
+int sweepStaleWebViewFolders (const juce::File& helperFolder, const juce::Array<juce::File>& bases);
+
+/** Removes the helper programs that web views of ended processes (a crashed host) left in the
+    helper folder, so that their folders are swept too: those with the helper name form that no
+    process of this user runs and that are more than a minute old (a host may be about to start
+    one it just wrote). Returns how many went. */
+int removeEndedWebViewHelpers (const juce::File& helperFolder);
 
 /** The same over the user's data and cache folders (XDG_DATA_HOME, XDG_CACHE_HOME or their
-    defaults below HOME) and the temporary folder. */
+    defaults below HOME) and the helper folder, after removeEndedWebViewHelpers. */
 int sweepStaleWebViewFolders();
 
 /** Whether a folder name is one WebKit made for a web view's helper. */
 bool isWebViewHelperFolderName (const juce::String& name);
 
-/** The names of the web view helpers now in the temporary folder. */
-juce::StringArray webViewHelperNames (const juce::File& temporaryFolder);
+/** The names of the web view helpers now in the helper folder. */
+juce::StringArray webViewHelperNames (const juce::File& helperFolder);
+
+/** The folder the web view's helper program is written to and run from in a plug-in, the same
+    one JUCE's web view uses: "juce_webview_helpers" in the user's cache folder (XDG_CACHE_HOME
+    when it is an absolute path, otherwise ~/.cache). Never the shared temporary folder, where
+    another user could put a program under a helper's name and which may forbid running programs. */
+juce::File webViewHelperFolder();
+
+/** webViewHelperFolder, made 0700 when missing. Empty unless it is a folder (not a link) of this
+    user's that no one else may write to, which a group- or other-writable one of ours is made. */
+juce::File privateWebViewHelperFolder();
 
 /** The folder of a web view's data that holds the page's localStorage, one file per origin. */
 inline constexpr const char* webViewLocalStorageName = "localstorage";
@@ -32,7 +49,7 @@ inline constexpr const char* webViewLocalStorageName = "localstorage";
     when another running web view's page uses the same store (two page processes must not share
     one) or when a folder is missing; the page then keeps per-opening storage. Returns whether the
     link was made. */
-bool linkWebViewStorage (const juce::File& temporaryFolder, const juce::File& dataHome, const juce::String& helperName,
+bool linkWebViewStorage (const juce::File& helperFolder, const juce::File& dataHome, const juce::String& helperName,
                          const juce::File& storage);
 
 /** The same for the one helper that appeared since `helpersBefore` was taken, over the user's

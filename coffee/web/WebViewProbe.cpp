@@ -1,5 +1,7 @@
 #include "coffee/web/WebViewProbe.h"
 
+#include "coffee/web/WebViewFolders.h"
+
 #include <juce_LinuxSubprocessHelperBinaryData.h>
 #include <juce_events/juce_events.h>
 
@@ -111,8 +113,11 @@ bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs)
         return runChild (arguments, timeoutMs);
     }
 
-    // The same helper, written to the same folder, that the web view itself will start.
-    juce::TemporaryFile helper ("_vorna_webview_probe");
+    // The same helper, written to the same private folder, that the web view itself will start.
+    const auto folder = privateWebViewHelperFolder();
+    if (folder == juce::File())
+        return false;
+    juce::TemporaryFile helper (folder.getChildFile ("vorna_webview_probe"));
     if (! helper.getFile().replaceWithData (LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helper,
                                             LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helperSize)
         || ! helper.getFile().setExecutePermission (true))

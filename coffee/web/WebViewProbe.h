@@ -11,8 +11,8 @@ namespace vorna
 juce::StringArray webViewLibraryEntries();
 
 /** Loads the entries' libraries in a child process, so this process never loads GTK just to ask.
-    In a plug-in the child is JUCE's own web-view helper run from the temporary folder (so a folder
-    that cannot run it answers false as well); in an executable it is the executable itself, which
+    In a plug-in the child is JUCE's own web-view helper run from the helper folder
+    (webViewHelperFolder; so a folder that cannot run it answers false as well); in an executable it is the executable itself, which
     hands the arguments to runWebViewProbe (see webViewProbeArgument). False on any failure. */
 bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs = 15000);
 

@@ -1,6 +1,9 @@
 // A host that dies while the coffee-break window shows the web page (a crash, SIGKILL) must not
 // leave the web view's helper process, or the WebKit processes under it, running; a helper that
-// dies under a living host must leave that host idle and able to show the page again.
+// dies under a living host must leave that host idle and able to show the page again. Closing a
+// page whose helper does not answer must not hang the host, a closed page gives back every
+// descriptor it took, and the helper runs from a private folder, not the temporary one.
+#include "coffee/web/WebViewFolders.h"
 #include "support/HostRunner.h"
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
@@ -14,12 +17,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,6 +210,47 @@ double loadOver (pid_t pid, int milliseconds)
     return (cpuSeconds (pid) - before) * 1000.0 / milliseconds;
 }
 
+/** The targets of the process's open descriptors, one per descriptor ("pipe:[123]", a path...). */
+std::vector<std::string> openDescriptors (pid_t pid)
+{
+    std::vector<std::string> targets;
+    const auto folder = "/proc/" + std::to_string (pid) + "/fd";
+    for (const auto& entry : juce::File (folder).findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
+    {
+        char target[4096];
+        const auto n = ::readlink ((folder + "/" + entry.getFileName().toStdString()).c_str(), target, sizeof (target) - 1);
+        if (n > 0)
+            targets.emplace_back (target, (size_t) n);
+    }
+    return targets;
+}
+
+/** The pipes the process holds open ("pipe:[inode]"), each once. */
+std::set<std::string> pipesOf (pid_t pid)
+{
+    std::set<std::string> pipes;
+    for (const auto& t : openDescriptors (pid))
+        if (t.rfind ("pipe:", 0) == 0)
+            pipes.insert (t);
+    return pipes;
+}
+
+/** How many pipes both processes hold that this one, whose child the host is, does not: the
+    pipes the host made, leaving out any that the host and everything else inherited. */
+size_t sharedPipes (pid_t a, pid_t b)
+{
+    const auto pa = pipesOf (a), pb = pipesOf (b), inherited = pipesOf (::getpid());
+    return (size_t) std::count_if (pa.begin(), pa.end(), [&] (const std::string& p) { return pb.count (p) > 0 && inherited.count (p) == 0; });
+}
+
+/** The program a process runs, as the system names it. */
+juce::File programOf (pid_t pid)
+{
+    char target[4096];
+    const auto n = ::readlink (("/proc/" + std::to_string (pid) + "/exe").c_str(), target, sizeof (target) - 1);
+    return n > 0 ? juce::File (juce::String::fromUTF8 (target, (int) n)) : juce::File();
+}
+
 #ifdef VORNA_TEST_HOST
 /** The test host with its editor on an X server of the test's own and the diagnostics switch on,
     which opens the coffee-break window with the page 1.5 s after the editor. Ends whatever it
@@ -220,7 +267,7 @@ protected:
         tmp = folder.getChildFile ("tmp");
         ASSERT_TRUE (tmp.createDirectory());
         logFile = folder.getChildFile ("host.log");
-        // The page's log goes to the temporary folder, where JUCE also writes the helper.
+        // The page's log goes to the temporary folder.
         pageLog = tmp.getChildFile ("VORNA_shogi_web_log.txt");
     }
 
@@ -235,6 +282,16 @@ protected:
             if (stillRuns (e))
                 ::kill (e.pid, SIGKILL);
         display.reset();
+        if (tmpMounted)
+            ::umount2 (tmp.getFullPathName().toRawUTF8(), MNT_DETACH);
+    }
+
+    /** Puts a file system that forbids running programs on the host's temporary folder, as a
+        hardened machine mounts /tmp. False where this process may not mount (not root). */
+    bool mountNoexecTemporaryFolder()
+    {
+        tmpMounted = ::mount ("tmpfs", tmp.getFullPathName().toRawUTF8(), "tmpfs", MS_NOEXEC | MS_NOSUID | MS_NODEV, "size=64m,mode=1777") == 0;
+        return tmpMounted;
     }
 
     void startHost (const std::vector<std::string>& extraArguments = {})
@@ -320,6 +377,7 @@ protected:
     }
 
     juce::File folder, tmp, logFile, pageLog;
+    bool tmpMounted = false;
     std::unique_ptr<VirtualDisplay> display;
     pid_t host = 0;
     bool hostEnded = false;
@@ -411,5 +469,116 @@ TEST_F (HostWebHelper, AHostWhosePageHelperDiedGoesBackToIdleAndShowsThePageAgai
     EXPECT_TRUE (log.contains ("\nready\t")) << log;
     EXPECT_FALSE (log.fromFirstOccurrenceOf ("\nready\t", false, false).upToFirstOccurrenceOf ("\n", false, false).contains ("timeout"))
         << "the reopened page never answered:\n" << log;
+#endif
+}
+
+TEST_F (HostWebHelper, ClosingAPageWhoseHelperIsStoppedEndsItAndTheReopenedPageWorks)
+{
+#ifdef VORNA_TEST_HOST
+    startHost ({ "--reopen-on-usr1" });
+    if (HasFatalFailure())
+        return;
+
+    const auto helper = waitForPage();
+    ASSERT_FALSE (hostEnded) << logFile.loadFileAsString();
+    ASSERT_TRUE (helper.has_value()) << "no page helper started; host output:\n" << logFile.loadFileAsString();
+
+    // A helper that does not answer: busy, stuck, or slow to shut WebKit down on a loaded machine.
+    ::kill (helper->pid, SIGSTOP);
+    ::kill (host, SIGUSR1);
+    const auto closedAt = juce::Time::getMillisecondCounterHiRes();
+    while (hostRuns() && ! logFile.loadFileAsString().contains ("editor reopened")
+           && juce::Time::getMillisecondCounterHiRes() < closedAt + 15000)
+        juce::Thread::sleep (50);
+    const auto closeTook = juce::Time::getMillisecondCounterHiRes() - closedAt;
+    const bool oldHelperGone = ! stillRuns (*helper);
+    ::kill (helper->pid, SIGCONT);   // as a helper that wakes up late would
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+    ASSERT_TRUE (logFile.loadFileAsString().contains ("editor reopened"))
+        << "closing the page still blocked the host 15 s after the close while its helper was stopped:\n"
+        << logFile.loadFileAsString();
+    EXPECT_TRUE (oldHelperGone) << "the stopped helper was neither ended nor reaped by the close";
+    std::cout << "closing the page over a stopped helper took " << juce::roundToInt (closeTook) << " ms" << std::endl;
+
+    const auto reopened = waitForPage (helper);
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+    ASSERT_TRUE (reopened.has_value()) << "no new page helper; host output:\n" << logFile.loadFileAsString();
+    const auto log = pageLog.loadFileAsString();
+    EXPECT_TRUE (log.contains ("\nready\t")) << log;
+    EXPECT_FALSE (log.fromFirstOccurrenceOf ("\nready\t", false, false).upToFirstOccurrenceOf ("\n", false, false).contains ("timeout"))
+        << "the reopened page never answered:\n" << log;
+    const auto load = loadOver (host, 3000);
+    EXPECT_LT (load, 0.25) << "the host keeps working after the close (share of a core over 3 s)";
+    std::cout << "host load over 3 s after the reopen: " << load << std::endl;
+#endif
+}
+
+TEST_F (HostWebHelper, ReopenedPagesGiveBackTheirDescriptorsAndHelpersHoldOnlyTheirOwnPipes)
+{
+#ifdef VORNA_TEST_HOST
+    startHost ({ "--reopen-on-usr1" });
+    if (HasFatalFailure())
+        return;
+
+    auto helper = waitForPage();
+    ASSERT_FALSE (hostEnded) << logFile.loadFileAsString();
+    ASSERT_TRUE (helper.has_value()) << "no page helper started; host output:\n" << logFile.loadFileAsString();
+    const auto hostFirst = openDescriptors (host).size();
+    const auto helperPipesFirst = pipesOf (helper->pid).size();
+
+    constexpr int reopenings = 4;
+    for (int i = 0; i < reopenings; ++i)
+    {
+        ::kill (host, SIGUSR1);
+        const auto next = waitForPage (helper);
+        ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+        ASSERT_TRUE (next.has_value() && next->pid != helper->pid) << "no new page helper at reopening " << i + 1;
+        helper = next;
+    }
+    // The page's own work settles (its probe, the log): descriptors it takes for a moment come back.
+    juce::Thread::sleep (1000);
+
+    const auto hostAfter = openDescriptors (host);
+    std::string list;
+    for (const auto& t : hostAfter)
+        list += t + "\n";
+    EXPECT_LE (hostAfter.size(), hostFirst + 2) << "the host held " << hostFirst << " descriptors with the first page and "
+                                                << hostAfter.size() << " after " << reopenings << " reopenings:\n" << list;
+    EXPECT_EQ (pipesOf (helper->pid).size(), helperPipesFirst) << "pipes held by the first helper and by the newest one";
+    // Of the host's pipes, a helper holds only the two it talks through.
+    EXPECT_EQ (sharedPipes (host, helper->pid), 2u);
+    std::cout << "host descriptors: " << hostFirst << " with the first page, " << hostAfter.size() << " after " << reopenings
+              << " reopenings; pipes in a helper: " << helperPipesFirst << std::endl;
+#endif
+}
+
+TEST_F (HostWebHelper, ThePageOpensWhereTheTemporaryFolderForbidsRunningProgramsAndItsHelperRunsFromAPrivateFolder)
+{
+#ifdef VORNA_TEST_HOST
+    if (! mountNoexecTemporaryFolder())
+        GTEST_SKIP() << "a file system that forbids running programs is mounted here as root only";
+    startHost();
+    if (HasFatalFailure())
+        return;
+
+    const auto helper = waitForPage();
+    ASSERT_FALSE (hostEnded) << logFile.loadFileAsString();
+    ASSERT_TRUE (helper.has_value()) << "no page helper started with a temporary folder that cannot run programs; under the host:\n"
+                                     << describe (descendantsOf (host, allProcesses())) << "host output:\n" << logFile.loadFileAsString();
+    const auto log = pageLog.loadFileAsString();
+    EXPECT_TRUE (log.contains ("\nready\t")) << log;
+    EXPECT_FALSE (log.fromFirstOccurrenceOf ("\nready\t", false, false).upToFirstOccurrenceOf ("\n", false, false).contains ("timeout"))
+        << "the page never answered:\n" << log;
+
+    // The host runs with this case's HOME, so the helper folder is the one computed here.
+    const auto program = programOf (helper->pid);
+    const auto programFolder = program.getParentDirectory();
+    EXPECT_EQ (programFolder, vorna::webViewHelperFolder()) << program.getFullPathName();
+    EXPECT_FALSE (program.isAChildOf (tmp)) << program.getFullPathName();
+    struct stat info {};
+    ASSERT_EQ (::lstat (programFolder.getFullPathName().toRawUTF8(), &info), 0) << programFolder.getFullPathName();
+    EXPECT_TRUE (S_ISDIR (info.st_mode));
+    EXPECT_EQ (info.st_uid, ::geteuid());
+    EXPECT_EQ (info.st_mode & 077, 0u) << "others may reach the helper's folder: " << std::oct << (info.st_mode & 07777);
 #endif
 }

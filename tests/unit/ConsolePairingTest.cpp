@@ -4,7 +4,12 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 using namespace vorna;
 
@@ -45,6 +50,44 @@ juce::String decodeQr (const std::vector<std::vector<bool>>& modules, const juce
     if (! zbar.start (juce::StringArray { "zbarimg", "--raw", "-q", png.getFullPathName() }, juce::ChildProcess::wantStdOut))
         return "<zbarimg missing>";
     return zbar.readAllProcessOutput().trim();
+}
+
+/** The inodes of the listening TCP sockets on the port, of any process. */
+std::set<unsigned long> listeningSockets (int port)
+{
+    std::set<unsigned long> inodes;
+    for (const char* table : { "/proc/net/tcp", "/proc/net/tcp6" })
+    {
+        std::ifstream in (table);
+        std::string line;
+        std::getline (in, line);   // the heading
+        while (std::getline (in, line))
+        {
+            std::istringstream fields (line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+            unsigned long inode = 0;
+            if (! (fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
+                continue;
+            const auto colon = local.rfind (':');
+            if (state == "0A" && colon != std::string::npos && std::stoi (local.substr (colon + 1), nullptr, 16) == port)
+                inodes.insert (inode);
+        }
+    }
+    return inodes;
+}
+
+/** Whether a descriptor of this process is the socket with that inode. */
+bool thisProcessHoldsSocket (unsigned long inode)
+{
+    const auto wanted = "socket:[" + std::to_string (inode) + "]";
+    for (const auto& fd : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
+    {
+        char target[256];
+        const auto n = ::readlink (fd.getFullPathName().toRawUTF8(), target, sizeof (target));
+        if (n > 0 && std::string (target, (size_t) n) == wanted)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -156,8 +199,18 @@ TEST_F (ConsolePairing, DestroyingTheConsoleWhileAPhoneIsConnectedJoinsTheServer
         }
     });
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+    // This console's own listening socket, told from any other program's on the same port (the
+    // remote takes the first free port of a fixed range) by its inode.
+    unsigned long ownSocket = 0;
+    for (const auto inode : listeningSockets (port))
+        if (thisProcessHoldsSocket (inode))
+            ownSocket = inode;
+    ASSERT_NE (ownSocket, 0u) << "no listening socket of this process on port " << port;
+
     console.reset();   // under the sanitizers this also shows no thread touched a freed console
     stop = true;
     phone.join();
-    EXPECT_FALSE (vorna::test::LoopbackClient (port).connected());   // the port is closed
+    EXPECT_FALSE (thisProcessHoldsSocket (ownSocket)) << "the console's server socket is still open";
+    EXPECT_EQ (listeningSockets (port).count (ownSocket), 0u) << "the console's server still listens";
 }

@@ -1,8 +1,12 @@
 // Folders a plug-in's ended web views leave in the user's data and cache folders.
 #include "coffee/web/WebViewFolders.h"
+#include "support/HostRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string>
+#include <unistd.h>
 
 using namespace vorna;
 
@@ -152,4 +156,40 @@ TEST (WebViewFolders, HelperNamesInTheTemporaryFolder)
     f.temp.getChildFile ("temp_3_juce_linux_subprocess").createDirectory();
     EXPECT_EQ (webViewHelperNames (f.temp), juce::StringArray ({ "temp_1_juce_linux_subprocess", "temp_2_juce_linux_subprocess" }));
     EXPECT_TRUE (webViewHelperNames (juce::File()).isEmpty());
+}
+
+TEST (WebViewFolders, HelpersOfEndedProcessesGoAndRunningOrFreshOnesStay)
+{
+    const auto folder = test::makeTempFolder ("helpers");
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5);
+    const auto ended = folder.getChildFile ("temp_aa_juce_linux_subprocess");
+    const auto running = folder.getChildFile ("temp_bb_juce_linux_subprocess");
+    const auto fresh = folder.getChildFile ("temp_cc_juce_linux_subprocess");
+    const auto other = folder.getChildFile ("temp_dd_something_else");
+    for (const auto& f : { ended, fresh, other })
+        ASSERT_TRUE (f.replaceWithText ("#!/bin/sh\n"));
+    // A helper a living process runs: a copy of sleep under a helper's name.
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (running));
+    ASSERT_TRUE (running.setExecutePermission (true));
+    for (const auto& f : { ended, running, other })
+        ASSERT_TRUE (f.setLastModificationTime (old));
+
+    const auto pid = test::spawnProgram ({ running.getFullPathName().toStdString(), "30" }, STDERR_FILENO);
+    ASSERT_NE (pid, 0);
+    // The process runs the copy once exec has happened.
+    const auto exe = "/proc/" + std::to_string (pid) + "/exe";
+    for (int i = 0; i < 200 && juce::File (exe).getLinkedTarget() != running; ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_EQ (removeEndedWebViewHelpers (folder), 1);
+    EXPECT_FALSE (ended.exists());
+    EXPECT_TRUE (running.existsAsFile());
+    EXPECT_TRUE (fresh.existsAsFile());
+    EXPECT_TRUE (other.existsAsFile());
+
+    ::kill (pid, SIGKILL);
+    test::waitForProgram (pid, 5000);
+    EXPECT_EQ (removeEndedWebViewHelpers (folder), 1);
+    EXPECT_FALSE (running.exists());
+    EXPECT_EQ (removeEndedWebViewHelpers (juce::File()), 0);
 }
