@@ -362,6 +362,29 @@ protected:
                 started.push_back (e);
     }
 
+    /** Starts the host and waits for its first page: the page's helper, or none (the reason
+        added as a failure). */
+    std::optional<ProcessEntry> startHostWithPage (const std::vector<std::string>& extraArguments = {})
+    {
+        startHost (extraArguments);
+        if (HasFatalFailure())
+            return std::nullopt;
+        auto helper = waitForPage();
+        EXPECT_FALSE (hostEnded) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+        EXPECT_TRUE (helper.has_value()) << "no page helper started; under the host:\n" << describe (descendantsOf (host, allProcesses()))
+                                         << "host output:\n" << logFile.loadFileAsString();
+        return hostEnded ? std::nullopt : helper;
+    }
+
+    /** The page log's ready line says that the page answered, not that its wait timed out. */
+    void expectPageAnswered()
+    {
+        const auto log = pageLog.loadFileAsString();
+        EXPECT_TRUE (log.contains ("\nready\t")) << log;
+        EXPECT_FALSE (log.fromFirstOccurrenceOf ("\nready\t", false, false).upToFirstOccurrenceOf ("\n", false, false).contains ("timeout"))
+            << "the page never answered:\n" << log;
+    }
+
     bool hostRuns()
     {
         if (! hostEnded && ::waitpid (host, &hostStatus, WNOHANG) == host)
@@ -465,23 +488,15 @@ TEST_F (HostWebHelper, AHostWhosePageHelperDiedGoesBackToIdleAndShowsThePageAgai
     ASSERT_TRUE (logFile.loadFileAsString().contains ("editor reopened")) << logFile.loadFileAsString();
     ASSERT_TRUE (reopened.has_value()) << "no new page helper; under the host:\n" << describe (descendantsOf (host, allProcesses()))
                                        << "host output:\n" << logFile.loadFileAsString();
-    const auto log = pageLog.loadFileAsString();
-    EXPECT_TRUE (log.contains ("\nready\t")) << log;
-    EXPECT_FALSE (log.fromFirstOccurrenceOf ("\nready\t", false, false).upToFirstOccurrenceOf ("\n", false, false).contains ("timeout"))
-        << "the reopened page never answered:\n" << log;
+    expectPageAnswered();
 #endif
 }
 
 TEST_F (HostWebHelper, ClosingAPageWhoseHelperIsStoppedEndsItAndTheReopenedPageWorks)
 {
 #ifdef VORNA_TEST_HOST
-    startHost ({ "--reopen-on-usr1" });
-    if (HasFatalFailure())
-        return;
-
-    const auto helper = waitForPage();
-    ASSERT_FALSE (hostEnded) << logFile.loadFileAsString();
-    ASSERT_TRUE (helper.has_value()) << "no page helper started; host output:\n" << logFile.loadFileAsString();
+    const auto helper = startHostWithPage ({ "--reopen-on-usr1" });
+    ASSERT_TRUE (helper.has_value());
 
     // A helper that does not answer: busy, stuck, or slow to shut WebKit down on a loaded machine.
     ::kill (helper->pid, SIGSTOP);
@@ -503,10 +518,7 @@ TEST_F (HostWebHelper, ClosingAPageWhoseHelperIsStoppedEndsItAndTheReopenedPageW
     const auto reopened = waitForPage (helper);
     ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
     ASSERT_TRUE (reopened.has_value()) << "no new page helper; host output:\n" << logFile.loadFileAsString();
-    const auto log = pageLog.loadFileAsString();
-    EXPECT_TRUE (log.contains ("\nready\t")) << log;
-    EXPECT_FALSE (log.fromFirstOccurrenceOf ("\nready\t", false, false).upToFirstOccurrenceOf ("\n", false, false).contains ("timeout"))
-        << "the reopened page never answered:\n" << log;
+    expectPageAnswered();
     const auto load = loadOver (host, 3000);
     EXPECT_LT (load, 0.25) << "the host keeps working after the close (share of a core over 3 s)";
     std::cout << "host load over 3 s after the reopen: " << load << std::endl;
@@ -516,13 +528,8 @@ TEST_F (HostWebHelper, ClosingAPageWhoseHelperIsStoppedEndsItAndTheReopenedPageW
 TEST_F (HostWebHelper, ReopenedPagesGiveBackTheirDescriptorsAndHelpersHoldOnlyTheirOwnPipes)
 {
 #ifdef VORNA_TEST_HOST
-    startHost ({ "--reopen-on-usr1" });
-    if (HasFatalFailure())
-        return;
-
-    auto helper = waitForPage();
-    ASSERT_FALSE (hostEnded) << logFile.loadFileAsString();
-    ASSERT_TRUE (helper.has_value()) << "no page helper started; host output:\n" << logFile.loadFileAsString();
+    auto helper = startHostWithPage ({ "--reopen-on-usr1" });
+    ASSERT_TRUE (helper.has_value());
     const auto hostFirst = openDescriptors (host).size();
     const auto helperPipesFirst = pipesOf (helper->pid).size();
 
@@ -557,18 +564,9 @@ TEST_F (HostWebHelper, ThePageOpensWhereTheTemporaryFolderForbidsRunningPrograms
 #ifdef VORNA_TEST_HOST
     if (! mountNoexecTemporaryFolder())
         GTEST_SKIP() << "a file system that forbids running programs is mounted here as root only";
-    startHost();
-    if (HasFatalFailure())
-        return;
-
-    const auto helper = waitForPage();
-    ASSERT_FALSE (hostEnded) << logFile.loadFileAsString();
-    ASSERT_TRUE (helper.has_value()) << "no page helper started with a temporary folder that cannot run programs; under the host:\n"
-                                     << describe (descendantsOf (host, allProcesses())) << "host output:\n" << logFile.loadFileAsString();
-    const auto log = pageLog.loadFileAsString();
-    EXPECT_TRUE (log.contains ("\nready\t")) << log;
-    EXPECT_FALSE (log.fromFirstOccurrenceOf ("\nready\t", false, false).upToFirstOccurrenceOf ("\n", false, false).contains ("timeout"))
-        << "the page never answered:\n" << log;
+    const auto helper = startHostWithPage();
+    ASSERT_TRUE (helper.has_value()) << "no page with a temporary folder that cannot run programs";
+    expectPageAnswered();
 
     // The host runs with this case's HOME, so the helper folder is the one computed here.
     const auto program = programOf (helper->pid);
