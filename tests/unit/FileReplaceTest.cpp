@@ -4,6 +4,8 @@
 #include "support/TestSupport.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -61,6 +63,21 @@ void plantLink (const juce::File& at, const juce::File& to, uid_t owner)
 {
     ASSERT_EQ (::symlink (pathOf (to).c_str(), pathOf (at).c_str()), 0);
     ASSERT_EQ (::lchown (pathOf (at).c_str(), owner, (gid_t) -1), 0);
+}
+
+// The path with every link resolved, as /proc shows the file behind a descriptor.
+std::string physicalPathOf (const juce::File& f)
+{
+    char resolved[PATH_MAX];
+    return ::realpath (pathOf (f).c_str(), resolved) != nullptr ? std::string (resolved) : std::string();
+}
+
+// The path of the file or folder behind a descriptor.
+std::string pathBehind (int fd)
+{
+    char text[4096];
+    const auto n = ::readlink (("/proc/self/fd/" + std::to_string (fd)).c_str(), text, sizeof (text));
+    return n > 0 ? std::string (text, (size_t) n) : std::string();
 }
 } // namespace filereplace
 
@@ -143,11 +160,15 @@ TEST (FileWriterLinks, AFileWithoutLinksIsWrittenInASharedFolderAsAnywhere)
 
 namespace filereplace
 {
-// What the writer's syncs saw: the target's bytes at the moment of each sync.
+// What the writer's syncs saw: the target's bytes at the moment of each sync, and what the
+// descriptor synced was: its path and, for a file, its bytes and permissions.
 struct SyncSeen
 {
     bool folder;
     std::string targetHeld;
+    std::string synced;
+    std::string syncedHeld;
+    mode_t syncedMode = 0;
 };
 
 struct SyncScript
@@ -160,9 +181,16 @@ struct SyncScript
 
 SyncScript* script = nullptr;
 
-int scriptedSync (int, bool folder)
+int scriptedSync (int fd, bool folder)
 {
-    script->seen.push_back ({ folder, bytesOf (script->target) });
+    SyncSeen seen { folder, bytesOf (script->target), pathBehind (fd), {}, 0 };
+    struct stat st {};
+    if (! folder && ::fstat (fd, &st) == 0)
+    {
+        seen.syncedHeld = bytesOf (juce::File ("/proc/self/fd/" + juce::String (fd)));
+        seen.syncedMode = st.st_mode & 07777;
+    }
+    script->seen.push_back (seen);
     if (const int error = folder ? script->failFolderWith : script->failFileWith; error != 0)
     {
         errno = error;
@@ -219,14 +247,21 @@ TEST (FileWriterSync, TheBytesReachTheDiskBeforeTheyReplaceTheOldFile)
         EXPECT_TRUE (hiddenNamesIn (folder).isEmpty()) << "temporary files left: " << hiddenNamesIn (folder).joinIntoString (" ");
 
         // The file is synced while the old one still stands; the folder only once the new one does.
+        // The file synced is the temporary file beside the target, holding the new bytes, and
+        // the folder synced is the target's.
         ASSERT_FALSE (s.seen.empty());
         EXPECT_FALSE (s.seen.front().folder);
         EXPECT_EQ (s.seen.front().targetHeld, "old");
+        const juce::File synced (s.seen.front().synced);
+        EXPECT_EQ (pathOf (synced.getParentDirectory()), physicalPathOf (folder));
+        EXPECT_TRUE (isTemporaryFileNameFor (synced.getFileName(), target)) << s.seen.front().synced;
+        EXPECT_EQ (s.seen.front().syncedHeld, "new");
         if (row.failFile == 0)
         {
             ASSERT_EQ (s.seen.size(), 2u);
             EXPECT_TRUE (s.seen.back().folder);
             EXPECT_EQ (s.seen.back().targetHeld, "new");
+            EXPECT_EQ (s.seen.back().synced, physicalPathOf (folder));
         }
         else
         {
