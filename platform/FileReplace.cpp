@@ -159,14 +159,14 @@ juce::String temporaryNameFor (const juce::File& destination)
            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + destination.getFileExtension();
 }
 
-std::optional<LockedTemporary> createLockedTemporary (const std::string& destination)
+std::optional<LockedTemporary> createLockedTemporary (const std::string& destination, mode_t mode)
 {
     // Only the name is taken from the juce::File: the folder stays as the links gave it.
     const juce::File destinationName (juce::String::fromUTF8 (destination.c_str()));
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         const auto path = folderOf (destination) + "/" + temporaryNameFor (destinationName).toStdString();
-        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0)
         {
             if (errno == EEXIST || errno == EINTR)
@@ -245,18 +245,20 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
     const auto destination = destinationOf (nativePathOf (target));
     if (! destination.has_value())
         return false;
-    auto temp = createLockedTemporary (destination->path);
+    // A file that replaces another is created private and takes the old file's permissions
+    // before its first byte (the owner keeps at least reading it), so no other user can open
+    // the new text where the old one was kept from them. A new file is created as any other.
+    auto temp = createLockedTemporary (destination->path, destination->mode == 0 ? 0644 : 0600);
     if (! temp.has_value())
         return false;
 
     // The length is checked before the old file is replaced, so a short write (a full disk) is
     // never mistaken for the whole file, and the bytes reach the disk before the name does: a
-    // crash after the rename must not find an empty or zero-filled file there. The replaced
-    // file's owner keeps at least reading it.
+    // crash after the rename must not find an empty or zero-filled file there.
     struct stat written {};
-    bool ok = (numBytes == 0 || writeWhole (temp->fd, data, numBytes))
+    bool ok = (destination->mode == 0 || ::fchmod (temp->fd, (destination->mode & 07777) | S_IRUSR) == 0)
+              && (numBytes == 0 || writeWhole (temp->fd, data, numBytes))
               && ::fstat (temp->fd, &written) == 0 && written.st_size == (off_t) numBytes
-              && (destination->mode == 0 || ::fchmod (temp->fd, (destination->mode & 07777) | S_IRUSR) == 0)
               && syncToDisk (temp->fd, false) == 0 && closeDuplicate (temp->fd)
               && ::rename (temp->path.c_str(), destination->path.c_str()) == 0;
     if (! ok)

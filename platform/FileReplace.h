@@ -23,7 +23,10 @@ namespace vorna
 
     The temporary file ("." + stem + "_temp" + hex digits + extension, the form juce::TemporaryFile
     gives) is created exclusively and holds an flock until it has replaced the target, so
-    removeStaleTemporaryFiles can tell one left by a killed writer from one still being written. */
+    removeStaleTemporaryFiles can tell one left by a killed writer from one still being written.
+    When it replaces a file, it is created readable by its owner alone and given the old file's
+    permissions (with the owner's read) before its first byte, so no other user can open the new
+    text of a file kept from them; a new file gets 0644 less the umask. */
 bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 /** Appends the bytes to the target, creating it when missing. A link is followed by the same

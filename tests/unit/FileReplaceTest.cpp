@@ -1,15 +1,21 @@
-// The file writer: which links it follows, and that a save reaches the disk before it
-// replaces the old file.
+// The file writer: which links it follows, the permissions of a replacing file, and that a save
+// reaches the disk before it replaces the old file.
 #include "platform/FileReplace.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <poll.h>
 #include <string>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -78,6 +84,13 @@ std::string pathBehind (int fd)
     char text[4096];
     const auto n = ::readlink (("/proc/self/fd/" + std::to_string (fd)).c_str(), text, sizeof (text));
     return n > 0 ? std::string (text, (size_t) n) : std::string();
+}
+
+void writeFile (const juce::File& f, const std::string& bytes, mode_t mode, uid_t owner)
+{
+    ASSERT_TRUE (f.replaceWithText (bytes, false, false, nullptr));
+    ASSERT_EQ (::chmod (pathOf (f).c_str(), mode), 0);
+    ASSERT_EQ (::chown (pathOf (f).c_str(), owner, (gid_t) -1), 0);
 }
 } // namespace filereplace
 
@@ -267,5 +280,158 @@ TEST (FileWriterSync, TheBytesReachTheDiskBeforeTheyReplaceTheOldFile)
         {
             EXPECT_EQ (s.seen.size(), 1u) << "nothing is renamed after a failed sync";
         }
+    }
+}
+
+namespace filereplace
+{
+// Every file opened in a folder, held at its opening until its permissions are seen: for a
+// file being created, the permissions it was created with, before any byte is in it.
+class OpenWatch
+{
+public:
+    explicit OpenWatch (const juce::File& folder)
+    {
+        fd = ::fanotify_init (FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_LARGEFILE | O_CLOEXEC);
+        if (fd < 0)
+            error = errno;
+        if (fd >= 0 && ::fanotify_mark (fd, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, pathOf (folder).c_str()) != 0)
+        {
+            error = errno;
+            ::close (fd);
+            fd = -1;
+        }
+        if (fd >= 0)
+            listener = std::thread ([this] { listen(); });
+    }
+
+    ~OpenWatch()
+    {
+        stop = true;
+        if (listener.joinable())
+            listener.join();
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    bool isWatching() const { return fd >= 0; }
+    int error = 0; // errno of what failed, when it is not watching
+
+    struct Opened
+    {
+        std::string path;
+        mode_t mode;
+    };
+
+    std::vector<Opened> opened()
+    {
+        const std::scoped_lock lock (mutex);
+        return seen;
+    }
+
+private:
+    void listen()
+    {
+        alignas (fanotify_event_metadata) char buffer[4096];
+        while (! stop)
+        {
+            pollfd p { fd, POLLIN, 0 };
+            if (::poll (&p, 1, 10) <= 0)
+                continue;
+            auto n = ::read (fd, buffer, sizeof (buffer));
+            auto* event = reinterpret_cast<fanotify_event_metadata*> (buffer);
+            for (; FAN_EVENT_OK (event, n); event = FAN_EVENT_NEXT (event, n))
+            {
+                if (event->fd < 0)
+                    continue;
+                struct stat st {};
+                if (::fstat (event->fd, &st) == 0)
+                {
+                    const std::scoped_lock lock (mutex);
+                    seen.push_back ({ pathBehind (event->fd), (mode_t) (st.st_mode & 07777) });
+                }
+                const fanotify_response allow { event->fd, FAN_ALLOW };
+                ::write (fd, &allow, sizeof (allow));
+                ::close (event->fd);
+            }
+        }
+    }
+
+    int fd = -1;
+    std::atomic<bool> stop { false };
+    std::mutex mutex;
+    std::vector<Opened> seen;
+    std::thread listener;
+};
+
+struct ScopedUmask
+{
+    explicit ScopedUmask (mode_t mask) : old (::umask (mask)) {}
+    ~ScopedUmask() { ::umask (old); }
+    mode_t old;
+};
+} // namespace filereplace
+
+TEST (FileWriterModes, TheNewTextIsNeverInAFileThatMoreUsersMayOpenThanTheOldOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files are watched as they are opened with fanotify, which needs root";
+
+    struct Row
+    {
+        const char* what;
+        mode_t old; // the replaced file's permissions, 0 for a new file
+        mode_t umask;
+        mode_t created; // the temporary file's, when it is created
+        mode_t synced;  // the same when its bytes are synced, and the new file's
+    };
+    const Row rows[] = {
+        { "a file only its owner may read", 0600, 022, 0600, 0600 },
+        { "the same under a umask that lets everyone read", 0600, 0, 0600, 0600 },
+        { "a file its group may read", 0640, 022, 0600, 0640 },
+        { "a file everyone may read", 0644, 022, 0600, 0644 },
+        { "a file its owner may only read", 0400, 022, 0600, 0400 },
+        { "a file its owner may not read", 0200, 022, 0600, 0600 },
+        { "a new file", 0, 022, 0644, 0644 },
+        { "a new file under a umask that lets only its owner read", 0, 077, 0600, 0600 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto folder = test::makeTempFolder ("modes");
+        const auto target = folder.getChildFile ("settings.xml");
+        if (row.old != 0)
+            writeFile (target, "old", row.old, ::geteuid());
+
+        SyncScript s { 0, 0, target, {} };
+        {
+            const ScopedUmask mask (row.umask);
+            OpenWatch watch (folder);
+            if (! watch.isWatching())
+                GTEST_SKIP() << "fanotify cannot watch opened files here: " << std::strerror (watch.error);
+            {
+                const ScopedSync scoped (s);
+                const std::string bytes = "new";
+                EXPECT_TRUE (replaceFileContents (target, bytes.data(), bytes.size()));
+            }
+
+            std::vector<OpenWatch::Opened> temporaries;
+            for (const auto& opened : watch.opened())
+                if (isTemporaryFileNameFor (juce::File (opened.path).getFileName(), target))
+                    temporaries.push_back (opened);
+            // Its first opening is its creation; the sync's look at it above opens it again.
+            ASSERT_FALSE (temporaries.empty());
+            EXPECT_EQ (temporaries.front().mode, row.created) << std::oct << temporaries.front().mode;
+            for (const auto& opened : temporaries)
+                EXPECT_EQ (opened.path, temporaries.front().path) << "one temporary file";
+        }
+
+        ASSERT_FALSE (s.seen.empty());
+        EXPECT_EQ (s.seen.front().syncedHeld, "new");
+        EXPECT_EQ (s.seen.front().syncedMode, row.synced) << std::oct << s.seen.front().syncedMode;
+        EXPECT_EQ (bytesOf (target), "new");
+        struct stat st {};
+        ASSERT_EQ (::stat (pathOf (target).c_str(), &st), 0);
+        EXPECT_EQ (st.st_mode & 07777, row.synced) << std::oct << (st.st_mode & 07777);
     }
 }
