@@ -37,16 +37,31 @@ std::string folderOf (const std::string& path)
     return slash == 0 ? std::string ("/") : path.substr (0, slash);
 }
 
+// Whether what `owner` has in the folder of path can only have been placed there by the user
+// or by someone the user trusts anyway: in a sticky folder that others may write to (/tmp),
+// only what is the user's own or the folder owner's.
+bool isOwnedByTrusted (const std::string& path, uid_t owner)
+{
+    struct stat folder {};
+    if (::stat (folderOf (path).c_str(), &folder) != 0)
+        return false;
+    const bool sharedSticky = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return ! sharedSticky || owner == ::geteuid() || owner == folder.st_uid;
+}
+
 // The rule of the kernel's fs.protected_symlinks: in a sticky folder that others may write
 // to, a link is followed only when it is the follower's own or the folder owner's, so another
 // user cannot plant one that redirects our write.
 bool mayFollowLink (const std::string& linkPath, const struct stat& link)
 {
-    struct stat folder {};
-    if (::stat (folderOf (linkPath).c_str(), &folder) != 0)
-        return false;
-    const bool sharedSticky = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return ! sharedSticky || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return isOwnedByTrusted (linkPath, link.st_uid);
+}
+
+// The rule of the kernel's fs.protected_regular, for a file opened to add to it: another user
+// cannot leave a file that everyone may write under a name we are about to write there.
+bool mayAppendTo (const std::string& path, const struct stat& file)
+{
+    return isOwnedByTrusted (path, file.st_uid);
 }
 
 // Where a write of target lands and the permissions of the file it replaces (0 when none).
@@ -275,11 +290,13 @@ bool appendFileContents (const juce::File& target, const void* data, size_t numB
     if (! destination.has_value())
         return false;
     // No link is followed at the end here either: one planted since the look above fails the open.
+    // The file's owner is looked at on the descriptor, so no file swapped in since can take the bytes.
     const int fd = ::open (destination->path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && (numBytes == 0 || writeWhole (fd, data, numBytes));
+    bool ok = ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && mayAppendTo (destination->path, st)
+              && (numBytes == 0 || writeWhole (fd, data, numBytes));
     ok = ::close (fd) == 0 && ok;
     return ok;
 }

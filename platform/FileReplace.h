@@ -31,7 +31,11 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
 
 /** Appends the bytes to the target, creating it when missing. A link is followed by the same
     rule as replaceFileContents; a refused link, or anything but a regular file at the end,
-    fails the append and writes nothing. Not synced: for logs. */
+    fails the append and writes nothing. In a sticky folder that others may write to, the file
+    opened must be the user's own or the folder owner's (the rule of the kernel's
+    fs.protected_regular, looked at on the opened file): a file another user left there under
+    the target's name, even one everyone may write to, gets nothing and fails the append. Not
+    synced: for logs. */
 bool appendFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 /** Removes the temporary files of the targets that writers killed part-way left behind: those

@@ -215,6 +215,48 @@ TEST_F (CoffeeDiagnostics, ALogLinkAnotherUserPlantedInTheSharedTemporaryFolderI
     EXPECT_TRUE (victim.loadFileAsString().endsWith ("ready\t1ms\n")) << victim.loadFileAsString();
 }
 
+TEST_F (CoffeeDiagnostics, ALogFileAnotherUserLeftInTheSharedTemporaryFolderTakesNoLines)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users are made with chown, which needs root";
+
+    // The temporary folder as /tmp is, with a file left under the log's name that everyone may
+    // write to. (Another user's start of the log could not replace it there; root's can, so
+    // only lines are logged here.)
+    ASSERT_EQ (::chmod (temp.getFullPathName().toRawUTF8(), 01777), 0);
+    const auto log = temp.getChildFile ("VORNA_shogi_web_log.txt");
+    ASSERT_EQ (webLogFile(), log);
+    setenv ("VORNA_SHOGI_DEBUG", "1", 1);
+
+    struct Row
+    {
+        const char* what;
+        uid_t folderOwnedBy, fileOwnedBy;
+        bool takesLines;
+    };
+    const uid_t self = ::geteuid();
+    const Row rows[] = {
+        { "another user's file", self, 40001, false },
+        { "another user's file in a folder of a third user", 40002, 40001, false },
+        { "the folder owner's file", 40002, 40002, true },
+        { "our own file", 40002, self, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_EQ (::chown (temp.getFullPathName().toRawUTF8(), row.folderOwnedBy, (gid_t) -1), 0);
+        ASSERT_TRUE (log.replaceWithText ("their notes\n", false, false, nullptr));
+        ASSERT_EQ (::chmod (log.getFullPathName().toRawUTF8(), 0666), 0);
+        ASSERT_EQ (::chown (log.getFullPathName().toRawUTF8(), row.fileOwnedBy, (gid_t) -1), 0);
+
+        appendWebLogLine ("ready\t1ms\n");
+        serveResource ("/missing.js");
+
+        EXPECT_EQ (log.loadFileAsString(), juce::String (row.takesLines ? "their notes\nready\t1ms\n404\t/missing.js\n" : "their notes\n"));
+        EXPECT_EQ (temp.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
+}
+
 TEST_F (CoffeeDiagnostics, AutomaticActionsBySwitchValue)
 {
     EXPECT_EQ (debugActionForSwitch ("restart", false)->script, "window.__JUCE__.backend.emitEvent('cbeRestart',{})");

@@ -1,5 +1,5 @@
-// The file writer: which links it follows, the permissions of a replacing file, and that a save
-// reaches the disk before it replaces the old file.
+// The file writer: which links it follows, which files in shared folders it adds to, the
+// permissions of a replacing file, and that a save reaches the disk before it replaces the old file.
 #include "platform/FileReplace.h"
 #include "support/TestSupport.h"
 
@@ -433,5 +433,51 @@ TEST (FileWriterModes, TheNewTextIsNeverInAFileThatMoreUsersMayOpenThanTheOldOne
         struct stat st {};
         ASSERT_EQ (::stat (pathOf (target).c_str(), &st), 0);
         EXPECT_EQ (st.st_mode & 07777, row.synced) << std::oct << (st.st_mode & 07777);
+    }
+}
+
+TEST (FileWriterSharedFolders, AnAppendGoesOnlyIntoAFileOfTheUserOrOfTheFoldersOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users are made with chown, which needs root";
+
+    // The kernel's fs.protected_regular rule: in a sticky folder others may write to, another
+    // user may leave a file under the name a log is about to take, writable by everyone.
+    struct Row
+    {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwnedBy;
+        uid_t fileOwnedBy;
+        bool viaOwnLink; // reached through a link of our own in a private folder
+        bool appended;
+    };
+    const uid_t self = ::geteuid();
+    const Row rows[] = {
+        { "another user's file in a sticky shared folder", 01777, self, otherUser, false, false },
+        { "another user's file in a sticky shared folder of a third user", 01777, folderOwner, otherUser, false, false },
+        { "the same, reached through a link of our own", 01777, folderOwner, otherUser, true, false },
+        { "our own file in a sticky shared folder of another user", 01777, folderOwner, self, false, true },
+        { "the folder owner's file in its sticky shared folder", 01777, folderOwner, folderOwner, false, true },
+        { "another user's file in a shared folder without the sticky bit", 0777, self, otherUser, false, true },
+        { "another user's file in a sticky folder that only its group may write to", 01770, self, otherUser, false, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto shared = makeFolder ("shared", row.folderMode, row.folderOwnedBy);
+        const auto planted = shared.getChildFile ("log.txt");
+        writeFile (planted, "theirs\n", 0666, row.fileOwnedBy);
+        auto target = planted;
+        if (row.viaOwnLink)
+        {
+            target = test::makeTempFolder ("private").getChildFile ("log.txt");
+            plantLink (target, planted, self);
+        }
+
+        const std::string line = "ours\n";
+        EXPECT_EQ (appendFileContents (target, line.data(), line.size()), row.appended);
+        EXPECT_EQ (bytesOf (planted), row.appended ? "theirs\nours\n" : "theirs\n");
+        EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
     }
 }
