@@ -71,41 +71,123 @@ struct Destination
     mode_t mode = 0;
 };
 
+std::string childOf (const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// Where a path leads, walked name by name as the kernel walks it, but with the rule above
+// applied to every link met, on the way and at the end.
+struct Walked
+{
+    std::string path;             // with no link left in it
+    bool exists = false;          // false: the last name is missing from an existing folder
+    bool endsThroughLink = false; // the last name was a link, followed to this
+    struct stat st {};
+};
+
+// Each link's text is walked in its place: a relative one from the folder the link stands in,
+// an absolute one from "/", 40 links in all at most (the kernel's limit). ".." leaves the folder
+// reached so far, which holds no link, so it is never folded away before a link is expanded.
+// A link refused by the rule, a loop, a missing folder or anything but a folder on the way
+// gives nothing.
+std::optional<Walked> walkPath (const std::string& path)
+{
+    constexpr int maxLinks = 40;
+    std::vector<std::string> pending; // the names still to walk, the next one last
+    auto push = [&pending] (const std::string& text)
+    {
+        std::vector<std::string> names;
+        for (size_t from = 0;;)
+        {
+            const auto slash = text.find ('/', from);
+            names.push_back (text.substr (from, slash == std::string::npos ? std::string::npos : slash - from));
+            if (slash == std::string::npos)
+                break;
+            from = slash + 1;
+        }
+        pending.insert (pending.end(), names.rbegin(), names.rend());
+    };
+
+    std::string folder = "/";
+    if (path.empty() || path[0] != '/')
+    {
+        char cwd[4096];
+        if (::getcwd (cwd, sizeof (cwd)) == nullptr)
+            return std::nullopt;
+        folder = cwd;
+    }
+    push (path);
+
+    Walked walked;
+    for (int links = 0; ! pending.empty();)
+    {
+        const auto name = pending.back();
+        pending.pop_back();
+        const bool last = pending.empty();
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..")
+        {
+            folder = folderOf (folder);
+            continue;
+        }
+
+        const auto at = childOf (folder, name);
+        struct stat st {};
+        if (::lstat (at.c_str(), &st) != 0)
+        {
+            if (! last || errno != ENOENT)
+                return std::nullopt;
+            walked.path = at;
+            return walked;
+        }
+        if (S_ISLNK (st.st_mode))
+        {
+            if (links++ == maxLinks || ! mayFollowLink (at, st))
+                return std::nullopt;
+            char text[4096];
+            const auto n = ::readlink (at.c_str(), text, sizeof (text));
+            if (n <= 0 || (size_t) n >= sizeof (text))
+                return std::nullopt;
+            walked.endsThroughLink = walked.endsThroughLink || last;
+            if (text[0] == '/')
+                folder = "/";
+            push (std::string (text, (size_t) n));
+            continue;
+        }
+        if (last)
+        {
+            walked.path = at;
+            walked.exists = true;
+            walked.st = st;
+            return walked;
+        }
+        if (! S_ISDIR (st.st_mode))
+            return std::nullopt;
+        folder = at;
+    }
+
+    // The last name was ".", ".." or empty: the walk ends on a folder.
+    walked.path = folder;
+    walked.exists = ::stat (folder.c_str(), &walked.st) == 0;
+    return walked.exists ? std::optional<Walked> (walked) : std::nullopt;
+}
+
 // A link is written through to the regular file it leads to; a link that leads nowhere (or
 // to a folder, a device, a FIFO), one in a loop and one that may not be followed are refused,
-// so nothing is ever created at its far end. Links are walked one by one here (realpath would
-// follow each without the rule above); the folders on the way are left to the kernel.
+// so nothing is ever created at its far end. A link on the way that may not be followed fails
+// the write too.
 std::optional<Destination> destinationOf (const std::string& target)
 {
-    constexpr int maxLinks = 40; // the kernel's own limit
-    std::string path = target;
-    for (int links = 0;; ++links)
-    {
-        struct stat st {};
-        if (::lstat (path.c_str(), &st) != 0)
-        {
-            if (links == 0)
-                return Destination { path, 0 };
-            return std::nullopt;
-        }
-        if (! S_ISLNK (st.st_mode))
-        {
-            if (links == 0)
-                return Destination { path, S_ISREG (st.st_mode) ? st.st_mode : 0 };
-            if (! S_ISREG (st.st_mode))
-                return std::nullopt;
-            return Destination { path, st.st_mode };
-        }
-        if (links == maxLinks || ! mayFollowLink (path, st))
-            return std::nullopt;
-
-        char text[4096];
-        const auto n = ::readlink (path.c_str(), text, sizeof (text));
-        if (n <= 0 || (size_t) n >= sizeof (text))
-            return std::nullopt;
-        const std::string to (text, (size_t) n);
-        path = to[0] == '/' ? to : folderOf (path) + "/" + to;
-    }
+    const auto walked = walkPath (target);
+    if (! walked.has_value())
+        return std::nullopt;
+    if (! walked->exists)
+        return walked->endsThroughLink ? std::nullopt : std::optional<Destination> (Destination { walked->path, 0 });
+    if (walked->endsThroughLink && ! S_ISREG (walked->st.st_mode))
+        return std::nullopt;
+    return Destination { walked->path, S_ISREG (walked->st.st_mode) ? walked->st.st_mode : 0 };
 }
 
 std::atomic<platform::FileSync> fileSync { nullptr };
@@ -303,16 +385,20 @@ bool appendFileContents (const juce::File& target, const void* data, size_t numB
 
 int removeStaleTemporaryFiles (const juce::Array<juce::File>& targets)
 {
-    // The folders to look in, each with the targets whose temporary files may lie there.
+    // The folders to look in, each with the targets whose temporary files may lie there, by the
+    // path the walk gives (no links in it), so a folder reached through two names is read once
+    // and none is reached through a link that may not be followed.
     std::map<std::string, juce::Array<juce::File>> byFolder;
     for (const auto& target : targets)
     {
         if (target == juce::File())
             continue;
         const auto path = nativePathOf (target);
-        byFolder[folderOf (path)].add (target);
-        if (const auto destination = destinationOf (path); destination.has_value() && destination->path != path)
-            byFolder[folderOf (destination->path)].add (juce::File (juce::String::fromUTF8 (destination->path.c_str())));
+        const auto folder = walkPath (folderOf (path));
+        if (folder.has_value() && folder->exists && S_ISDIR (folder->st.st_mode))
+            byFolder[folder->path].add (target);
+        if (const auto destination = destinationOf (path); destination.has_value())
+            byFolder[folderOf (destination->path)].addIfNotAlreadyThere (juce::File (juce::String::fromUTF8 (destination->path.c_str())));
     }
 
     int removed = 0;

@@ -20,6 +20,10 @@ namespace vorna
     fs.protected_symlinks (applied here whether that setting is on or not): in a folder that
     others may write to and whose sticky bit is set (/tmp), only a link of the user's own or of
     the folder's owner; one that another user planted there is refused like a dangling one.
+    The rule covers every link on the path, folder links on the way included (a log folder or a
+    TMPDIR below /tmp): the writer walks the path itself, name by name as the kernel does (40
+    links at most, ".." taken from the folder actually reached), and a refused link anywhere
+    fails the write.
 
     The temporary file ("." + stem + "_temp" + hex digits + extension, the form juce::TemporaryFile
     gives) is created exclusively and holds an flock until it has replaced the target, so
@@ -40,7 +44,9 @@ bool appendFileContents (const juce::File& target, const void* data, size_t numB
 
 /** Removes the temporary files of the targets that writers killed part-way left behind: those
     beside each target and, when a target is a link that may be followed, those beside the file
-    it leads to. Each folder is read once. A temporary file whose writer still runs (it holds the
+    it leads to. Folders are reached by the same rule for links as a write, so none is reached
+    through a link that may not be followed, and each folder is read once, even one reached
+    through two names. A temporary file whose writer still runs (it holds the
     file's flock, in any process) is left alone, and so is anything that is not a regular file
     and an empty file less than a minute old (a writer may be about to lock it). Returns how
     many were removed. */

@@ -257,6 +257,38 @@ TEST_F (CoffeeDiagnostics, ALogFileAnotherUserLeftInTheSharedTemporaryFolderTake
     }
 }
 
+TEST_F (CoffeeDiagnostics, ATemporaryFolderLinkAnotherUserPlantedInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user is made with lchown, which needs root";
+
+    // TMPDIR names a folder below a shared sticky folder; another user put a link there first.
+    const auto shared = base.getChildFile ("shared");
+    ASSERT_TRUE (shared.createDirectory());
+    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
+    const auto victim = base.getChildFile ("home");
+    ASSERT_TRUE (victim.createDirectory());
+    const auto planted = shared.getChildFile ("mytmp");
+    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), planted.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::lchown (planted.getFullPathName().toRawUTF8(), 40001, (gid_t) -1), 0);
+    setenv ("TMPDIR", planted.getFullPathName().toRawUTF8(), 1);
+    ASSERT_EQ (webLogFile(), planted.getChildFile ("VORNA_shogi_web_log.txt"));
+
+    setenv ("VORNA_SHOGI_DEBUG", "1", 1);
+    startWebLog();
+    appendWebLogLine ("ready\t1ms\n");
+    serveResource ("/missing.js");
+    EXPECT_EQ (victim.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+
+    // A link of the user's own there is followed.
+    ASSERT_EQ (::lchown (planted.getFullPathName().toRawUTF8(), ::geteuid(), (gid_t) -1), 0);
+    startWebLog();
+    appendWebLogLine ("ready\t1ms\n");
+    const auto log = victim.getChildFile ("VORNA_shogi_web_log.txt");
+    EXPECT_TRUE (log.loadFileAsString().startsWith ("start ")) << log.loadFileAsString();
+    EXPECT_TRUE (log.loadFileAsString().endsWith ("ready\t1ms\n")) << log.loadFileAsString();
+}
+
 TEST_F (CoffeeDiagnostics, AutomaticActionsBySwitchValue)
 {
     EXPECT_EQ (debugActionForSwitch ("restart", false)->script, "window.__JUCE__.backend.emitEvent('cbeRestart',{})");

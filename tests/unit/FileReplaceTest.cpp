@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/fanotify.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -64,11 +65,16 @@ juce::File makeFolder (const juce::String& name, mode_t mode, uid_t owner)
     return folder;
 }
 
-// A link at `at` to `to` that belongs to `owner`.
+// A link at `at` with the text `to` that belongs to `owner`.
+void plantLink (const juce::File& at, const std::string& to, uid_t owner)
+{
+    ASSERT_EQ (::symlink (to.c_str(), pathOf (at).c_str()), 0);
+    ASSERT_EQ (::lchown (pathOf (at).c_str(), owner, (gid_t) -1), 0);
+}
+
 void plantLink (const juce::File& at, const juce::File& to, uid_t owner)
 {
-    ASSERT_EQ (::symlink (pathOf (to).c_str(), pathOf (at).c_str()), 0);
-    ASSERT_EQ (::lchown (pathOf (at).c_str(), owner, (gid_t) -1), 0);
+    plantLink (at, pathOf (to), owner);
 }
 
 // The path with every link resolved, as /proc shows the file behind a descriptor.
@@ -480,4 +486,131 @@ TEST (FileWriterSharedFolders, AnAppendGoesOnlyIntoAFileOfTheUserOrOfTheFoldersO
         EXPECT_EQ (bytesOf (planted), row.appended ? "theirs\nours\n" : "theirs\n");
         EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
     }
+}
+
+TEST (FileWriterLinks, AFolderLinkOnTheWayIsFollowedOnlyWhereItsOwnerCouldHavePlacedIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of other users are made with lchown, which needs root";
+
+    // A folder link "logs" in a shared folder leads to a folder of the victim's; the target
+    // names a file in it directly, in the text of a link of our own, or goes up again with
+    // "..", which leaves the folder the link leads to (not the link's own folder).
+    enum class Way
+    {
+        named,
+        inOwnLink,
+        upFromIt
+    };
+    struct Row
+    {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwnedBy;
+        uid_t linkOwnedBy;
+        Way way;
+        bool followed;
+    };
+    const uid_t self = ::geteuid();
+    const Row rows[] = {
+        { "another user's folder link in a sticky shared folder", 01777, self, otherUser, Way::named, false },
+        { "the same in a sticky shared folder of a third user", 01777, folderOwner, otherUser, Way::named, false },
+        { "the same, in the text of a link of our own", 01777, self, otherUser, Way::inOwnLink, false },
+        { "the same, left again with '..' in a link of our own", 01777, self, otherUser, Way::upFromIt, false },
+        { "our own folder link in a sticky shared folder", 01777, folderOwner, self, Way::named, true },
+        { "the folder owner's folder link in its sticky shared folder", 01777, folderOwner, folderOwner, Way::named, true },
+        { "our own folder link, left again with '..'", 01777, folderOwner, self, Way::upFromIt, true },
+        { "another user's folder link in a shared folder without the sticky bit", 0777, self, otherUser, Way::named, true },
+        { "another user's folder link in a shared folder without the sticky bit, in the text of a link of our own", 0777, self, otherUser, Way::inOwnLink, true },
+        { "another user's folder link in a sticky folder that only its group may write to", 01770, self, otherUser, Way::upFromIt, true },
+    };
+    for (const auto& row : rows)
+    {
+        for (const bool victimFileExists : { true, false })
+        {
+            // A link of our own that leads to no file is dangling, and refused whatever its way.
+            if (! victimFileExists && row.way != Way::named)
+                continue;
+            SCOPED_TRACE (juce::String (row.what) + (victimFileExists ? ", onto a file" : ", where no file is"));
+            const auto victimRoot = test::makeTempFolder ("victim");
+            const auto inner = victimRoot.getChildFile ("inner");
+            ASSERT_TRUE (inner.createDirectory());
+            const auto shared = makeFolder ("shared", row.folderMode, row.folderOwnedBy);
+            plantLink (shared.getChildFile ("logs"), inner, row.linkOwnedBy);
+            const auto ownFolder = test::makeTempFolder ("private");
+
+            auto target = shared.getChildFile ("logs/log.txt");
+            auto lands = inner.getChildFile ("log.txt");
+            if (row.way == Way::inOwnLink)
+            {
+                target = ownFolder.getChildFile ("log.txt");
+                plantLink (target, pathOf (shared.getChildFile ("logs/log.txt")), self);
+            }
+            else if (row.way == Way::upFromIt)
+            {
+                target = ownFolder.getChildFile ("log.txt");
+                plantLink (target, "../" + shared.getFileName().toStdString() + "/logs/../log.txt", self);
+                lands = victimRoot.getChildFile ("log.txt");
+            }
+            if (victimFileExists)
+            {
+                ASSERT_TRUE (lands.replaceWithText ("victim"));
+            }
+            const auto untouched = victimFileExists ? std::string ("victim") : std::string();
+
+            const std::string saved = "saved", line = "+line";
+            EXPECT_EQ (replaceFileContents (target, saved.data(), saved.size()), row.followed);
+            EXPECT_EQ (bytesOf (lands), row.followed ? "saved" : untouched);
+            EXPECT_EQ (appendFileContents (target, line.data(), line.size()), row.followed);
+            EXPECT_EQ (bytesOf (lands), row.followed ? "saved+line" : untouched);
+            EXPECT_EQ (lands.existsAsFile(), row.followed || victimFileExists);
+
+            // Nothing else was made anywhere: no temporary file, nothing where ".." would have
+            // led had it been folded away before the link.
+            EXPECT_EQ (victimRoot.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), lands.getParentDirectory() == victimRoot && lands.exists() ? 2 : 1);
+            EXPECT_EQ (inner.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), lands.getParentDirectory() == inner && lands.exists() ? 1 : 0);
+            EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "nothing but the link";
+            EXPECT_TRUE (hiddenNamesIn (ownFolder).isEmpty());
+            EXPECT_TRUE (isLinkTo (shared.getChildFile ("logs"), inner));
+
+            // The sweep of killed writers' leftovers does not reach through the refused link either.
+            const auto leftover = lands.getSiblingFile (".log_temp1a2b3c.txt");
+            ASSERT_TRUE (leftover.replaceWithText ("12"));
+            EXPECT_EQ (removeStaleTemporaryFiles ({ target }), row.followed ? 1 : 0);
+            EXPECT_EQ (leftover.existsAsFile(), ! row.followed);
+        }
+    }
+}
+
+TEST (FileWriterSweep, AFolderReachedThroughTwoNamesIsReadOnce)
+{
+    // "real" is reached by its own name, through a folder link, and as the folder a file
+    // link leads to.
+    const auto real = test::makeTempFolder ("real");
+    const auto other = test::makeTempFolder ("other");
+    ASSERT_EQ (::symlink (pathOf (real).c_str(), pathOf (other.getChildFile ("alias")).c_str()), 0);
+    ASSERT_TRUE (real.getChildFile ("b.txt").replaceWithText ("b"));
+    ASSERT_EQ (::symlink (pathOf (real.getChildFile ("b.txt")).c_str(), pathOf (other.getChildFile ("b.txt")).c_str()), 0);
+    ASSERT_TRUE (real.getChildFile (".a_temp1a.txt").replaceWithText ("12"));
+    ASSERT_TRUE (real.getChildFile (".b_temp2b.txt").replaceWithText ("12"));
+
+    const int watch = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (::inotify_add_watch (watch, pathOf (real).c_str(), IN_OPEN), 0);
+
+    EXPECT_EQ (removeStaleTemporaryFiles ({ real.getChildFile ("a.txt"), other.getChildFile ("alias/a.txt"), other.getChildFile ("b.txt") }), 2);
+
+    // The folder's own openings (its reads) carry no name; its files' do.
+    int folderReads = 0;
+    alignas (inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read (watch, buffer, sizeof (buffer))) > 0;)
+        for (ssize_t at = 0; at < n;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
+            folderReads += (event->mask & IN_ISDIR) != 0 && event->len == 0 ? 1 : 0;
+            at += (ssize_t) (sizeof (inotify_event) + event->len);
+        }
+    ::close (watch);
+    EXPECT_EQ (folderReads, 1);
+    EXPECT_TRUE (hiddenNamesIn (real).isEmpty()) << hiddenNamesIn (real).joinIntoString (" ");
 }
