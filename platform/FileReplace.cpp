@@ -37,16 +37,31 @@ std::string folderOf (const std::string& path)
     return slash == 0 ? std::string ("/") : path.substr (0, slash);
 }
 
+// Whether what `owner` has in the folder of path can only have been placed there by the user
+// or by someone the user trusts anyway: in a sticky folder that others may write to (/tmp),
+// only what is the user's own or the folder owner's.
+bool isOwnedByTrusted (const std::string& path, uid_t owner)
+{
+    struct stat folder {};
+    if (::stat (folderOf (path).c_str(), &folder) != 0)
+        return false;
+    const bool sharedSticky = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return ! sharedSticky || owner == ::geteuid() || owner == folder.st_uid;
+}
+
 // The rule of the kernel's fs.protected_symlinks: in a sticky folder that others may write
 // to, a link is followed only when it is the follower's own or the folder owner's, so another
 // user cannot plant one that redirects our write.
 bool mayFollowLink (const std::string& linkPath, const struct stat& link)
 {
-    struct stat folder {};
-    if (::stat (folderOf (linkPath).c_str(), &folder) != 0)
-        return false;
-    const bool sharedSticky = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return ! sharedSticky || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return isOwnedByTrusted (linkPath, link.st_uid);
+}
+
+// The rule of the kernel's fs.protected_regular, for a file opened to add to it: another user
+// cannot leave a file that everyone may write under a name we are about to write there.
+bool mayAppendTo (const std::string& path, const struct stat& file)
+{
+    return isOwnedByTrusted (path, file.st_uid);
 }
 
 // Where a write of target lands and the permissions of the file it replaces (0 when none).
@@ -56,41 +71,123 @@ struct Destination
     mode_t mode = 0;
 };
 
+std::string childOf (const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// Where a path leads, walked name by name as the kernel walks it, but with the rule above
+// applied to every link met, on the way and at the end.
+struct Walked
+{
+    std::string path;             // with no link left in it
+    bool exists = false;          // false: the last name is missing from an existing folder
+    bool endsThroughLink = false; // the last name was a link, followed to this
+    struct stat st {};
+};
+
+// Each link's text is walked in its place: a relative one from the folder the link stands in,
+// an absolute one from "/", 40 links in all at most (the kernel's limit). ".." leaves the folder
+// reached so far, which holds no link, so it is never folded away before a link is expanded.
+// A link refused by the rule, a loop, a missing folder or anything but a folder on the way
+// gives nothing.
+std::optional<Walked> walkPath (const std::string& path)
+{
+    constexpr int maxLinks = 40;
+    std::vector<std::string> pending; // the names still to walk, the next one last
+    auto push = [&pending] (const std::string& text)
+    {
+        std::vector<std::string> names;
+        for (size_t from = 0;;)
+        {
+            const auto slash = text.find ('/', from);
+            names.push_back (text.substr (from, slash == std::string::npos ? std::string::npos : slash - from));
+            if (slash == std::string::npos)
+                break;
+            from = slash + 1;
+        }
+        pending.insert (pending.end(), names.rbegin(), names.rend());
+    };
+
+    std::string folder = "/";
+    if (path.empty() || path[0] != '/')
+    {
+        char cwd[4096];
+        if (::getcwd (cwd, sizeof (cwd)) == nullptr)
+            return std::nullopt;
+        folder = cwd;
+    }
+    push (path);
+
+    Walked walked;
+    for (int links = 0; ! pending.empty();)
+    {
+        const auto name = pending.back();
+        pending.pop_back();
+        const bool last = pending.empty();
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..")
+        {
+            folder = folderOf (folder);
+            continue;
+        }
+
+        const auto at = childOf (folder, name);
+        struct stat st {};
+        if (::lstat (at.c_str(), &st) != 0)
+        {
+            if (! last || errno != ENOENT)
+                return std::nullopt;
+            walked.path = at;
+            return walked;
+        }
+        if (S_ISLNK (st.st_mode))
+        {
+            if (links++ == maxLinks || ! mayFollowLink (at, st))
+                return std::nullopt;
+            char text[4096];
+            const auto n = ::readlink (at.c_str(), text, sizeof (text));
+            if (n <= 0 || (size_t) n >= sizeof (text))
+                return std::nullopt;
+            walked.endsThroughLink = walked.endsThroughLink || last;
+            if (text[0] == '/')
+                folder = "/";
+            push (std::string (text, (size_t) n));
+            continue;
+        }
+        if (last)
+        {
+            walked.path = at;
+            walked.exists = true;
+            walked.st = st;
+            return walked;
+        }
+        if (! S_ISDIR (st.st_mode))
+            return std::nullopt;
+        folder = at;
+    }
+
+    // The last name was ".", ".." or empty: the walk ends on a folder.
+    walked.path = folder;
+    walked.exists = ::stat (folder.c_str(), &walked.st) == 0;
+    return walked.exists ? std::optional<Walked> (walked) : std::nullopt;
+}
+
 // A link is written through to the regular file it leads to; a link that leads nowhere (or
 // to a folder, a device, a FIFO), one in a loop and one that may not be followed are refused,
-// so nothing is ever created at its far end. Links are walked one by one here (realpath would
-// follow each without the rule above); the folders on the way are left to the kernel.
+// so nothing is ever created at its far end. A link on the way that may not be followed fails
+// the write too.
 std::optional<Destination> destinationOf (const std::string& target)
 {
-    constexpr int maxLinks = 40; // the kernel's own limit
-    std::string path = target;
-    for (int links = 0;; ++links)
-    {
-        struct stat st {};
-        if (::lstat (path.c_str(), &st) != 0)
-        {
-            if (links == 0)
-                return Destination { path, 0 };
-            return std::nullopt;
-        }
-        if (! S_ISLNK (st.st_mode))
-        {
-            if (links == 0)
-                return Destination { path, S_ISREG (st.st_mode) ? st.st_mode : 0 };
-            if (! S_ISREG (st.st_mode))
-                return std::nullopt;
-            return Destination { path, st.st_mode };
-        }
-        if (links == maxLinks || ! mayFollowLink (path, st))
-            return std::nullopt;
-
-        char text[4096];
-        const auto n = ::readlink (path.c_str(), text, sizeof (text));
-        if (n <= 0 || (size_t) n >= sizeof (text))
-            return std::nullopt;
-        const std::string to (text, (size_t) n);
-        path = to[0] == '/' ? to : folderOf (path) + "/" + to;
-    }
+    const auto walked = walkPath (target);
+    if (! walked.has_value())
+        return std::nullopt;
+    if (! walked->exists)
+        return walked->endsThroughLink ? std::nullopt : std::optional<Destination> (Destination { walked->path, 0 });
+    if (walked->endsThroughLink && ! S_ISREG (walked->st.st_mode))
+        return std::nullopt;
+    return Destination { walked->path, S_ISREG (walked->st.st_mode) ? walked->st.st_mode : 0 };
 }
 
 std::atomic<platform::FileSync> fileSync { nullptr };
@@ -159,14 +256,14 @@ juce::String temporaryNameFor (const juce::File& destination)
            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + destination.getFileExtension();
 }
 
-std::optional<LockedTemporary> createLockedTemporary (const std::string& destination)
+std::optional<LockedTemporary> createLockedTemporary (const std::string& destination, mode_t mode)
 {
     // Only the name is taken from the juce::File: the folder stays as the links gave it.
     const juce::File destinationName (juce::String::fromUTF8 (destination.c_str()));
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         const auto path = folderOf (destination) + "/" + temporaryNameFor (destinationName).toStdString();
-        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0)
         {
             if (errno == EEXIST || errno == EINTR)
@@ -245,18 +342,20 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
     const auto destination = destinationOf (nativePathOf (target));
     if (! destination.has_value())
         return false;
-    auto temp = createLockedTemporary (destination->path);
+    // A file that replaces another is created private and takes the old file's permissions
+    // before its first byte (the owner keeps at least reading it), so no other user can open
+    // the new text where the old one was kept from them. A new file is created as any other.
+    auto temp = createLockedTemporary (destination->path, destination->mode == 0 ? 0644 : 0600);
     if (! temp.has_value())
         return false;
 
     // The length is checked before the old file is replaced, so a short write (a full disk) is
     // never mistaken for the whole file, and the bytes reach the disk before the name does: a
-    // crash after the rename must not find an empty or zero-filled file there. The replaced
-    // file's owner keeps at least reading it.
+    // crash after the rename must not find an empty or zero-filled file there.
     struct stat written {};
-    bool ok = (numBytes == 0 || writeWhole (temp->fd, data, numBytes))
+    bool ok = (destination->mode == 0 || ::fchmod (temp->fd, (destination->mode & 07777) | S_IRUSR) == 0)
+              && (numBytes == 0 || writeWhole (temp->fd, data, numBytes))
               && ::fstat (temp->fd, &written) == 0 && written.st_size == (off_t) numBytes
-              && (destination->mode == 0 || ::fchmod (temp->fd, (destination->mode & 07777) | S_IRUSR) == 0)
               && syncToDisk (temp->fd, false) == 0 && closeDuplicate (temp->fd)
               && ::rename (temp->path.c_str(), destination->path.c_str()) == 0;
     if (! ok)
@@ -273,27 +372,33 @@ bool appendFileContents (const juce::File& target, const void* data, size_t numB
     if (! destination.has_value())
         return false;
     // No link is followed at the end here either: one planted since the look above fails the open.
+    // The file's owner is looked at on the descriptor, so no file swapped in since can take the bytes.
     const int fd = ::open (destination->path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && (numBytes == 0 || writeWhole (fd, data, numBytes));
+    bool ok = ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && mayAppendTo (destination->path, st)
+              && (numBytes == 0 || writeWhole (fd, data, numBytes));
     ok = ::close (fd) == 0 && ok;
     return ok;
 }
 
 int removeStaleTemporaryFiles (const juce::Array<juce::File>& targets)
 {
-    // The folders to look in, each with the targets whose temporary files may lie there.
+    // The folders to look in, each with the targets whose temporary files may lie there, by the
+    // path the walk gives (no links in it), so a folder reached through two names is read once
+    // and none is reached through a link that may not be followed.
     std::map<std::string, juce::Array<juce::File>> byFolder;
     for (const auto& target : targets)
     {
         if (target == juce::File())
             continue;
         const auto path = nativePathOf (target);
-        byFolder[folderOf (path)].add (target);
-        if (const auto destination = destinationOf (path); destination.has_value() && destination->path != path)
-            byFolder[folderOf (destination->path)].add (juce::File (juce::String::fromUTF8 (destination->path.c_str())));
+        const auto folder = walkPath (folderOf (path));
+        if (folder.has_value() && folder->exists && S_ISDIR (folder->st.st_mode))
+            byFolder[folder->path].add (target);
+        if (const auto destination = destinationOf (path); destination.has_value())
+            byFolder[folderOf (destination->path)].addIfNotAlreadyThere (juce::File (juce::String::fromUTF8 (destination->path.c_str())));
     }
 
     int removed = 0;

@@ -20,20 +20,33 @@ namespace vorna
     fs.protected_symlinks (applied here whether that setting is on or not): in a folder that
     others may write to and whose sticky bit is set (/tmp), only a link of the user's own or of
     the folder's owner; one that another user planted there is refused like a dangling one.
+    The rule covers every link on the path, folder links on the way included (a log folder or a
+    TMPDIR below /tmp): the writer walks the path itself, name by name as the kernel does (40
+    links at most, ".." taken from the folder actually reached), and a refused link anywhere
+    fails the write.
 
     The temporary file ("." + stem + "_temp" + hex digits + extension, the form juce::TemporaryFile
     gives) is created exclusively and holds an flock until it has replaced the target, so
-    removeStaleTemporaryFiles can tell one left by a killed writer from one still being written. */
+    removeStaleTemporaryFiles can tell one left by a killed writer from one still being written.
+    When it replaces a file, it is created readable by its owner alone and given the old file's
+    permissions (with the owner's read) before its first byte, so no other user can open the new
+    text of a file kept from them; a new file gets 0644 less the umask. */
 bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 /** Appends the bytes to the target, creating it when missing. A link is followed by the same
     rule as replaceFileContents; a refused link, or anything but a regular file at the end,
-    fails the append and writes nothing. Not synced: for logs. */
+    fails the append and writes nothing. In a sticky folder that others may write to, the file
+    opened must be the user's own or the folder owner's (the rule of the kernel's
+    fs.protected_regular, looked at on the opened file): a file another user left there under
+    the target's name, even one everyone may write to, gets nothing and fails the append. Not
+    synced: for logs. */
 bool appendFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 /** Removes the temporary files of the targets that writers killed part-way left behind: those
     beside each target and, when a target is a link that may be followed, those beside the file
-    it leads to. Each folder is read once. A temporary file whose writer still runs (it holds the
+    it leads to. Folders are reached by the same rule for links as a write, so none is reached
+    through a link that may not be followed, and each folder is read once, even one reached
+    through two names. A temporary file whose writer still runs (it holds the
     file's flock, in any process) is left alone, and so is anything that is not a regular file
     and an empty file less than a minute old (a writer may be about to lock it). Returns how
     many were removed. */

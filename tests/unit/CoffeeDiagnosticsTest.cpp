@@ -215,6 +215,80 @@ TEST_F (CoffeeDiagnostics, ALogLinkAnotherUserPlantedInTheSharedTemporaryFolderI
     EXPECT_TRUE (victim.loadFileAsString().endsWith ("ready\t1ms\n")) << victim.loadFileAsString();
 }
 
+TEST_F (CoffeeDiagnostics, ALogFileAnotherUserLeftInTheSharedTemporaryFolderTakesNoLines)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users are made with chown, which needs root";
+
+    // The temporary folder as /tmp is, with a file left under the log's name that everyone may
+    // write to. (Another user's start of the log could not replace it there; root's can, so
+    // only lines are logged here.)
+    ASSERT_EQ (::chmod (temp.getFullPathName().toRawUTF8(), 01777), 0);
+    const auto log = temp.getChildFile ("VORNA_shogi_web_log.txt");
+    ASSERT_EQ (webLogFile(), log);
+    setenv ("VORNA_SHOGI_DEBUG", "1", 1);
+
+    struct Row
+    {
+        const char* what;
+        uid_t folderOwnedBy, fileOwnedBy;
+        bool takesLines;
+    };
+    const uid_t self = ::geteuid();
+    const Row rows[] = {
+        { "another user's file", self, 40001, false },
+        { "another user's file in a folder of a third user", 40002, 40001, false },
+        { "the folder owner's file", 40002, 40002, true },
+        { "our own file", 40002, self, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_EQ (::chown (temp.getFullPathName().toRawUTF8(), row.folderOwnedBy, (gid_t) -1), 0);
+        ASSERT_TRUE (log.replaceWithText ("their notes\n", false, false, nullptr));
+        ASSERT_EQ (::chmod (log.getFullPathName().toRawUTF8(), 0666), 0);
+        ASSERT_EQ (::chown (log.getFullPathName().toRawUTF8(), row.fileOwnedBy, (gid_t) -1), 0);
+
+        appendWebLogLine ("ready\t1ms\n");
+        serveResource ("/missing.js");
+
+        EXPECT_EQ (log.loadFileAsString(), juce::String (row.takesLines ? "their notes\nready\t1ms\n404\t/missing.js\n" : "their notes\n"));
+        EXPECT_EQ (temp.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
+}
+
+TEST_F (CoffeeDiagnostics, ATemporaryFolderLinkAnotherUserPlantedInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user is made with lchown, which needs root";
+
+    // TMPDIR names a folder below a shared sticky folder; another user put a link there first.
+    const auto shared = base.getChildFile ("shared");
+    ASSERT_TRUE (shared.createDirectory());
+    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
+    const auto victim = base.getChildFile ("home");
+    ASSERT_TRUE (victim.createDirectory());
+    const auto planted = shared.getChildFile ("mytmp");
+    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), planted.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::lchown (planted.getFullPathName().toRawUTF8(), 40001, (gid_t) -1), 0);
+    setenv ("TMPDIR", planted.getFullPathName().toRawUTF8(), 1);
+    ASSERT_EQ (webLogFile(), planted.getChildFile ("VORNA_shogi_web_log.txt"));
+
+    setenv ("VORNA_SHOGI_DEBUG", "1", 1);
+    startWebLog();
+    appendWebLogLine ("ready\t1ms\n");
+    serveResource ("/missing.js");
+    EXPECT_EQ (victim.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+
+    // A link of the user's own there is followed.
+    ASSERT_EQ (::lchown (planted.getFullPathName().toRawUTF8(), ::geteuid(), (gid_t) -1), 0);
+    startWebLog();
+    appendWebLogLine ("ready\t1ms\n");
+    const auto log = victim.getChildFile ("VORNA_shogi_web_log.txt");
+    EXPECT_TRUE (log.loadFileAsString().startsWith ("start ")) << log.loadFileAsString();
+    EXPECT_TRUE (log.loadFileAsString().endsWith ("ready\t1ms\n")) << log.loadFileAsString();
+}
+
 TEST_F (CoffeeDiagnostics, AutomaticActionsBySwitchValue)
 {
     EXPECT_EQ (debugActionForSwitch ("restart", false)->script, "window.__JUCE__.backend.emitEvent('cbeRestart',{})");

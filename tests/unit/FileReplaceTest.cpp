@@ -1,13 +1,22 @@
-// The file writer: which links it follows, and that a save reaches the disk before it
-// replaces the old file.
+// The file writer: which links it follows, which files in shared folders it adds to, the
+// permissions of a replacing file, and that a save reaches the disk before it replaces the old file.
 #include "platform/FileReplace.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <poll.h>
 #include <string>
+#include <sys/fanotify.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -56,11 +65,38 @@ juce::File makeFolder (const juce::String& name, mode_t mode, uid_t owner)
     return folder;
 }
 
-// A link at `at` to `to` that belongs to `owner`.
+// A link at `at` with the text `to` that belongs to `owner`.
+void plantLink (const juce::File& at, const std::string& to, uid_t owner)
+{
+    ASSERT_EQ (::symlink (to.c_str(), pathOf (at).c_str()), 0);
+    ASSERT_EQ (::lchown (pathOf (at).c_str(), owner, (gid_t) -1), 0);
+}
+
 void plantLink (const juce::File& at, const juce::File& to, uid_t owner)
 {
-    ASSERT_EQ (::symlink (pathOf (to).c_str(), pathOf (at).c_str()), 0);
-    ASSERT_EQ (::lchown (pathOf (at).c_str(), owner, (gid_t) -1), 0);
+    plantLink (at, pathOf (to), owner);
+}
+
+// The path with every link resolved, as /proc shows the file behind a descriptor.
+std::string physicalPathOf (const juce::File& f)
+{
+    char resolved[PATH_MAX];
+    return ::realpath (pathOf (f).c_str(), resolved) != nullptr ? std::string (resolved) : std::string();
+}
+
+// The path of the file or folder behind a descriptor.
+std::string pathBehind (int fd)
+{
+    char text[4096];
+    const auto n = ::readlink (("/proc/self/fd/" + std::to_string (fd)).c_str(), text, sizeof (text));
+    return n > 0 ? std::string (text, (size_t) n) : std::string();
+}
+
+void writeFile (const juce::File& f, const std::string& bytes, mode_t mode, uid_t owner)
+{
+    ASSERT_TRUE (f.replaceWithText (bytes, false, false, nullptr));
+    ASSERT_EQ (::chmod (pathOf (f).c_str(), mode), 0);
+    ASSERT_EQ (::chown (pathOf (f).c_str(), owner, (gid_t) -1), 0);
 }
 } // namespace filereplace
 
@@ -143,11 +179,15 @@ TEST (FileWriterLinks, AFileWithoutLinksIsWrittenInASharedFolderAsAnywhere)
 
 namespace filereplace
 {
-// What the writer's syncs saw: the target's bytes at the moment of each sync.
+// What the writer's syncs saw: the target's bytes at the moment of each sync, and what the
+// descriptor synced was: its path and, for a file, its bytes and permissions.
 struct SyncSeen
 {
     bool folder;
     std::string targetHeld;
+    std::string synced;
+    std::string syncedHeld;
+    mode_t syncedMode = 0;
 };
 
 struct SyncScript
@@ -160,9 +200,16 @@ struct SyncScript
 
 SyncScript* script = nullptr;
 
-int scriptedSync (int, bool folder)
+int scriptedSync (int fd, bool folder)
 {
-    script->seen.push_back ({ folder, bytesOf (script->target) });
+    SyncSeen seen { folder, bytesOf (script->target), pathBehind (fd), {}, 0 };
+    struct stat st {};
+    if (! folder && ::fstat (fd, &st) == 0)
+    {
+        seen.syncedHeld = bytesOf (juce::File ("/proc/self/fd/" + juce::String (fd)));
+        seen.syncedMode = st.st_mode & 07777;
+    }
+    script->seen.push_back (seen);
     if (const int error = folder ? script->failFolderWith : script->failFileWith; error != 0)
     {
         errno = error;
@@ -219,18 +266,351 @@ TEST (FileWriterSync, TheBytesReachTheDiskBeforeTheyReplaceTheOldFile)
         EXPECT_TRUE (hiddenNamesIn (folder).isEmpty()) << "temporary files left: " << hiddenNamesIn (folder).joinIntoString (" ");
 
         // The file is synced while the old one still stands; the folder only once the new one does.
+        // The file synced is the temporary file beside the target, holding the new bytes, and
+        // the folder synced is the target's.
         ASSERT_FALSE (s.seen.empty());
         EXPECT_FALSE (s.seen.front().folder);
         EXPECT_EQ (s.seen.front().targetHeld, "old");
+        const juce::File synced (s.seen.front().synced);
+        EXPECT_EQ (pathOf (synced.getParentDirectory()), physicalPathOf (folder));
+        EXPECT_TRUE (isTemporaryFileNameFor (synced.getFileName(), target)) << s.seen.front().synced;
+        EXPECT_EQ (s.seen.front().syncedHeld, "new");
         if (row.failFile == 0)
         {
             ASSERT_EQ (s.seen.size(), 2u);
             EXPECT_TRUE (s.seen.back().folder);
             EXPECT_EQ (s.seen.back().targetHeld, "new");
+            EXPECT_EQ (s.seen.back().synced, physicalPathOf (folder));
         }
         else
         {
             EXPECT_EQ (s.seen.size(), 1u) << "nothing is renamed after a failed sync";
         }
     }
+}
+
+namespace filereplace
+{
+// Every file opened in a folder, held at its opening until its permissions are seen: for a
+// file being created, the permissions it was created with, before any byte is in it.
+class OpenWatch
+{
+public:
+    explicit OpenWatch (const juce::File& folder)
+    {
+        fd = ::fanotify_init (FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_LARGEFILE | O_CLOEXEC);
+        if (fd < 0)
+            error = errno;
+        if (fd >= 0 && ::fanotify_mark (fd, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, pathOf (folder).c_str()) != 0)
+        {
+            error = errno;
+            ::close (fd);
+            fd = -1;
+        }
+        if (fd >= 0)
+            listener = std::thread ([this] { listen(); });
+    }
+
+    ~OpenWatch()
+    {
+        stop = true;
+        if (listener.joinable())
+            listener.join();
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    bool isWatching() const { return fd >= 0; }
+    int error = 0; // errno of what failed, when it is not watching
+
+    struct Opened
+    {
+        std::string path;
+        mode_t mode;
+    };
+
+    std::vector<Opened> opened()
+    {
+        const std::scoped_lock lock (mutex);
+        return seen;
+    }
+
+private:
+    void listen()
+    {
+        alignas (fanotify_event_metadata) char buffer[4096];
+        while (! stop)
+        {
+            pollfd p { fd, POLLIN, 0 };
+            if (::poll (&p, 1, 10) <= 0)
+                continue;
+            auto n = ::read (fd, buffer, sizeof (buffer));
+            auto* event = reinterpret_cast<fanotify_event_metadata*> (buffer);
+            for (; FAN_EVENT_OK (event, n); event = FAN_EVENT_NEXT (event, n))
+            {
+                if (event->fd < 0)
+                    continue;
+                struct stat st {};
+                if (::fstat (event->fd, &st) == 0)
+                {
+                    const std::scoped_lock lock (mutex);
+                    seen.push_back ({ pathBehind (event->fd), (mode_t) (st.st_mode & 07777) });
+                }
+                const fanotify_response allow { event->fd, FAN_ALLOW };
+                ::write (fd, &allow, sizeof (allow));
+                ::close (event->fd);
+            }
+        }
+    }
+
+    int fd = -1;
+    std::atomic<bool> stop { false };
+    std::mutex mutex;
+    std::vector<Opened> seen;
+    std::thread listener;
+};
+
+struct ScopedUmask
+{
+    explicit ScopedUmask (mode_t mask) : old (::umask (mask)) {}
+    ~ScopedUmask() { ::umask (old); }
+    mode_t old;
+};
+} // namespace filereplace
+
+TEST (FileWriterModes, TheNewTextIsNeverInAFileThatMoreUsersMayOpenThanTheOldOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files are watched as they are opened with fanotify, which needs root";
+
+    struct Row
+    {
+        const char* what;
+        mode_t old; // the replaced file's permissions, 0 for a new file
+        mode_t umask;
+        mode_t created; // the temporary file's, when it is created
+        mode_t synced;  // the same when its bytes are synced, and the new file's
+    };
+    const Row rows[] = {
+        { "a file only its owner may read", 0600, 022, 0600, 0600 },
+        { "the same under a umask that lets everyone read", 0600, 0, 0600, 0600 },
+        { "a file its group may read", 0640, 022, 0600, 0640 },
+        { "a file everyone may read", 0644, 022, 0600, 0644 },
+        { "a file its owner may only read", 0400, 022, 0600, 0400 },
+        { "a file its owner may not read", 0200, 022, 0600, 0600 },
+        { "a new file", 0, 022, 0644, 0644 },
+        { "a new file under a umask that lets only its owner read", 0, 077, 0600, 0600 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto folder = test::makeTempFolder ("modes");
+        const auto target = folder.getChildFile ("settings.xml");
+        if (row.old != 0)
+            writeFile (target, "old", row.old, ::geteuid());
+
+        SyncScript s { 0, 0, target, {} };
+        {
+            const ScopedUmask mask (row.umask);
+            OpenWatch watch (folder);
+            if (! watch.isWatching())
+                GTEST_SKIP() << "fanotify cannot watch opened files here: " << std::strerror (watch.error);
+            {
+                const ScopedSync scoped (s);
+                const std::string bytes = "new";
+                EXPECT_TRUE (replaceFileContents (target, bytes.data(), bytes.size()));
+            }
+
+            std::vector<OpenWatch::Opened> temporaries;
+            for (const auto& opened : watch.opened())
+                if (isTemporaryFileNameFor (juce::File (opened.path).getFileName(), target))
+                    temporaries.push_back (opened);
+            // Its first opening is its creation; the sync's look at it above opens it again.
+            ASSERT_FALSE (temporaries.empty());
+            EXPECT_EQ (temporaries.front().mode, row.created) << std::oct << temporaries.front().mode;
+            for (const auto& opened : temporaries)
+                EXPECT_EQ (opened.path, temporaries.front().path) << "one temporary file";
+        }
+
+        ASSERT_FALSE (s.seen.empty());
+        EXPECT_EQ (s.seen.front().syncedHeld, "new");
+        EXPECT_EQ (s.seen.front().syncedMode, row.synced) << std::oct << s.seen.front().syncedMode;
+        EXPECT_EQ (bytesOf (target), "new");
+        struct stat st {};
+        ASSERT_EQ (::stat (pathOf (target).c_str(), &st), 0);
+        EXPECT_EQ (st.st_mode & 07777, row.synced) << std::oct << (st.st_mode & 07777);
+    }
+}
+
+TEST (FileWriterSharedFolders, AnAppendGoesOnlyIntoAFileOfTheUserOrOfTheFoldersOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users are made with chown, which needs root";
+
+    // The kernel's fs.protected_regular rule: in a sticky folder others may write to, another
+    // user may leave a file under the name a log is about to take, writable by everyone.
+    struct Row
+    {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwnedBy;
+        uid_t fileOwnedBy;
+        bool viaOwnLink; // reached through a link of our own in a private folder
+        bool appended;
+    };
+    const uid_t self = ::geteuid();
+    const Row rows[] = {
+        { "another user's file in a sticky shared folder", 01777, self, otherUser, false, false },
+        { "another user's file in a sticky shared folder of a third user", 01777, folderOwner, otherUser, false, false },
+        { "the same, reached through a link of our own", 01777, folderOwner, otherUser, true, false },
+        { "our own file in a sticky shared folder of another user", 01777, folderOwner, self, false, true },
+        { "the folder owner's file in its sticky shared folder", 01777, folderOwner, folderOwner, false, true },
+        { "another user's file in a shared folder without the sticky bit", 0777, self, otherUser, false, true },
+        { "another user's file in a sticky folder that only its group may write to", 01770, self, otherUser, false, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto shared = makeFolder ("shared", row.folderMode, row.folderOwnedBy);
+        const auto planted = shared.getChildFile ("log.txt");
+        writeFile (planted, "theirs\n", 0666, row.fileOwnedBy);
+        auto target = planted;
+        if (row.viaOwnLink)
+        {
+            target = test::makeTempFolder ("private").getChildFile ("log.txt");
+            plantLink (target, planted, self);
+        }
+
+        const std::string line = "ours\n";
+        EXPECT_EQ (appendFileContents (target, line.data(), line.size()), row.appended);
+        EXPECT_EQ (bytesOf (planted), row.appended ? "theirs\nours\n" : "theirs\n");
+        EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
+}
+
+TEST (FileWriterLinks, AFolderLinkOnTheWayIsFollowedOnlyWhereItsOwnerCouldHavePlacedIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of other users are made with lchown, which needs root";
+
+    // A folder link "logs" in a shared folder leads to a folder of the victim's; the target
+    // names a file in it directly, in the text of a link of our own, or goes up again with
+    // "..", which leaves the folder the link leads to (not the link's own folder).
+    enum class Way
+    {
+        named,
+        inOwnLink,
+        upFromIt
+    };
+    struct Row
+    {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwnedBy;
+        uid_t linkOwnedBy;
+        Way way;
+        bool followed;
+    };
+    const uid_t self = ::geteuid();
+    const Row rows[] = {
+        { "another user's folder link in a sticky shared folder", 01777, self, otherUser, Way::named, false },
+        { "the same in a sticky shared folder of a third user", 01777, folderOwner, otherUser, Way::named, false },
+        { "the same, in the text of a link of our own", 01777, self, otherUser, Way::inOwnLink, false },
+        { "the same, left again with '..' in a link of our own", 01777, self, otherUser, Way::upFromIt, false },
+        { "our own folder link in a sticky shared folder", 01777, folderOwner, self, Way::named, true },
+        { "the folder owner's folder link in its sticky shared folder", 01777, folderOwner, folderOwner, Way::named, true },
+        { "our own folder link, left again with '..'", 01777, folderOwner, self, Way::upFromIt, true },
+        { "another user's folder link in a shared folder without the sticky bit", 0777, self, otherUser, Way::named, true },
+        { "another user's folder link in a shared folder without the sticky bit, in the text of a link of our own", 0777, self, otherUser, Way::inOwnLink, true },
+        { "another user's folder link in a sticky folder that only its group may write to", 01770, self, otherUser, Way::upFromIt, true },
+    };
+    for (const auto& row : rows)
+    {
+        for (const bool victimFileExists : { true, false })
+        {
+            // A link of our own that leads to no file is dangling, and refused whatever its way.
+            if (! victimFileExists && row.way != Way::named)
+                continue;
+            SCOPED_TRACE (juce::String (row.what) + (victimFileExists ? ", onto a file" : ", where no file is"));
+            const auto victimRoot = test::makeTempFolder ("victim");
+            const auto inner = victimRoot.getChildFile ("inner");
+            ASSERT_TRUE (inner.createDirectory());
+            const auto shared = makeFolder ("shared", row.folderMode, row.folderOwnedBy);
+            plantLink (shared.getChildFile ("logs"), inner, row.linkOwnedBy);
+            const auto ownFolder = test::makeTempFolder ("private");
+
+            auto target = shared.getChildFile ("logs/log.txt");
+            auto lands = inner.getChildFile ("log.txt");
+            if (row.way == Way::inOwnLink)
+            {
+                target = ownFolder.getChildFile ("log.txt");
+                plantLink (target, pathOf (shared.getChildFile ("logs/log.txt")), self);
+            }
+            else if (row.way == Way::upFromIt)
+            {
+                target = ownFolder.getChildFile ("log.txt");
+                plantLink (target, "../" + shared.getFileName().toStdString() + "/logs/../log.txt", self);
+                lands = victimRoot.getChildFile ("log.txt");
+            }
+            if (victimFileExists)
+            {
+                ASSERT_TRUE (lands.replaceWithText ("victim"));
+            }
+            const auto untouched = victimFileExists ? std::string ("victim") : std::string();
+
+            const std::string saved = "saved", line = "+line";
+            EXPECT_EQ (replaceFileContents (target, saved.data(), saved.size()), row.followed);
+            EXPECT_EQ (bytesOf (lands), row.followed ? "saved" : untouched);
+            EXPECT_EQ (appendFileContents (target, line.data(), line.size()), row.followed);
+            EXPECT_EQ (bytesOf (lands), row.followed ? "saved+line" : untouched);
+            EXPECT_EQ (lands.existsAsFile(), row.followed || victimFileExists);
+
+            // Nothing else was made anywhere: no temporary file, nothing where ".." would have
+            // led had it been folded away before the link.
+            EXPECT_EQ (victimRoot.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), lands.getParentDirectory() == victimRoot && lands.exists() ? 2 : 1);
+            EXPECT_EQ (inner.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), lands.getParentDirectory() == inner && lands.exists() ? 1 : 0);
+            EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "nothing but the link";
+            EXPECT_TRUE (hiddenNamesIn (ownFolder).isEmpty());
+            EXPECT_TRUE (isLinkTo (shared.getChildFile ("logs"), inner));
+
+            // The sweep of killed writers' leftovers does not reach through the refused link either.
+            const auto leftover = lands.getSiblingFile (".log_temp1a2b3c.txt");
+            ASSERT_TRUE (leftover.replaceWithText ("12"));
+            EXPECT_EQ (removeStaleTemporaryFiles ({ target }), row.followed ? 1 : 0);
+            EXPECT_EQ (leftover.existsAsFile(), ! row.followed);
+        }
+    }
+}
+
+TEST (FileWriterSweep, AFolderReachedThroughTwoNamesIsReadOnce)
+{
+    // "real" is reached by its own name, through a folder link, and as the folder a file
+    // link leads to.
+    const auto real = test::makeTempFolder ("real");
+    const auto other = test::makeTempFolder ("other");
+    ASSERT_EQ (::symlink (pathOf (real).c_str(), pathOf (other.getChildFile ("alias")).c_str()), 0);
+    ASSERT_TRUE (real.getChildFile ("b.txt").replaceWithText ("b"));
+    ASSERT_EQ (::symlink (pathOf (real.getChildFile ("b.txt")).c_str(), pathOf (other.getChildFile ("b.txt")).c_str()), 0);
+    ASSERT_TRUE (real.getChildFile (".a_temp1a.txt").replaceWithText ("12"));
+    ASSERT_TRUE (real.getChildFile (".b_temp2b.txt").replaceWithText ("12"));
+
+    const int watch = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (::inotify_add_watch (watch, pathOf (real).c_str(), IN_OPEN), 0);
+
+    EXPECT_EQ (removeStaleTemporaryFiles ({ real.getChildFile ("a.txt"), other.getChildFile ("alias/a.txt"), other.getChildFile ("b.txt") }), 2);
+
+    // The folder's own openings (its reads) carry no name; its files' do.
+    int folderReads = 0;
+    alignas (inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read (watch, buffer, sizeof (buffer))) > 0;)
+        for (ssize_t at = 0; at < n;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
+            folderReads += (event->mask & IN_ISDIR) != 0 && event->len == 0 ? 1 : 0;
+            at += (ssize_t) (sizeof (inotify_event) + event->len);
+        }
+    ::close (watch);
+    EXPECT_EQ (folderReads, 1);
+    EXPECT_TRUE (hiddenNamesIn (real).isEmpty()) << hiddenNamesIn (real).joinIntoString (" ");
 }
