@@ -2,7 +2,9 @@
 // leave the web view's helper process, or the WebKit processes under it, running; a helper that
 // dies under a living host must leave that host idle and able to show the page again. Closing a
 // page whose helper does not answer must not hang the host, a closed page gives back every
-// descriptor it took, and the helper runs from a private folder, not the temporary one.
+// descriptor it took, and the helper runs from a private folder, not the temporary one. A helper
+// that stops reading never blocks the host, holds none of its host's descriptors, and is never run
+// from a folder someone else can change nor when it could not be written whole.
 #include "coffee/web/WebViewFolders.h"
 #include "support/HostRunner.h"
 #include "support/TestSupport.h"
@@ -13,12 +15,18 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <fstream>
+#include <linux/kcmp.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <limits>
@@ -105,6 +113,14 @@ bool stillRuns (const ProcessEntry& e)
 {
     const auto now = readProcess (e.pid);
     return now.has_value() && now->startTime == e.startTime && now->state != 'Z' && now->state != 'X';
+}
+
+/** Gone for good: the process table no longer holds it. A zombie is not gone: its parent has not
+    reaped it yet. */
+bool reaped (const ProcessEntry& e)
+{
+    const auto now = readProcess (e.pid);
+    return ! now.has_value() || now->startTime != e.startTime;
 }
 
 /** This process's environment with some variables replaced or removed (an empty value). */
@@ -243,6 +259,139 @@ size_t sharedPipes (pid_t a, pid_t b)
     return (size_t) std::count_if (pa.begin(), pa.end(), [&] (const std::string& p) { return pb.count (p) > 0 && inherited.count (p) == 0; });
 }
 
+/** The descriptors from 3 up that two processes hold on one open file description (the same
+    open file, not just the same file opened twice), as "a -> b: target" lines; descriptors of
+    `a` in `skipInA` are left out. Where the kernel cannot compare descriptions (kcmp), the same
+    file (st_dev, st_ino) counts. */
+std::vector<std::string> sharedOpenFiles (pid_t a, pid_t b, const std::set<int>& skipInA = {})
+{
+    struct Open
+    {
+        int fd;
+        dev_t dev;
+        ino_t ino;
+        std::string target;
+    };
+    const auto list = [] (pid_t pid)
+    {
+        std::vector<Open> open;
+        const auto folder = "/proc/" + std::to_string (pid) + "/fd";
+        for (const auto& entry : juce::File (folder).findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
+        {
+            const auto fd = entry.getFileName().getIntValue();
+            const auto path = folder + "/" + entry.getFileName().toStdString();
+            struct stat info {};
+            char target[4096];
+            const auto n = ::readlink (path.c_str(), target, sizeof (target) - 1);
+            if (fd >= 3 && ::stat (path.c_str(), &info) == 0)
+                open.push_back ({ fd, info.st_dev, info.st_ino, n > 0 ? std::string (target, (size_t) n) : std::string() });
+        }
+        return open;
+    };
+    std::vector<std::string> shared;
+    const auto inB = list (b);
+    for (const auto& x : list (a))
+        for (const auto& y : inB)
+            if (skipInA.count (x.fd) == 0 && x.dev == y.dev && x.ino == y.ino)
+            {
+                const auto same = ::syscall (SYS_kcmp, a, b, KCMP_FILE, x.fd, y.fd);
+                if (same == 0 || (same < 0 && (errno == ENOSYS || errno == EPERM)))
+                    shared.push_back (std::to_string (x.fd) + " -> " + std::to_string (y.fd) + ": " + x.target);
+            }
+    return shared;
+}
+
+/** The two descriptors a page helper talks to its host through, from its command line. */
+std::set<int> helperPipeDescriptors (const ProcessEntry& helper)
+{
+    const auto words = juce::StringArray::fromTokens (juce::String (helper.commandLine), " ", {});
+    const auto at = words.indexOf ("--juce-gtkwebkitfork-child");
+    if (at < 0 || at + 2 >= words.size())
+        return {};
+    return { words[at + 1].getIntValue(), words[at + 2].getIntValue() };
+}
+
+/** How many bytes wait unread in the pipe a process reads at that descriptor (-1 when unknown). */
+int bytesWaitingIn (pid_t pid, int fd)
+{
+    const int pipe = ::open (("/proc/" + std::to_string (pid) + "/fd/" + std::to_string (fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (pipe < 0)
+        return -1;
+    int waiting = -1;
+    if (::ioctl (pipe, FIONREAD, &waiting) != 0)
+        waiting = -1;
+    ::close (pipe);
+    return waiting;
+}
+
+/** The loopback TCP port the process listens on (0 when none): the window's phone server. */
+int listeningPort (pid_t pid)
+{
+    std::set<std::string> sockets;
+    for (const auto& t : openDescriptors (pid))
+        if (t.rfind ("socket:[", 0) == 0)
+            sockets.insert (t.substr (8, t.size() - 9));
+    std::ifstream table ("/proc/net/tcp");
+    std::string line;
+    std::getline (table, line);
+    while (std::getline (table, line))
+    {
+        std::istringstream fields (line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (state == "0A" && sockets.count (inode) > 0 && local.find (':') != std::string::npos)
+            return (int) std::stoul (local.substr (local.find (':') + 1), nullptr, 16);
+    }
+    return 0;
+}
+
+/** A phone on the window's remote: sends touch requests over one connection and reads each answer. */
+class PhoneClient
+{
+public:
+    explicit PhoneClient (int port)
+    {
+        fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons ((uint16_t) port);
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        if (fd >= 0 && ::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+        {
+            ::close (fd);
+            fd = -1;
+        }
+    }
+    ~PhoneClient()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    /** One touch move; false when it got no answer within a second. */
+    bool touch (int x, int y)
+    {
+        const auto request = "GET /t?e=m&x=" + std::to_string (x) + "&y=" + std::to_string (y) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        if (fd < 0 || ::send (fd, request.data(), request.size(), MSG_NOSIGNAL) != (ssize_t) request.size())
+            return false;
+        std::string answer;
+        while (answer.find ("\r\n\r\n") == std::string::npos)
+        {
+            pollfd p { fd, POLLIN, 0 };
+            char buffer[512];
+            if (::poll (&p, 1, 1000) <= 0)
+                return false;
+            const auto n = ::recv (fd, buffer, sizeof (buffer), 0);
+            if (n <= 0)
+                return false;
+            answer.append (buffer, (size_t) n);
+        }
+        return answer.rfind ("HTTP/1.1 2", 0) == 0;
+    }
+
+    int fd = -1;
+};
+
 /** The program a process runs, as the system names it. */
 juce::File programOf (pid_t pid)
 {
@@ -250,6 +399,10 @@ juce::File programOf (pid_t pid)
     const auto n = ::readlink (("/proc/" + std::to_string (pid) + "/exe").c_str(), target, sizeof (target) - 1);
     return n > 0 ? juce::File (juce::String::fromUTF8 (target, (int) n)) : juce::File();
 }
+
+/** The longest a close over a helper that does not answer may hold the host: it waits 1.5 s for
+    the helper, then ends it; the rest is the editor's own reopening on a loaded machine. */
+constexpr double closeBoundMs = 4000.0;
 
 #ifdef VORNA_TEST_HOST
 /** The test host with its editor on an X server of the test's own and the diagnostics switch on,
@@ -284,6 +437,50 @@ protected:
         display.reset();
         if (tmpMounted)
             ::umount2 (tmp.getFullPathName().toRawUTF8(), MNT_DETACH);
+        for (const auto& m : mounts)
+            ::umount2 (m.c_str(), MNT_DETACH);
+    }
+
+    /** Checks that the page's helper runs from the private folder (the one computed here, as the
+        host runs with this case's HOME), a folder of this user's that no one else may reach. */
+    void expectHelperRunsFromThePrivateFolder (const ProcessEntry& helper)
+    {
+        const auto program = programOf (helper.pid);
+        const auto programFolder = program.getParentDirectory();
+        EXPECT_EQ (programFolder, vorna::webViewHelperFolder()) << program.getFullPathName();
+        EXPECT_FALSE (program.isAChildOf (tmp)) << program.getFullPathName();
+        struct stat info {};
+        ASSERT_EQ (::lstat (programFolder.getFullPathName().toRawUTF8(), &info), 0) << programFolder.getFullPathName();
+        EXPECT_TRUE (S_ISDIR (info.st_mode));
+        EXPECT_EQ (info.st_uid, ::geteuid());
+        EXPECT_EQ (info.st_mode & 077, 0u) << "others may reach the helper's folder: " << std::oct << (info.st_mode & 07777);
+    }
+
+    /** Starts the host with its cache folder there and checks that no page helper ever runs and
+        that no helper file is left there, while the host lives. The page host has tried once its
+        log has started (it starts just before the web view) and a few seconds have passed; where
+        the page is not offered at all, the log never starts and the wait ends at its limit. */
+    void expectNoHelperRunsWithCacheFolder (const juce::File& cacheHome)
+    {
+        startHost ({}, { { "XDG_CACHE_HOME", cacheHome.getFullPathName().toStdString() } });
+        if (HasFatalFailure())
+            return;
+        const auto limit = juce::Time::getMillisecondCounterHiRes() + 20000;
+        while (hostRuns() && ! pageLog.existsAsFile() && juce::Time::getMillisecondCounterHiRes() < limit)
+            juce::Thread::sleep (50);
+        std::vector<ProcessEntry> helpers;
+        for (int i = 0; i < 30 && helpers.empty(); ++i)
+        {
+            juce::Thread::sleep (100);
+            helpers = pageHelpers();
+        }
+        EXPECT_TRUE (helpers.empty()) << "a page helper ran:\n" << describe (helpers);
+        for (const auto& e : helpers)
+            EXPECT_FALSE (programOf (e.pid).isAChildOf (cacheHome)) << programOf (e.pid).getFullPathName();
+        const auto left = cacheHome.getChildFile ("juce_webview_helpers").findChildFiles (juce::File::findFiles, false, "*_juce_linux_subprocess");
+        EXPECT_TRUE (left.isEmpty()) << left.size() << " helper files left, the first " << left.getFirst().getFullPathName()
+                                     << " (" << left.getFirst().getSize() << " bytes)";
+        EXPECT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
     }
 
     /** Puts a file system that forbids running programs on the host's temporary folder, as a
@@ -294,7 +491,8 @@ protected:
         return tmpMounted;
     }
 
-    void startHost (const std::vector<std::string>& extraArguments = {})
+    void startHost (const std::vector<std::string>& extraArguments = {}, const std::map<std::string, std::string>& environment = {},
+                    std::optional<std::pair<int, int>> extraFd = std::nullopt)
     {
         const int logFd = ::open (logFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE (logFd, 0);
@@ -306,13 +504,16 @@ protected:
         }
 
         // Any diagnostics value but "pulen" opens the page.
-        const auto env = environmentWith ({ { "DISPLAY", display->name },
-                                            { "VORNA_SHOGI_DEBUG", "1" },
-                                            { "TMPDIR", tmp.getFullPathName().toStdString() } });
+        std::map<std::string, std::string> changes { { "DISPLAY", display->name },
+                                                     { "VORNA_SHOGI_DEBUG", "1" },
+                                                     { "TMPDIR", tmp.getFullPathName().toStdString() } };
+        for (const auto& [name, value] : environment)
+            changes[name] = value;
+        const auto env = environmentWith (changes);
         std::vector<std::string> args { VORNA_TEST_HOST, "editor", VORNA_TEST_BUNDLE, "--play" };
         args.insert (args.end(), extraArguments.begin(), extraArguments.end());
         // The output goes to a file: the helper inherits it and outlives a pipe's reader here.
-        host = vorna::test::spawnProgram (args, logFd, &env);
+        host = vorna::test::spawnProgram (args, logFd, &env, extraFd);
         ::close (logFd);
         ASSERT_NE (host, 0);
     }
@@ -364,9 +565,11 @@ protected:
 
     /** Starts the host and waits for its first page: the page's helper, or none (the reason
         added as a failure). */
-    std::optional<ProcessEntry> startHostWithPage (const std::vector<std::string>& extraArguments = {})
+    std::optional<ProcessEntry> startHostWithPage (const std::vector<std::string>& extraArguments = {},
+                                                   const std::map<std::string, std::string>& environment = {},
+                                                   std::optional<std::pair<int, int>> extraFd = std::nullopt)
     {
-        startHost (extraArguments);
+        startHost (extraArguments, environment, extraFd);
         if (HasFatalFailure())
             return std::nullopt;
         auto helper = waitForPage();
@@ -385,6 +588,33 @@ protected:
             << "the page never answered:\n" << log;
     }
 
+    /** Closes and reopens the editor (SIGUSR1) and waits at most limitMs for the host to say so:
+        how long it took, or a negative value when it did not within the limit. */
+    double reopenEditor (int limitMs)
+    {
+        const auto before = logFile.loadFileAsString().length();
+        ::kill (host, SIGUSR1);
+        const auto closedAt = juce::Time::getMillisecondCounterHiRes();
+        while (hostRuns() && juce::Time::getMillisecondCounterHiRes() < closedAt + limitMs)
+        {
+            if (logFile.loadFileAsString().substring (before).contains ("editor reopened"))
+                return juce::Time::getMillisecondCounterHiRes() - closedAt;
+            juce::Thread::sleep (10);
+        }
+        return -1.0;
+    }
+
+    /** Any page helper (juce_gtkWebkitMain) now under the host. */
+    std::vector<ProcessEntry> pageHelpers()
+    {
+        std::vector<ProcessEntry> helpers;
+        for (const auto& e : descendantsOf (host, allProcesses()))
+            if (juce::String (e.commandLine).contains ("juce_gtkWebkitMain") && e.state != 'Z')
+                helpers.push_back (e);
+        noteStarted (helpers);
+        return helpers;
+    }
+
     bool hostRuns()
     {
         if (! hostEnded && ::waitpid (host, &hostStatus, WNOHANG) == host)
@@ -401,6 +631,7 @@ protected:
 
     juce::File folder, tmp, logFile, pageLog;
     bool tmpMounted = false;
+    std::vector<std::string> mounts;   // more file systems this case mounted, unmounted at its end
     std::unique_ptr<VirtualDisplay> display;
     pid_t host = 0;
     bool hostEnded = false;
@@ -489,6 +720,8 @@ TEST_F (HostWebHelper, AHostWhosePageHelperDiedGoesBackToIdleAndShowsThePageAgai
     ASSERT_TRUE (reopened.has_value()) << "no new page helper; under the host:\n" << describe (descendantsOf (host, allProcesses()))
                                        << "host output:\n" << logFile.loadFileAsString();
     expectPageAnswered();
+    // The closed page reaped its dead helper: no zombie stays under the host.
+    EXPECT_TRUE (reaped (*helper)) << describe (descendantsOf (host, allProcesses()));
 #endif
 }
 
@@ -500,20 +733,14 @@ TEST_F (HostWebHelper, ClosingAPageWhoseHelperIsStoppedEndsItAndTheReopenedPageW
 
     // A helper that does not answer: busy, stuck, or slow to shut WebKit down on a loaded machine.
     ::kill (helper->pid, SIGSTOP);
-    ::kill (host, SIGUSR1);
-    const auto closedAt = juce::Time::getMillisecondCounterHiRes();
-    while (hostRuns() && ! logFile.loadFileAsString().contains ("editor reopened")
-           && juce::Time::getMillisecondCounterHiRes() < closedAt + 15000)
-        juce::Thread::sleep (50);
-    const auto closeTook = juce::Time::getMillisecondCounterHiRes() - closedAt;
-    const bool oldHelperGone = ! stillRuns (*helper);
+    const auto closeTook = reopenEditor (15000);
+    const bool oldHelperReaped = reaped (*helper);
     ::kill (helper->pid, SIGCONT);   // as a helper that wakes up late would
     ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
-    ASSERT_TRUE (logFile.loadFileAsString().contains ("editor reopened"))
-        << "closing the page still blocked the host 15 s after the close while its helper was stopped:\n"
-        << logFile.loadFileAsString();
-    EXPECT_TRUE (oldHelperGone) << "the stopped helper was neither ended nor reaped by the close";
-    std::cout << "closing the page over a stopped helper took " << juce::roundToInt (closeTook) << " ms" << std::endl;
+    ASSERT_GE (closeTook, 0.0) << "closing the page still blocked the host 15 s after the close while its helper was stopped:\n"
+                               << logFile.loadFileAsString();
+    EXPECT_LT (closeTook, closeBoundMs) << "closing the page over a stopped helper";
+    EXPECT_TRUE (oldHelperReaped) << "the stopped helper was neither ended nor reaped by the close";
 
     const auto reopened = waitForPage (helper);
     ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
@@ -521,7 +748,6 @@ TEST_F (HostWebHelper, ClosingAPageWhoseHelperIsStoppedEndsItAndTheReopenedPageW
     expectPageAnswered();
     const auto load = loadOver (host, 3000);
     EXPECT_LT (load, 0.25) << "the host keeps working after the close (share of a core over 3 s)";
-    std::cout << "host load over 3 s after the reopen: " << load << std::endl;
 #endif
 }
 
@@ -559,6 +785,16 @@ TEST_F (HostWebHelper, ReopenedPagesGiveBackTheirDescriptorsAndHelpersHoldOnlyTh
 #endif
 }
 
+TEST_F (HostWebHelper, ThePageHelperRunsFromAPrivateFolder)
+{
+#ifdef VORNA_TEST_HOST
+    const auto helper = startHostWithPage();
+    ASSERT_TRUE (helper.has_value());
+    expectPageAnswered();
+    expectHelperRunsFromThePrivateFolder (*helper);
+#endif
+}
+
 TEST_F (HostWebHelper, ThePageOpensWhereTheTemporaryFolderForbidsRunningProgramsAndItsHelperRunsFromAPrivateFolder)
 {
 #ifdef VORNA_TEST_HOST
@@ -567,16 +803,136 @@ TEST_F (HostWebHelper, ThePageOpensWhereTheTemporaryFolderForbidsRunningPrograms
     const auto helper = startHostWithPage();
     ASSERT_TRUE (helper.has_value()) << "no page with a temporary folder that cannot run programs";
     expectPageAnswered();
+    expectHelperRunsFromThePrivateFolder (*helper);
+#endif
+}
 
-    // The host runs with this case's HOME, so the helper folder is the one computed here.
-    const auto program = programOf (helper->pid);
-    const auto programFolder = program.getParentDirectory();
-    EXPECT_EQ (programFolder, vorna::webViewHelperFolder()) << program.getFullPathName();
-    EXPECT_FALSE (program.isAChildOf (tmp)) << program.getFullPathName();
-    struct stat info {};
-    ASSERT_EQ (::lstat (programFolder.getFullPathName().toRawUTF8(), &info), 0) << programFolder.getFullPathName();
-    EXPECT_TRUE (S_ISDIR (info.st_mode));
-    EXPECT_EQ (info.st_uid, ::geteuid());
-    EXPECT_EQ (info.st_mode & 077, 0u) << "others may reach the helper's folder: " << std::oct << (info.st_mode & 07777);
+TEST_F (HostWebHelper, AStoppedHelperFloodedWithScriptsNeverBlocksTheHostAndTheEditorComesBackWithinTheClosesBound)
+{
+#ifdef VORNA_TEST_HOST
+    // "phone" opens the page and, a few seconds later, the window's phone server on loopback.
+    const auto helper = startHostWithPage ({ "--reopen-on-usr1" }, { { "VORNA_SHOGI_DEBUG", "phone" } });
+    ASSERT_TRUE (helper.has_value());
+    int port = 0;
+    for (int i = 0; i < 200 && port == 0 && hostRuns(); ++i)
+    {
+        juce::Thread::sleep (100);
+        port = listeningPort (host);
+    }
+    ASSERT_NE (port, 0) << "the window's phone server never listened:\n" << logFile.loadFileAsString();
+    PhoneClient phone (port);
+    ASSERT_GE (phone.fd, 0) << "cannot reach the phone server on port " << port;
+    const auto pipes = helperPipeDescriptors (*helper);
+    ASSERT_EQ (pipes.size(), 2u) << helper->commandLine;
+    const auto helperReads = juce::String (helper->commandLine).fromFirstOccurrenceOf ("--juce-gtkwebkitfork-child ", false, false).getIntValue();
+
+    // Every touch becomes a script for the page; the helper reads none of them.
+    ::kill (helper->pid, SIGSTOP);
+    int answered = 0, mostWaiting = 0;
+    for (int i = 0; i < 6000; ++i)
+    {
+        answered += phone.touch (20 + i % 150, 40 + i % 300) ? 1 : 0;
+        if (i % 50 == 0)
+            mostWaiting = std::max (mostWaiting, bytesWaitingIn (helper->pid, helperReads));
+    }
+    EXPECT_GT (answered, 5000) << "the phone server stopped answering touches";
+    // The default pipe holds 64 KiB: the touches filled it, so every later script had to wait.
+    EXPECT_GE (mostWaiting, 60000) << "the stopped helper's pipe never filled; the case shows nothing";
+
+    const auto took = reopenEditor (15000);
+    const bool oldHelperReaped = reaped (*helper);
+    ::kill (helper->pid, SIGCONT);
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+    ASSERT_GE (took, 0.0) << "the editor did not come back 15 s after the close: the host blocked on its stopped helper";
+    EXPECT_LT (took, closeBoundMs);
+    EXPECT_TRUE (oldHelperReaped) << "the stopped helper was neither ended nor reaped";
+
+    const auto reopened = waitForPage (helper);
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+    ASSERT_TRUE (reopened.has_value()) << "no new page helper; host output:\n" << logFile.loadFileAsString();
+    const auto load = loadOver (host, 2000);
+    EXPECT_LT (load, 0.25) << "the host keeps working after the close (share of a core over 2 s)";
+#endif
+}
+
+TEST_F (HostWebHelper, APageHelperHoldsNoneOfItsHostsOpenFiles)
+{
+#ifdef VORNA_TEST_HOST
+    // The host holds a file open without close-on-exec at descriptor 3, as a DAW holds a project.
+    const auto project = folder.getChildFile ("project.vorna");
+    ASSERT_TRUE (project.replaceWithText ("a project"));
+    const int projectFd = ::open (project.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (projectFd, 0);
+    const auto helper = startHostWithPage ({ "--second-editor" }, {}, std::make_pair (projectFd, 3));
+    ::close (projectFd);
+    ASSERT_TRUE (helper.has_value());
+    char target[4096] {};
+    ASSERT_GT (::readlink (("/proc/" + std::to_string (host) + "/fd/3").c_str(), target, sizeof (target) - 1), 0);
+    ASSERT_EQ (juce::File (target), project) << "the host was not handed the file";
+
+    // Both editors open a page: the later helper is started while the first page's pipes are open.
+    std::vector<ProcessEntry> helpers;
+    const auto limit = juce::Time::getMillisecondCounterHiRes() + 60000;
+    while (hostRuns() && helpers.size() < 2 && juce::Time::getMillisecondCounterHiRes() < limit)
+    {
+        juce::Thread::sleep (100);
+        helpers = pageHelpers();
+    }
+    ASSERT_EQ (helpers.size(), 2u) << "two pages at once; under the host:\n" << describe (descendantsOf (host, allProcesses()))
+                                   << logFile.loadFileAsString();
+    for (const auto& h : helpers)
+    {
+        const auto shared = sharedOpenFiles (h.pid, host, helperPipeDescriptors (h));
+        EXPECT_TRUE (shared.empty()) << "helper " << h.pid << " holds " << shared.size() << " of the host's open files, the first "
+                                     << (shared.empty() ? std::string() : shared.front());
+    }
+    const auto betweenHelpers = sharedOpenFiles (helpers[0].pid, helpers[1].pid);
+    EXPECT_TRUE (betweenHelpers.empty()) << "the two helpers hold " << betweenHelpers.size() << " open files in common, the first "
+                                         << (betweenHelpers.empty() ? std::string() : betweenHelpers.front());
+#endif
+}
+
+TEST_F (HostWebHelper, NoHelperRunsFromACacheFolderAnotherUserCanChange)
+{
+#ifdef VORNA_TEST_HOST
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder is made with chown, as root";
+    // XDG_CACHE_HOME below a shared sticky folder (as /tmp), in a folder of that name that another
+    // user made first, open to all: that user could rename our helper folder away and put theirs.
+    const auto shared = folder.getChildFile ("shared");
+    const auto theirs = shared.getChildFile ("cache");
+    ASSERT_TRUE (theirs.createDirectory());
+    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
+    ASSERT_EQ (::chmod (theirs.getFullPathName().toRawUTF8(), 0777), 0);
+    ASSERT_EQ (::chown (theirs.getFullPathName().toRawUTF8(), 4242, 4242), 0);
+    expectNoHelperRunsWithCacheFolder (theirs);
+#endif
+}
+
+TEST_F (HostWebHelper, NoHelperRunsAndNoPartOfItStaysWhereTheCacheFolderIsTooSmallForIt)
+{
+#ifdef VORNA_TEST_HOST
+    // The helper program (a small loader of the plug-in, some 17 KiB) does not fit in 8 KiB.
+    const auto small = folder.getChildFile ("small");
+    ASSERT_TRUE (small.createDirectory());
+    if (::mount ("tmpfs", small.getFullPathName().toRawUTF8(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k,mode=0700") != 0)
+        GTEST_SKIP() << "a small file system is mounted here as root only";
+    mounts.push_back (small.getFullPathName().toStdString());
+    expectNoHelperRunsWithCacheFolder (small);
+#endif
+}
+
+TEST_F (HostWebHelper, ClosingAPageEndsPromptlyInAHostThatIgnoresSigchld)
+{
+#ifdef VORNA_TEST_HOST
+    // The system reaps the helper itself there: waiting for it fails with ECHILD once it has quit.
+    const auto helper = startHostWithPage ({ "--reopen-on-usr1", "--ignore-sigchld" });
+    ASSERT_TRUE (helper.has_value());
+    const auto took = reopenEditor (15000);
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+    ASSERT_GE (took, 0.0) << logFile.loadFileAsString();
+    // A helper that quits when asked is not waited for over the whole 1.5 s grace time.
+    EXPECT_LT (took, 1200.0) << "closing a page whose helper quit";
+    EXPECT_TRUE (reaped (*helper));
 #endif
 }

@@ -1,6 +1,7 @@
 #include "HostCommands.h"
 
 #include <cmath>
+#include <csignal>
 #include <iostream>
 
 namespace vornahost
@@ -26,6 +27,8 @@ juce::String usage()
            "  --wait <ms>             how long editor lets the window run before the shot (1500)\n"
            "  --play                  editor: no shot; the window stays until you close it\n"
            "  --reopen-on-usr1        editor --play: SIGUSR1 closes the editor and opens a new one\n"
+           "  --ignore-sigchld        editor --play: run with SIGCHLD ignored, as some hosts do\n"
+           "  --second-editor         editor --play: also show a second instance's editor in its own window\n"
            "  --bypass                render through the bypassed path\n"
            "  --rounds <n>            churn: instances created, played and deleted (100)\n"
            "  --delete-wait <ms>      churn: time a deletion waits in the queue with what the plug-in posts (30)\n"
@@ -76,6 +79,8 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         else if (a == "--json") o.json = true;
         else if (a == "--play") o.play = true;
         else if (a == "--reopen-on-usr1") o.reopenOnSignal = true;
+        else if (a == "--ignore-sigchld") o.ignoreChildSignal = true;
+        else if (a == "--second-editor") o.secondEditor = true;
         else if (a == "--rounds") o.rounds = next().getIntValue();
         else if (a == "--delete-wait") o.deleteWaitMs = next().getIntValue();
         else if (a == "--race-update") o.raceUpdate = true;
@@ -88,6 +93,8 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
     if (o.command == "render" && o.output == juce::File()) return "render needs --out";
     if (o.command == "editor" && o.output == juce::File() && ! o.play) return "editor needs --out or --play";
     if (o.reopenOnSignal && (o.command != "editor" || ! o.play)) return "--reopen-on-usr1 needs editor --play";
+    if (o.ignoreChildSignal && (o.command != "editor" || ! o.play)) return "--ignore-sigchld needs editor --play";
+    if (o.secondEditor && (o.command != "editor" || ! o.play)) return "--second-editor needs editor --play";
     if (o.waitMs < 0 || o.waitMs > 60000) return "wait out of range";
     if (o.seconds <= 0.0 || o.seconds > 600.0) return "seconds out of range";
     if (o.rounds < 1 || o.rounds > 100000) return "rounds out of range";
@@ -378,6 +385,10 @@ int run (const Options& o)
     if (o.command == "churn")
         return runChurn (o);
 
+    // The system then reaps the host's children itself: waiting for one fails with ECHILD.
+    if (o.ignoreChildSignal)
+        ::signal (SIGCHLD, SIG_IGN);
+
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
     if (! findPlugin (format, o.bundle, description))
@@ -423,7 +434,22 @@ int run (const Options& o)
     int exitCode = 0;
     if (o.command == "editor")
     {
-        exitCode = o.play ? showEditorUntilClosed (*instance, o.reopenOnSignal) : showEditorAndCapture (*instance, o.output, o.waitMs);
+        // Two instances of the plug-in, each with its editor open, as in a DAW with two tracks.
+        std::unique_ptr<juce::AudioPluginInstance> second;
+        if (o.secondEditor)
+        {
+            second = format.createInstanceFromDescription (description, o.sampleRate, o.blockSize, error);
+            if (second == nullptr)
+            {
+                std::cerr << "could not create the second plug-in: " << error << std::endl;
+                return 1;
+            }
+            second->prepareToPlay (o.sampleRate, o.blockSize);
+        }
+        exitCode = o.play ? showEditorUntilClosed (*instance, o.reopenOnSignal, second.get())
+                          : showEditorAndCapture (*instance, o.output, o.waitMs);
+        if (second != nullptr)
+            second->releaseResources();
         instance->releaseResources();
         return exitCode;
     }
@@ -699,7 +725,7 @@ static_assert (std::atomic<bool>::is_always_lock_free, "set from a signal handle
 void requestReopen (int) { reopenRequested = true; }
 } // namespace
 
-int showEditorUntilClosed (juce::AudioPluginInstance& instance, bool reopenOnSignal)
+int showEditorUntilClosed (juce::AudioPluginInstance& instance, bool reopenOnSignal, juce::AudioPluginInstance* second)
 {
     installTolerantXErrorHandler();
     if (reopenOnSignal)
@@ -722,6 +748,20 @@ int showEditorUntilClosed (juce::AudioPluginInstance& instance, bool reopenOnSig
     window.setVisible (true);
     window.toFront (true);
     std::cout << "editor " << editor->getWidth() << " x " << editor->getHeight() << "; close its window to quit" << std::endl;
+
+    std::unique_ptr<juce::AudioProcessorEditor> secondEditor (second != nullptr ? second->createEditorIfNeeded() : nullptr);
+    PlayWindow secondWindow;
+    if (secondEditor != nullptr)
+    {
+        secondWindow.setName (second->getName());
+        secondWindow.setOpaque (true);
+        secondWindow.addAndMakeVisible (*secondEditor);
+        secondWindow.setSize (secondEditor->getWidth(), secondEditor->getHeight());
+        secondWindow.setTopLeftPosition (80 + window.getWidth(), 40);
+        secondWindow.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        secondWindow.setVisible (true);
+        std::cout << "second editor " << secondEditor->getWidth() << " x " << secondEditor->getHeight() << std::endl;
+    }
 
     while (! window.closed)
     {
@@ -746,6 +786,12 @@ int showEditorUntilClosed (juce::AudioPluginInstance& instance, bool reopenOnSig
             window.setSize (editor->getWidth(), editor->getHeight());
     }
 
+    if (secondEditor != nullptr)
+    {
+        secondWindow.removeChildComponent (secondEditor.get());
+        secondEditor.reset();
+        secondWindow.removeFromDesktop();
+    }
     window.removeChildComponent (editor.get());
     editor.reset();
     window.removeFromDesktop();

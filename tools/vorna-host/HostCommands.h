@@ -26,6 +26,8 @@ struct Options
     bool json = false;
     bool play = false;        // editor: keep the window open until the user closes it
     bool reopenOnSignal = false; // editor --play: SIGUSR1 closes the editor and opens a new one
+    bool ignoreChildSignal = false; // editor --play: SIGCHLD ignored, as some hosts set it (tests)
+    bool secondEditor = false;    // editor --play: a second instance's editor in a window of its own (tests)
     int rounds = 100;         // churn: instances created, played and deleted
     int deleteWaitMs = 30;    // churn: how long a deletion waits in the queue before it is dispatched
     bool raceUpdate = false;  // churn: delete each instance around the moment its own update is due
@@ -72,5 +74,6 @@ int showEditorAndCapture (juce::AudioPluginInstance& instance, const juce::File&
     closes that window (or the process is interrupted). Needs an X display. With reopenOnSignal,
     each SIGUSR1 deletes the editor and opens a new one in the same window, as a user who closes
     and reopens the plug-in's window. */
-int showEditorUntilClosed (juce::AudioPluginInstance& instance, bool reopenOnSignal);
+int showEditorUntilClosed (juce::AudioPluginInstance& instance, bool reopenOnSignal,
+                           juce::AudioPluginInstance* second = nullptr);
 } // namespace vornahost
