@@ -855,6 +855,60 @@ TEST_F (HostWebHelper, AStoppedHelperFloodedWithScriptsNeverBlocksTheHostAndTheE
 #endif
 }
 
+TEST_F (HostWebHelper, AHelperThatNeverAnswersAtItsStartHoldsTheHostOnlyForTheStartsBound)
+{
+#ifdef VORNA_TEST_HOST
+    startHost ({ "--reopen-on-usr1" });
+    if (HasFatalFailure())
+        return;
+
+    // The helper is stopped as soon as it shows up under the host, long before WebKit has started
+    // and the helper could send its window: the host waits for that window on its message thread.
+    std::optional<ProcessEntry> helper;
+    const auto limit = juce::Time::getMillisecondCounterHiRes() + 30000;
+    while (! helper.has_value() && hostRuns() && juce::Time::getMillisecondCounterHiRes() < limit)
+    {
+        for (const auto& task : juce::File ("/proc/" + juce::String (host) + "/task").findChildFiles (juce::File::findDirectories, false))
+        {
+            for (const auto& child : juce::StringArray::fromTokens (task.getChildFile ("children").loadFileAsString(), " \n", {}))
+                if (const auto e = readProcess ((pid_t) child.getIntValue());
+                    e.has_value() && juce::String (e->commandLine).contains ("juce_gtkWebkitMain"))
+                {
+                    ::kill (e->pid, SIGSTOP);
+                    helper = e;
+                    noteStarted ({ *e });
+                }
+        }
+        juce::Thread::sleep (1);
+    }
+    ASSERT_TRUE (helper.has_value()) << "no page helper started:\n" << logFile.loadFileAsString();
+    juce::Thread::sleep (100);
+    std::ifstream mapsFile ("/proc/" + std::to_string (helper->pid) + "/maps");
+    std::ostringstream maps;
+    maps << mapsFile.rdbuf();
+    if (maps.str().find ("libwebkit2gtk") != std::string::npos)
+    {
+        ::kill (helper->pid, SIGCONT);
+        GTEST_SKIP() << "the helper was stopped only after WebKit had loaded; the case shows nothing this time";
+    }
+
+    // The editor is still being built while the host waits; the reopen runs once it is free again.
+    const auto took = reopenEditor (30000);
+    const bool helperReaped = reaped (*helper);
+    ::kill (helper->pid, SIGCONT);
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+    ASSERT_GE (took, 0.0) << "the host was still held 30 s later by a helper that never answered at its start:\n"
+                          << logFile.loadFileAsString();
+    EXPECT_LT (took, 10000.0 + closeBoundMs) << "the wait for the helper's start";
+    EXPECT_TRUE (helperReaped) << "the helper that never answered was neither ended nor reaped";
+
+    const auto reopened = waitForPage (helper);
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+    ASSERT_TRUE (reopened.has_value()) << "no new page helper; host output:\n" << logFile.loadFileAsString();
+    expectPageAnswered();
+#endif
+}
+
 TEST_F (HostWebHelper, APageHelperHoldsNoneOfItsHostsOpenFiles)
 {
 #ifdef VORNA_TEST_HOST
