@@ -94,7 +94,7 @@ void VORNAEditor::timerTick (bool showing)
     // FIZZO! mirror below puts its display values over the knobs.
     refreshBoundControls();
 
-    // A hidden window keeps only its folds, meters and AIR caption current.
+    // A hidden window keeps only its folds, meters, AIR caption and bound controls current.
     if (! showing)
         return;
 

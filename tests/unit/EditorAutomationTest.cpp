@@ -106,6 +106,7 @@ TEST_F (EditorTest, HostAutomationFromTheAudioThreadPostsNothingAndTheNextTickSh
     EXPECT_EQ (baseline.writes, 0u);
 
     auto editor = makeEditor();
+    ASSERT_TRUE (editor->isTimerRunning());
     ASSERT_TRUE (editor->stereoUseCaseButtons[4].getToggleState()) << "STRINGS lit from the start";
 
     const auto automated = deliverOnAnotherThread (deliveryOf (processor, 0.4f, 2.0f, 0.0f, 46.0f)); // LEAD1
@@ -163,12 +164,10 @@ TEST_F (EditorTest, AudioThreadRunsBlocksUnderAutomationWhileTheEditorTicks)
         done = true;
     });
 
+    // The message thread runs its loop meanwhile: the editor's own 33 ms timer ticks.
     const auto started = juce::Time::getMillisecondCounter();
     while (! done && juce::Time::getMillisecondCounter() - started < 60000)
-    {
-        editor->timerCallback();
         test::pumpMessages (5);
-    }
     audio.join();
     ASSERT_TRUE (done.load());
 
@@ -178,7 +177,7 @@ TEST_F (EditorTest, AudioThreadRunsBlocksUnderAutomationWhileTheEditorTicks)
     EXPECT_EQ (processing.writes, 0u);
     EXPECT_EQ (processing.locks, 0u);
 
-    editor->timerCallback();
+    test::pumpMessages (100); // a few ticks of the editor's timer, not called by hand
     expectControlsShowTheirParameters (*editor, processor);
 }
 
