@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PolledAttachments.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -53,7 +55,7 @@ std::array<bool, numStereoUseCases> litStereoUseCases (float focus, float width,
     attachment so its change callback refreshes the buttons. */
 struct StereoParameters
 {
-    juce::ParameterAttachment& mode;
+    PolledParameterAttachment& mode;
     juce::RangedAudioParameter& focus;
     juce::RangedAudioParameter& width;
 };

@@ -110,7 +110,7 @@ VORNAEditor::VORNAEditor (VORNAProcessor& p)
         addAndMakeVisible (b);
     }
 
-    stModeAttachment = std::make_unique<juce::ParameterAttachment> (*stModeParameter, [this] (float) { updateStereoButtons(); }, nullptr);
+    stModeAttachment = std::make_unique<vorna::PolledParameterAttachment> (*stModeParameter, [this] (float) { updateStereoButtons(); }, nullptr);
     stModeAttachment->sendInitialUpdate();
 
     for (auto* b : { &lowCutButton, static_cast<juce::TextButton*> (&airButton) })
@@ -121,8 +121,8 @@ VORNAEditor::VORNAEditor (VORNAProcessor& p)
     }
     lowCutButton.setButtonText ("LOW CUT");
     airButton.setButtonText ("AIR");
-    lowCutAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, vorna::ids::eqLcOn, lowCutButton);
-    airAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, vorna::ids::eqAirOn, airButton);
+    lowCutAttachment = std::make_unique<vorna::PolledButtonAttachment> (processor.parameters, vorna::ids::eqLcOn, lowCutButton);
+    airAttachment = std::make_unique<vorna::PolledButtonAttachment> (processor.parameters, vorna::ids::eqAirOn, airButton);
     if (rawValue (vorna::ids::eqAirGain) < -0.05f)
         airButton.setHiCutMode (true, false);
 
@@ -200,7 +200,7 @@ VORNAEditor::VORNAEditor (VORNAProcessor& p)
 
     auto sliders = knobs();
     for (size_t k = 0; k < 10; ++k)
-        knobAttachments[k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, knobParameters[k], *sliders[k]);
+        knobAttachments[k] = std::make_unique<vorna::PolledSliderAttachment> (processor.parameters, knobParameters[k], *sliders[k]);
 
     fizzoAutoLamp.onClick = [this] { startAutoFizzo(); };
     addAndMakeVisible (fizzoAutoLamp);
@@ -217,7 +217,7 @@ VORNAEditor::VORNAEditor (VORNAProcessor& p)
     gainLowLcd.valueProvider = [this] { return autoGainLcdValue (0); };
     gainMidLcd.valueProvider = [this] { return autoGainLcdValue (1); };
     gainHighLcd.valueProvider = [this] { return autoGainLcdValue (2); };
-    knobAttachments[10] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, knobParameters[10], limCeilKnob);
+    knobAttachments[10] = std::make_unique<vorna::PolledSliderAttachment> (processor.parameters, knobParameters[10], limCeilKnob);
     limCeilLcd.valueProvider = [this] { return limCeilLcdValue(); };
 
     // The slider attachments reset every double-click value to the parameter default, so the

@@ -4,6 +4,7 @@
 #include "editor/AutoScanLayer.h"
 #include "editor/EditorLayout.h"
 #include "editor/Hints.h"
+#include "editor/PolledAttachments.h"
 #include "editor/ShortcutOverlay.h"
 #include "editor/StereoMemories.h"
 #include "plugin/VORNAProcessor.h"
@@ -314,6 +315,11 @@ public:
     // Timer and mouse helpers.
     /** One timer tick; the steps after the hidden-window check run only when showing. */
     void timerTick (bool showing);
+    /** Brings every bound control (the knobs, the low-cut and air switches, the stereo mode's
+        buttons) to its parameter's current value, for the changes made since the last call.
+        The tick calls it; the controls register no listener on their parameters, so host
+        automation on the audio thread reaches the window only through here. */
+    void refreshBoundControls();
     void stepCreditHover();
     void stepScope();
     void stepFlames();
@@ -449,7 +455,7 @@ public:
     vorna::ValueLCD trimLcd, brAmountLcd, stFocusLcd, stWidthLcd, eqFreqLcd, airGainLcd, depthLcd,
         gainLowLcd, gainMidLcd, gainHighLcd, limGainLcd, limCeilLcd;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> lowCutAttachment, airAttachment;
+    std::unique_ptr<vorna::PolledButtonAttachment> lowCutAttachment, airAttachment;
     std::unique_ptr<FlameOverlay> flameOverlay;
     std::unique_ptr<AutoScanLayer> autoScanLayer;
 
@@ -460,8 +466,8 @@ public:
     };
     std::vector<LayoutEntry> layoutList;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> knobAttachments[11];
-    std::unique_ptr<juce::ParameterAttachment> stModeAttachment;
+    std::unique_ptr<vorna::PolledSliderAttachment> knobAttachments[11];
+    std::unique_ptr<vorna::PolledParameterAttachment> stModeAttachment;
     juce::RangedAudioParameter* stModeParameter = nullptr;
     bool powerClickBusy = false;
 

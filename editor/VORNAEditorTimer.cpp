@@ -90,7 +90,11 @@ void VORNAEditor::timerTick (bool showing)
         airButton.setHiCutMode (airGain < -0.05f, false);
     }
 
-    // A hidden window keeps only its folds, meters and AIR caption current.
+    // The bound controls follow their parameters here, hidden or not, and before the AUTO
+    // FIZZO! mirror below puts its display values over the knobs.
+    refreshBoundControls();
+
+    // A hidden window keeps only its folds, meters, AIR caption and bound controls current.
     if (! showing)
         return;
 
@@ -201,6 +205,19 @@ void VORNAEditor::timerTick (bool showing)
     redoButton.setAlpha (processor.undoManager.canRedo() ? 1.0f : 0.35f);
 
     repaintChanges();
+}
+
+void VORNAEditor::refreshBoundControls()
+{
+    // A change of the stereo mode runs the attachment's change callback (the stereo buttons).
+    if (stModeAttachment != nullptr)
+        stModeAttachment->refresh();
+    for (auto* switchAttachment : { lowCutAttachment.get(), airAttachment.get() })
+        if (switchAttachment != nullptr)
+            switchAttachment->refresh();
+    for (auto& knobAttachment : knobAttachments)
+        if (knobAttachment != nullptr)
+            knobAttachment->refresh();
 }
 
 /** The tick's last step: the face when its inputs moved, each readout whose text or lighting

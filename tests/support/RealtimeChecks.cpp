@@ -1,5 +1,6 @@
-// Replaces the global allocation functions and interposes pthread_mutex_lock so a test can
-// prove that a stretch of code on its own thread neither allocates nor locks. Counting is
+// Replaces the global allocation functions and interposes pthread_mutex_lock and write so a
+// test can prove that a stretch of code on its own thread neither allocates, locks nor makes
+// that system call. Counting is
 // per thread and off unless a RealtimeScope is alive on that thread.
 #include "support/RealtimeChecks.h"
 
@@ -7,12 +8,14 @@
 #include <dlfcn.h>
 #include <new>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t allocationCount = 0;
 thread_local std::size_t lockCount = 0;
+thread_local std::size_t writeCount = 0;
 
 void* allocate (std::size_t size)
 {
@@ -64,16 +67,27 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
     return real (m);
 }
 
+extern "C" ssize_t write (int fd, const void* data, size_t size)
+{
+    using Fn = ssize_t (*) (int, const void*, size_t);
+    static Fn real = reinterpret_cast<Fn> (dlsym (RTLD_NEXT, "write"));
+    if (counting)
+        ++writeCount;
+    return real (fd, data, size);
+}
+
 namespace vorna::test
 {
 RealtimeScope::RealtimeScope()
 {
     allocationCount = 0;
     lockCount = 0;
+    writeCount = 0;
     counting = true;
 }
 
 RealtimeScope::~RealtimeScope() { counting = false; }
 std::size_t RealtimeScope::allocations() const { return allocationCount; }
 std::size_t RealtimeScope::locks() const { return lockCount; }
+std::size_t RealtimeScope::writes() const { return writeCount; }
 } // namespace vorna::test

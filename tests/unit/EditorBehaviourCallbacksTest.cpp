@@ -108,6 +108,7 @@ TEST_F (EditorTest, CeilingLcdShowsTheAutomaticCeilingMinusInfinityOrTheParamete
         SCOPED_TRACE (juce::String (row.knob) + (row.outAuto ? " auto" : ""));
         processor.outAuto = row.outAuto;
         test::setReal (processor, ids::limCeil, row.knob);
+        editor->timerTick (true);
         ASSERT_NEAR (editor->limCeilKnob.getValue(), row.knob, 1e-3);
         const float v = editor->limCeilLcd.valueProvider();
         if (std::isnan (row.expected))

@@ -21,7 +21,8 @@ bool onScreen (const VORNAEditor& editor, const juce::Component& c)
 
 constexpr float none = std::numeric_limits<float>::quiet_NaN();
 
-void expectKnob (VORNAProcessor& p, juce::Slider& s, const char* id, float doubleClick, juce::Slider::SliderStyle style)
+void expectKnob (VORNAProcessor& p, VORNAEditor& editor, juce::Slider& s, const char* id, float doubleClick,
+                 juce::Slider::SliderStyle style)
 {
     SCOPED_TRACE (id);
     EXPECT_EQ (s.getSliderStyle(), style);
@@ -39,11 +40,12 @@ void expectKnob (VORNAProcessor& p, juce::Slider& s, const char* id, float doubl
         EXPECT_FLOAT_EQ ((float) s.getDoubleClickReturnValue(), doubleClick);
     }
 
-    // Bound: the slider follows its parameter.
+    // Bound: the slider follows its parameter by the next tick.
     auto* param = p.parameters.getParameter (id);
     const auto& range = param->getNormalisableRange();
     const float target = range.snapToLegalValue (range.start + (range.end - range.start) * 0.3f);
     test::setReal (p, id, target);
+    editor.timerTick (true);
     EXPECT_NEAR (s.getValue(), target, 1e-3);
 }
 } // namespace
@@ -100,7 +102,7 @@ TEST_F (EditorTest, KnobsAreStyledBoundAndKeepTheirDoubleClickValues)
     };
     for (const auto& k : knobs)
     {
-        expectKnob (processor, *k.s, k.id, k.dc, k.style);
+        expectKnob (processor, e, *k.s, k.id, k.dc, k.style);
         EXPECT_EQ (k.s->getParentComponent(), &e) << k.id;
         EXPECT_EQ (onScreen (e, *k.s), k.shown) << k.id;
     }
@@ -180,12 +182,15 @@ TEST_F (EditorTest, ChildTableMatchesTheRack)
     EXPECT_GT (kids.indexOf (e.autoScanLayer.get()), kids.indexOf (&e.depthSlider));
     EXPECT_GT (kids.indexOf (&e.fizzoAutoLamp), kids.indexOf (e.autoScanLayer.get()));
 
-    // Switches and LCDs bound to their parameters.
+    // Switches and LCDs bound to their parameters; the switches follow by the next tick.
     test::setReal (processor, "eq_lc_on", 0.0f);
+    e.timerTick (true);
     EXPECT_FALSE (e.lowCutButton.getToggleState());
     test::setReal (processor, "eq_lc_on", 1.0f);
+    e.timerTick (true);
     EXPECT_TRUE (e.lowCutButton.getToggleState());
     test::setReal (processor, "eq_air_on", 0.0f);
+    e.timerTick (true);
     EXPECT_FALSE (e.airButton.getToggleState());
     struct Lcd { ValueLCD* lcd; const char* id; };
     for (const auto& l : { Lcd { &e.depthLcd, "depth" }, Lcd { &e.gainLowLcd, "gain_l" }, Lcd { &e.limCeilLcd, "lim_ceil" },

@@ -205,7 +205,7 @@ TEST (StereoMemorySlots, ButtonCaptionAndLight)
 TEST (StereoMemoryRecall, ClampsTheModeAndUsesThreeGestures)
 {
     VORNAProcessor processor;
-    juce::ParameterAttachment mode (*processor.parameters.getParameter ("st_mode"), [] (float) {}, nullptr);
+    PolledParameterAttachment mode (*processor.parameters.getParameter ("st_mode"), [] (float) {}, nullptr);
     StereoParameters parameters { mode, *processor.parameters.getParameter ("st_focus"), *processor.parameters.getParameter ("st_width") };
 
     struct Case { int stored; float expected; };

@@ -19,7 +19,7 @@ protected:
 
     VORNAProcessor processor;
     int modeCallbacks = 0;
-    juce::ParameterAttachment modeAttachment { *processor.parameters.getParameter ("st_mode"), [this] (float) { ++modeCallbacks; }, nullptr };
+    PolledParameterAttachment modeAttachment { *processor.parameters.getParameter ("st_mode"), [this] (float) { ++modeCallbacks; }, nullptr };
     StereoParameters parameters { modeAttachment, *processor.parameters.getParameter ("st_focus"),
                                   *processor.parameters.getParameter ("st_width") };
     std::vector<int> guides;
