@@ -37,16 +37,29 @@ std::string folderOf (const std::string& path)
     return slash == 0 ? std::string ("/") : path.substr (0, slash);
 }
 
-// Whether what `owner` has in the folder of path can only have been placed there by the user
-// or by someone the user trusts anyway: in a sticky folder that others may write to (/tmp),
-// only what is the user's own or the folder owner's.
-bool isOwnedByTrusted (const std::string& path, uid_t owner)
+// A sticky folder that others may write to (/tmp): what stands there may have been put there by
+// anyone, under any name, but only its owner or the folder's may remove or rename it.
+struct PlacedIn
+{
+    bool known = false; // false: the folder could not be looked at
+    bool sharedSticky = false;
+    uid_t folderOwner = 0;
+};
+
+PlacedIn placedIn (const std::string& path)
 {
     struct stat folder {};
     if (::stat (folderOf (path).c_str(), &folder) != 0)
-        return false;
-    const bool sharedSticky = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return ! sharedSticky || owner == ::geteuid() || owner == folder.st_uid;
+        return {};
+    return { true, (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH), folder.st_uid };
+}
+
+// Whether what `owner` has in the folder of path can only have been placed there by the user
+// or by someone the user trusts anyway: in a sticky folder that others may write to (/tmp),
+// only what is the user's own or the folder owner's.
+bool isOwnedByTrusted (const PlacedIn& folder, uid_t owner)
+{
+    return folder.known && (! folder.sharedSticky || owner == ::geteuid() || owner == folder.folderOwner);
 }
 
 // The rule of the kernel's fs.protected_symlinks: in a sticky folder that others may write
@@ -54,14 +67,17 @@ bool isOwnedByTrusted (const std::string& path, uid_t owner)
 // user cannot plant one that redirects our write.
 bool mayFollowLink (const std::string& linkPath, const struct stat& link)
 {
-    return isOwnedByTrusted (linkPath, link.st_uid);
+    return isOwnedByTrusted (placedIn (linkPath), link.st_uid);
 }
 
 // The rule of the kernel's fs.protected_regular, for a file opened to add to it: another user
-// cannot leave a file that everyone may write under a name we are about to write there.
+// cannot leave a file that everyone may write under a name we are about to write there. Nor a
+// second name of one of the user's own files (a hard link, possible where the kernel's
+// fs.protected_hardlinks is off), whose owner check would pass: there a file must have one name.
 bool mayAppendTo (const std::string& path, const struct stat& file)
 {
-    return isOwnedByTrusted (path, file.st_uid);
+    const auto folder = placedIn (path);
+    return isOwnedByTrusted (folder, file.st_uid) && (! folder.sharedSticky || file.st_nlink == 1);
 }
 
 // Where a write of target lands and the permissions of the file it replaces (0 when none).

@@ -38,8 +38,9 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
     fails the append and writes nothing. In a sticky folder that others may write to, the file
     opened must be the user's own or the folder owner's (the rule of the kernel's
     fs.protected_regular, looked at on the opened file): a file another user left there under
-    the target's name, even one everyone may write to, gets nothing and fails the append. Not
-    synced: for logs. */
+    the target's name, even one everyone may write to, gets nothing and fails the append, and so
+    does a file with more than one name there (a hard link to a file of the user's). Not synced:
+    for logs. */
 bool appendFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 /** Removes the temporary files of the targets that writers killed part-way left behind: those

@@ -448,25 +448,32 @@ TEST (FileWriterSharedFolders, AnAppendGoesOnlyIntoAFileOfTheUserOrOfTheFoldersO
         GTEST_SKIP() << "files of other users are made with chown, which needs root";
 
     // The kernel's fs.protected_regular rule: in a sticky folder others may write to, another
-    // user may leave a file under the name a log is about to take, writable by everyone.
+    // user may leave a file under the name a log is about to take, writable by everyone. Where
+    // fs.protected_hardlinks is off, they may also link one of the user's own files there
+    // (made here as root, whom that setting never stops).
     struct Row
     {
         const char* what;
         mode_t folderMode;
         uid_t folderOwnedBy;
         uid_t fileOwnedBy;
-        bool viaOwnLink; // reached through a link of our own in a private folder
+        bool viaOwnLink;    // reached through a link of our own in a private folder
+        bool hasSecondLink; // the file also has a name in a private folder
         bool appended;
     };
     const uid_t self = ::geteuid();
     const Row rows[] = {
-        { "another user's file in a sticky shared folder", 01777, self, otherUser, false, false },
-        { "another user's file in a sticky shared folder of a third user", 01777, folderOwner, otherUser, false, false },
-        { "the same, reached through a link of our own", 01777, folderOwner, otherUser, true, false },
-        { "our own file in a sticky shared folder of another user", 01777, folderOwner, self, false, true },
-        { "the folder owner's file in its sticky shared folder", 01777, folderOwner, folderOwner, false, true },
-        { "another user's file in a shared folder without the sticky bit", 0777, self, otherUser, false, true },
-        { "another user's file in a sticky folder that only its group may write to", 01770, self, otherUser, false, true },
+        { "another user's file in a sticky shared folder", 01777, self, otherUser, false, false, false },
+        { "another user's file in a sticky shared folder of a third user", 01777, folderOwner, otherUser, false, false, false },
+        { "the same, reached through a link of our own", 01777, folderOwner, otherUser, true, false, false },
+        { "our own file in a sticky shared folder of another user", 01777, folderOwner, self, false, false, true },
+        { "the folder owner's file in its sticky shared folder", 01777, folderOwner, folderOwner, false, false, true },
+        { "a second name of our own file in a sticky shared folder of another user", 01777, folderOwner, self, false, true, false },
+        { "the same, reached through a link of our own", 01777, folderOwner, self, true, true, false },
+        { "a second name of the folder owner's file in its sticky shared folder", 01777, folderOwner, folderOwner, false, true, false },
+        { "another user's file in a shared folder without the sticky bit", 0777, self, otherUser, false, false, true },
+        { "a second name of our own file in a shared folder without the sticky bit", 0777, self, self, false, true, true },
+        { "another user's file in a sticky folder that only its group may write to", 01770, self, otherUser, false, false, true },
     };
     for (const auto& row : rows)
     {
@@ -474,6 +481,11 @@ TEST (FileWriterSharedFolders, AnAppendGoesOnlyIntoAFileOfTheUserOrOfTheFoldersO
         const auto shared = makeFolder ("shared", row.folderMode, row.folderOwnedBy);
         const auto planted = shared.getChildFile ("log.txt");
         writeFile (planted, "theirs\n", 0666, row.fileOwnedBy);
+        if (row.hasSecondLink)
+        {
+            const auto own = test::makeTempFolder ("own").getChildFile ("bashrc");
+            ASSERT_EQ (::link (pathOf (planted).c_str(), pathOf (own).c_str()), 0);
+        }
         auto target = planted;
         if (row.viaOwnLink)
         {
