@@ -29,8 +29,9 @@ namespace vorna
     gives) is created exclusively and holds an flock until it has replaced the target, so
     removeStaleTemporaryFiles can tell one left by a killed writer from one still being written.
     When it replaces a file, it is created readable by its owner alone and given the old file's
-    permissions (with the owner's read) before its first byte, so no other user can open the new
-    text of a file kept from them; a new file gets 0644 less the umask. */
+    group and then its permissions (with the owner's read) before its first byte, so no other user
+    can open the new text of a file kept from them; where that group cannot be given (the user is
+    not in it) the group gets no access. A new file gets 0644 less the umask. */
 bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 /** Appends the bytes to the target, creating it when missing. A link is followed by the same
