@@ -37,16 +37,29 @@ std::string folderOf (const std::string& path)
     return slash == 0 ? std::string ("/") : path.substr (0, slash);
 }
 
-// Whether what `owner` has in the folder of path can only have been placed there by the user
-// or by someone the user trusts anyway: in a sticky folder that others may write to (/tmp),
-// only what is the user's own or the folder owner's.
-bool isOwnedByTrusted (const std::string& path, uid_t owner)
+// A sticky folder that others may write to (/tmp): what stands there may have been put there by
+// anyone, under any name, but only its owner or the folder's may remove or rename it.
+struct PlacedIn
+{
+    bool known = false; // false: the folder could not be looked at
+    bool sharedSticky = false;
+    uid_t folderOwner = 0;
+};
+
+PlacedIn placedIn (const std::string& path)
 {
     struct stat folder {};
     if (::stat (folderOf (path).c_str(), &folder) != 0)
-        return false;
-    const bool sharedSticky = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return ! sharedSticky || owner == ::geteuid() || owner == folder.st_uid;
+        return {};
+    return { true, (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH), folder.st_uid };
+}
+
+// Whether what `owner` has in the folder of path can only have been placed there by the user
+// or by someone the user trusts anyway: in a sticky folder that others may write to (/tmp),
+// only what is the user's own or the folder owner's.
+bool isOwnedByTrusted (const PlacedIn& folder, uid_t owner)
+{
+    return folder.known && (! folder.sharedSticky || owner == ::geteuid() || owner == folder.folderOwner);
 }
 
 // The rule of the kernel's fs.protected_symlinks: in a sticky folder that others may write
@@ -54,21 +67,26 @@ bool isOwnedByTrusted (const std::string& path, uid_t owner)
 // user cannot plant one that redirects our write.
 bool mayFollowLink (const std::string& linkPath, const struct stat& link)
 {
-    return isOwnedByTrusted (linkPath, link.st_uid);
+    return isOwnedByTrusted (placedIn (linkPath), link.st_uid);
 }
 
 // The rule of the kernel's fs.protected_regular, for a file opened to add to it: another user
-// cannot leave a file that everyone may write under a name we are about to write there.
+// cannot leave a file that everyone may write under a name we are about to write there. Nor a
+// second name of one of the user's own files (a hard link, possible where the kernel's
+// fs.protected_hardlinks is off), whose owner check would pass: there a file must have one name.
 bool mayAppendTo (const std::string& path, const struct stat& file)
 {
-    return isOwnedByTrusted (path, file.st_uid);
+    const auto folder = placedIn (path);
+    return isOwnedByTrusted (folder, file.st_uid) && (! folder.sharedSticky || file.st_nlink == 1);
 }
 
-// Where a write of target lands and the permissions of the file it replaces (0 when none).
+// Where a write of target lands and the permissions and group of the file it replaces (mode 0
+// when none).
 struct Destination
 {
     std::string path;
     mode_t mode = 0;
+    gid_t group = 0;
 };
 
 std::string childOf (const std::string& folder, const std::string& name)
@@ -184,10 +202,10 @@ std::optional<Destination> destinationOf (const std::string& target)
     if (! walked.has_value())
         return std::nullopt;
     if (! walked->exists)
-        return walked->endsThroughLink ? std::nullopt : std::optional<Destination> (Destination { walked->path, 0 });
+        return walked->endsThroughLink ? std::nullopt : std::optional<Destination> (Destination { walked->path, 0, 0 });
     if (walked->endsThroughLink && ! S_ISREG (walked->st.st_mode))
         return std::nullopt;
-    return Destination { walked->path, S_ISREG (walked->st.st_mode) ? walked->st.st_mode : 0 };
+    return Destination { walked->path, S_ISREG (walked->st.st_mode) ? walked->st.st_mode : 0, walked->st.st_gid };
 }
 
 std::atomic<platform::FileSync> fileSync { nullptr };
@@ -287,6 +305,21 @@ std::optional<LockedTemporary> createLockedTemporary (const std::string& destina
     return std::nullopt;
 }
 
+// The permissions a file that replaces another takes before its first byte: the old file's,
+// with the owner's read, and its group first, so the group they open it to is always the old
+// one. Where the group cannot be given (the user is not in it), the group gets no access (nor
+// its set-group-ID bit).
+bool takeOldPermissions (int fd, const Destination& old)
+{
+    auto mode = (old.mode & 07777) | S_IRUSR;
+    struct stat created {};
+    if (::fstat (fd, &created) != 0)
+        return false;
+    if (created.st_gid != old.group && ::fchown (fd, (uid_t) -1, old.group) != 0)
+        mode &= ~(mode_t) (S_ISGID | S_IRWXG);
+    return ::fchmod (fd, mode) == 0;
+}
+
 bool writeWhole (int fd, const void* data, size_t numBytes)
 {
     const auto* p = static_cast<const char*> (data);
@@ -342,9 +375,9 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
     const auto destination = destinationOf (nativePathOf (target));
     if (! destination.has_value())
         return false;
-    // A file that replaces another is created private and takes the old file's permissions
-    // before its first byte (the owner keeps at least reading it), so no other user can open
-    // the new text where the old one was kept from them. A new file is created as any other.
+    // A file that replaces another is created private and takes the old file's group and
+    // permissions before its first byte (the owner keeps at least reading it), so no other user
+    // can open the new text where the old one was kept from them. A new file is created as any other.
     auto temp = createLockedTemporary (destination->path, destination->mode == 0 ? 0644 : 0600);
     if (! temp.has_value())
         return false;
@@ -353,7 +386,7 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
     // never mistaken for the whole file, and the bytes reach the disk before the name does: a
     // crash after the rename must not find an empty or zero-filled file there.
     struct stat written {};
-    bool ok = (destination->mode == 0 || ::fchmod (temp->fd, (destination->mode & 07777) | S_IRUSR) == 0)
+    bool ok = (destination->mode == 0 || takeOldPermissions (temp->fd, *destination))
               && (numBytes == 0 || writeWhole (temp->fd, data, numBytes))
               && ::fstat (temp->fd, &written) == 0 && written.st_size == (off_t) numBytes
               && syncToDisk (temp->fd, false) == 0 && closeDuplicate (temp->fd)

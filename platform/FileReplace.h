@@ -29,8 +29,9 @@ namespace vorna
     gives) is created exclusively and holds an flock until it has replaced the target, so
     removeStaleTemporaryFiles can tell one left by a killed writer from one still being written.
     When it replaces a file, it is created readable by its owner alone and given the old file's
-    permissions (with the owner's read) before its first byte, so no other user can open the new
-    text of a file kept from them; a new file gets 0644 less the umask. */
+    group and then its permissions (with the owner's read) before its first byte, so no other user
+    can open the new text of a file kept from them; where that group cannot be given (the user is
+    not in it) the group gets no access. A new file gets 0644 less the umask. */
 bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 /** Appends the bytes to the target, creating it when missing. A link is followed by the same
@@ -38,8 +39,9 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
     fails the append and writes nothing. In a sticky folder that others may write to, the file
     opened must be the user's own or the folder owner's (the rule of the kernel's
     fs.protected_regular, looked at on the opened file): a file another user left there under
-    the target's name, even one everyone may write to, gets nothing and fails the append. Not
-    synced: for logs. */
+    the target's name, even one everyone may write to, gets nothing and fails the append, and so
+    does a file with more than one name there (a hard link to a file of the user's). Not synced:
+    for logs. */
 bool appendFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 /** Removes the temporary files of the targets that writers killed part-way left behind: those

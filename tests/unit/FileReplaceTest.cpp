@@ -1,5 +1,5 @@
 // The file writer: which links it follows, which files in shared folders it adds to, the
-// permissions of a replacing file, and that a save reaches the disk before it replaces the old file.
+// permissions and group of a replacing file, and that a save reaches the disk before it replaces the old file.
 #include "platform/FileReplace.h"
 #include "support/TestSupport.h"
 
@@ -9,13 +9,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/userfaultfd.h>
 #include <mutex>
 #include <poll.h>
 #include <string>
 #include <sys/fanotify.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +62,8 @@ juce::StringArray hiddenNamesIn (const juce::File& folder)
 // Users that own nothing else here, for links and folders "of another user".
 constexpr uid_t otherUser = 40001;
 constexpr uid_t folderOwner = 40002;
+// A group the test process is not otherwise in, for a file shared with one group.
+constexpr gid_t otherGroup = 40003;
 
 // A folder with the given mode and owner, as a shared one like /tmp is set up.
 juce::File makeFolder (const juce::String& name, mode_t mode, uid_t owner)
@@ -376,6 +385,101 @@ struct ScopedUmask
     ~ScopedUmask() { ::umask (old); }
     mode_t old;
 };
+
+// Bytes to write whose first read stops the reader until `look` has run: a page registered with
+// userfaultfd, so a write() of them waits inside the kernel's copy of its first byte, before any
+// byte has reached the file. Where userfaultfd is refused the bytes are plain and `look` never runs.
+class FirstByteWatch
+{
+public:
+    FirstByteWatch (const std::string& bytesIn, std::function<void()> lookIn) : bytes (bytesIn), look (std::move (lookIn))
+    {
+        pageSize = (size_t) ::sysconf (_SC_PAGESIZE);
+        uffd = (int) ::syscall (SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK);
+        uffdio_api api { UFFD_API, 0, 0 };
+        if (uffd >= 0 && ::ioctl (uffd, UFFDIO_API, &api) != 0)
+            closeWatch();
+        page = ::mmap (nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (uffd >= 0)
+        {
+            uffdio_register reg { { (unsigned long long) page, pageSize }, UFFDIO_REGISTER_MODE_MISSING, 0 };
+            if (::ioctl (uffd, UFFDIO_REGISTER, &reg) != 0)
+                closeWatch();
+        }
+        if (uffd >= 0)
+            handler = std::thread ([this] { handle(); });
+        else
+            std::memcpy (page, bytes.data(), bytes.size());
+    }
+
+    ~FirstByteWatch()
+    {
+        stop = true;
+        if (handler.joinable())
+            handler.join();
+        closeWatch();
+        ::munmap (page, pageSize);
+    }
+
+    bool isWatching() const { return uffd >= 0; }
+    const void* data() const { return page; }
+    bool looked() const { return lookedAtFirstByte; }
+
+private:
+    void handle()
+    {
+        while (! stop)
+        {
+            pollfd p { uffd, POLLIN, 0 };
+            if (::poll (&p, 1, 10) <= 0)
+                continue;
+            uffd_msg msg {};
+            if (::read (uffd, &msg, sizeof (msg)) != (ssize_t) sizeof (msg) || msg.event != UFFD_EVENT_PAGEFAULT)
+                continue;
+            look();
+            lookedAtFirstByte = true;
+            std::vector<char> source (pageSize, 0);
+            std::memcpy (source.data(), bytes.data(), bytes.size());
+            uffdio_copy copy { (unsigned long long) page, (unsigned long long) source.data(), pageSize, 0, 0 };
+            ::ioctl (uffd, UFFDIO_COPY, &copy);
+        }
+    }
+
+    void closeWatch()
+    {
+        if (uffd >= 0)
+            ::close (uffd);
+        uffd = -1;
+    }
+
+    std::string bytes;
+    std::function<void()> look;
+    size_t pageSize = 0;
+    void* page = nullptr;
+    int uffd = -1;
+    std::atomic<bool> stop { false };
+    std::atomic<bool> lookedAtFirstByte { false };
+    std::thread handler;
+};
+
+// The permissions and group of the temporary file beside target, when there is one.
+struct Temporary
+{
+    bool found = false;
+    mode_t mode = 0;
+    gid_t group = 0;
+};
+
+Temporary temporaryBeside (const juce::File& target)
+{
+    for (const auto& name : hiddenNamesIn (target.getParentDirectory()))
+    {
+        struct stat st {};
+        if (isTemporaryFileNameFor (name, target) && ::lstat (pathOf (target.getSiblingFile (name)).c_str(), &st) == 0)
+            return { true, (mode_t) (st.st_mode & 07777), st.st_gid };
+    }
+    return {};
+}
 } // namespace filereplace
 
 TEST (FileWriterModes, TheNewTextIsNeverInAFileThatMoreUsersMayOpenThanTheOldOne)
@@ -389,36 +493,51 @@ TEST (FileWriterModes, TheNewTextIsNeverInAFileThatMoreUsersMayOpenThanTheOldOne
         mode_t old; // the replaced file's permissions, 0 for a new file
         mode_t umask;
         mode_t created; // the temporary file's, when it is created
-        mode_t synced;  // the same when its bytes are synced, and the new file's
+        mode_t synced;  // the same at its first byte, when its bytes are synced, and the new file's
+        bool ofOtherGroup; // the replaced file belongs to a group other than the process's
     };
     const Row rows[] = {
-        { "a file only its owner may read", 0600, 022, 0600, 0600 },
-        { "the same under a umask that lets everyone read", 0600, 0, 0600, 0600 },
-        { "a file its group may read", 0640, 022, 0600, 0640 },
-        { "a file everyone may read", 0644, 022, 0600, 0644 },
-        { "a file its owner may only read", 0400, 022, 0600, 0400 },
-        { "a file its owner may not read", 0200, 022, 0600, 0600 },
-        { "a new file", 0, 022, 0644, 0644 },
-        { "a new file under a umask that lets only its owner read", 0, 077, 0600, 0600 },
+        { "a file only its owner may read", 0600, 022, 0600, 0600, false },
+        { "the same under a umask that lets everyone read", 0600, 0, 0600, 0600, false },
+        { "a file its group may read", 0640, 022, 0600, 0640, false },
+        { "a file everyone may read", 0644, 022, 0600, 0644, false },
+        { "a file its owner may only read", 0400, 022, 0600, 0400, false },
+        { "a file its owner may not read", 0200, 022, 0600, 0600, false },
+        { "a file that one other group may read", 0640, 022, 0600, 0640, true },
+        { "a file only its owner may read, of another group", 0600, 022, 0600, 0600, true },
+        { "a new file", 0, 022, 0644, 0644, false },
+        { "a new file under a umask that lets only its owner read", 0, 077, 0600, 0600, false },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
         const auto folder = test::makeTempFolder ("modes");
         const auto target = folder.getChildFile ("settings.xml");
+        const gid_t group = row.ofOtherGroup ? otherGroup : ::getegid();
         if (row.old != 0)
+        {
             writeFile (target, "old", row.old, ::geteuid());
+            ASSERT_EQ (::chown (pathOf (target).c_str(), (uid_t) -1, group), 0);
+        }
 
         SyncScript s { 0, 0, target, {} };
+        Temporary atFirstByte;
         {
             const ScopedUmask mask (row.umask);
             OpenWatch watch (folder);
             if (! watch.isWatching())
                 GTEST_SKIP() << "fanotify cannot watch opened files here: " << std::strerror (watch.error);
+            const FirstByteWatch bytes ("new", [&] { atFirstByte = temporaryBeside (target); });
             {
                 const ScopedSync scoped (s);
-                const std::string bytes = "new";
-                EXPECT_TRUE (replaceFileContents (target, bytes.data(), bytes.size()));
+                EXPECT_TRUE (replaceFileContents (target, bytes.data(), 3));
+            }
+            if (bytes.isWatching())
+            {
+                ASSERT_TRUE (bytes.looked());
+                ASSERT_TRUE (atFirstByte.found);
+                EXPECT_EQ (atFirstByte.mode, row.synced) << std::oct << atFirstByte.mode;
+                EXPECT_EQ (atFirstByte.group, group);
             }
 
             std::vector<OpenWatch::Opened> temporaries;
@@ -439,6 +558,61 @@ TEST (FileWriterModes, TheNewTextIsNeverInAFileThatMoreUsersMayOpenThanTheOldOne
         struct stat st {};
         ASSERT_EQ (::stat (pathOf (target).c_str(), &st), 0);
         EXPECT_EQ (st.st_mode & 07777, row.synced) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ (st.st_gid, group);
+    }
+}
+
+TEST (FileWriterModes, AFileOfAGroupTheUserCannotGiveLosesItsGroupsAccess)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the save runs as another user, which needs root";
+
+    // The save runs in a child process as a user of its own; the old file, shared with one group,
+    // keeps that group only where the user is in it and may give it to the new file.
+    constexpr uid_t user = 4242;
+    struct Row
+    {
+        const char* what;
+        bool userInGroup;
+        gid_t group; // the new file's
+        mode_t mode;
+    };
+    const Row rows[] = {
+        { "a group the user is in", true, otherGroup, 0640 },
+        { "a group the user is not in", false, user, 0600 },
+    };
+    // The child reaches its folder below this case's HOME.
+    ASSERT_EQ (::chmod (pathOf (test::testHome()).c_str(), 0711), 0);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto folder = makeFolder ("group", 0700, user);
+        const auto target = folder.getChildFile ("settings.xml");
+        writeFile (target, "old", 0640, user);
+        ASSERT_EQ (::chown (pathOf (target).c_str(), (uid_t) -1, otherGroup), 0);
+
+        const pid_t pid = ::fork();
+        ASSERT_GE (pid, 0);
+        if (pid == 0)
+        {
+            const gid_t groups[] = { otherGroup };
+            if (::setgroups (row.userInGroup ? 1 : 0, groups) != 0 || ::setgid (user) != 0 || ::setuid (user) != 0)
+                ::_exit (2);
+            const std::string bytes = "new";
+            ::_exit (replaceFileContents (target, bytes.data(), bytes.size()) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+        ASSERT_TRUE (WIFEXITED (status));
+        EXPECT_EQ (WEXITSTATUS (status), 0) << "1: the save failed, 2: the child could not become the user";
+
+        EXPECT_EQ (bytesOf (target), "new");
+        struct stat st {};
+        ASSERT_EQ (::stat (pathOf (target).c_str(), &st), 0);
+        EXPECT_EQ (st.st_uid, user);
+        EXPECT_EQ (st.st_gid, row.group);
+        EXPECT_EQ (st.st_mode & 07777, row.mode) << std::oct << (st.st_mode & 07777);
+        EXPECT_TRUE (hiddenNamesIn (folder).isEmpty()) << hiddenNamesIn (folder).joinIntoString (" ");
     }
 }
 
@@ -448,25 +622,32 @@ TEST (FileWriterSharedFolders, AnAppendGoesOnlyIntoAFileOfTheUserOrOfTheFoldersO
         GTEST_SKIP() << "files of other users are made with chown, which needs root";
 
     // The kernel's fs.protected_regular rule: in a sticky folder others may write to, another
-    // user may leave a file under the name a log is about to take, writable by everyone.
+    // user may leave a file under the name a log is about to take, writable by everyone. Where
+    // fs.protected_hardlinks is off, they may also link one of the user's own files there
+    // (made here as root, whom that setting never stops).
     struct Row
     {
         const char* what;
         mode_t folderMode;
         uid_t folderOwnedBy;
         uid_t fileOwnedBy;
-        bool viaOwnLink; // reached through a link of our own in a private folder
+        bool viaOwnLink;    // reached through a link of our own in a private folder
+        bool hasSecondLink; // the file also has a name in a private folder
         bool appended;
     };
     const uid_t self = ::geteuid();
     const Row rows[] = {
-        { "another user's file in a sticky shared folder", 01777, self, otherUser, false, false },
-        { "another user's file in a sticky shared folder of a third user", 01777, folderOwner, otherUser, false, false },
-        { "the same, reached through a link of our own", 01777, folderOwner, otherUser, true, false },
-        { "our own file in a sticky shared folder of another user", 01777, folderOwner, self, false, true },
-        { "the folder owner's file in its sticky shared folder", 01777, folderOwner, folderOwner, false, true },
-        { "another user's file in a shared folder without the sticky bit", 0777, self, otherUser, false, true },
-        { "another user's file in a sticky folder that only its group may write to", 01770, self, otherUser, false, true },
+        { "another user's file in a sticky shared folder", 01777, self, otherUser, false, false, false },
+        { "another user's file in a sticky shared folder of a third user", 01777, folderOwner, otherUser, false, false, false },
+        { "the same, reached through a link of our own", 01777, folderOwner, otherUser, true, false, false },
+        { "our own file in a sticky shared folder of another user", 01777, folderOwner, self, false, false, true },
+        { "the folder owner's file in its sticky shared folder", 01777, folderOwner, folderOwner, false, false, true },
+        { "a second name of our own file in a sticky shared folder of another user", 01777, folderOwner, self, false, true, false },
+        { "the same, reached through a link of our own", 01777, folderOwner, self, true, true, false },
+        { "a second name of the folder owner's file in its sticky shared folder", 01777, folderOwner, folderOwner, false, true, false },
+        { "another user's file in a shared folder without the sticky bit", 0777, self, otherUser, false, false, true },
+        { "a second name of our own file in a shared folder without the sticky bit", 0777, self, self, false, true, true },
+        { "another user's file in a sticky folder that only its group may write to", 01770, self, otherUser, false, false, true },
     };
     for (const auto& row : rows)
     {
@@ -474,6 +655,11 @@ TEST (FileWriterSharedFolders, AnAppendGoesOnlyIntoAFileOfTheUserOrOfTheFoldersO
         const auto shared = makeFolder ("shared", row.folderMode, row.folderOwnedBy);
         const auto planted = shared.getChildFile ("log.txt");
         writeFile (planted, "theirs\n", 0666, row.fileOwnedBy);
+        if (row.hasSecondLink)
+        {
+            const auto own = test::makeTempFolder ("own").getChildFile ("bashrc");
+            ASSERT_EQ (::link (pathOf (planted).c_str(), pathOf (own).c_str()), 0);
+        }
         auto target = planted;
         if (row.viaOwnLink)
         {
