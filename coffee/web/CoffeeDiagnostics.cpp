@@ -78,6 +78,11 @@ juce::String readyLine (double sinceLoadMs, const juce::String& reason, double n
     return "ready\t" + logNumber (sinceLoadMs) + "ms " + reason + pickPart (" (pick+", nowMs, pickMs, ")") + "\n";
 }
 
+juce::String helperCannotStartLine (const juce::String& why)
+{
+    return "nohelper\tno web view helper can start: " + why + "\n";
+}
+
 juce::String pageConsoleLine (const juce::String& level, const juce::String& message, double nowMs, double pickMs)
 {
     return level + "\t" + message + pickPart ("  [host pick+", nowMs, pickMs, "]") + "\n";

@@ -31,6 +31,9 @@ juce::String logNumber (double value);
 juce::String startLines (juce::int64 wallClockMs, double nowMs, double pickMs);
 juce::String notFoundLine (const juce::String& pathAsReceived);
 juce::String readyLine (double sinceLoadMs, const juce::String& reason, double nowMs, double pickMs);
+/** The page cannot start because no web view helper can: why (the folder that another user
+    could change, or that the helper could not be written to). */
+juce::String helperCannotStartLine (const juce::String& why);
 juce::String pageConsoleLine (const juce::String& level, const juce::String& message, double nowMs, double pickMs);
 
 /** The process-wide tally of served resources; a line comes back when this one is logged (the

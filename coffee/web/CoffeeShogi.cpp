@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "plugin/Folders.h"
 
+#include <juce_LinuxSubprocessHelperBinaryData.h>
+
 namespace vorna
 {
 namespace
@@ -17,9 +19,21 @@ constexpr const char* pageEvents[] = { "cbeReady", "coffeeClose", "cbePhone", "c
 
 // JUCE's Linux web view pairs results with scripts in order, so a script sent without a
 // callback would hand its result to the next caller: every script gets one.
-void evaluateDroppingResult (juce::WebBrowserComponent& browser, const juce::String& script)
+void evaluateDroppingResult (juce::WebBrowserComponent* browser, const juce::String& script)
 {
-    browser.evaluateJavascript (script, [] (juce::WebBrowserComponent::EvaluationResult) {});
+    if (browser != nullptr)
+        browser->evaluateJavascript (script, [] (juce::WebBrowserComponent::EvaluationResult) {});
+}
+
+/** Whether a helper of the full size appeared in the helper folder since `before` was taken. */
+bool wholeHelperAppeared (const juce::StringArray& before)
+{
+    const auto folder = webViewHelperFolder();
+    for (const auto& name : webViewHelperNames (folder))
+        if (! before.contains (name)
+            && folder.getChildFile (name).getSize() == (juce::int64) LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helperSize)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -73,27 +87,71 @@ juce::WebBrowserComponent::Options makeBrowserOptions (CoffeeShogi& host)
 
 
 CoffeeShogi::CoffeeShogi (float pageZoom)
-    : helpersBeforeView (webViewHelperNames (webViewHelperFolder())),
-      browser (makeBrowserOptions (*this))
 {
+    setOpaque (true);
+
+    // Outside a plug-in the page process is the executable itself, and no helper is written.
+    const bool helperFromFolder = ! juce::JUCEApplicationBase::isStandaloneApp();
+    if (helperFromFolder)
+    {
+        const auto check = checkPrivateWebViewHelperFolder();
+        if (check.folder == juce::File())
+        {
+            showCannotStart (check.problem, false);
+            return;
+        }
+    }
+
+    helpersBeforeView = webViewHelperNames (webViewHelperFolder());
+    browser = std::make_unique<juce::WebBrowserComponent> (makeBrowserOptions (*this));
+    if (helperFromFolder && ! wholeHelperAppeared (helpersBeforeView))
+    {
+        browser.reset();
+        showCannotStart ("no whole helper program could be written into " + webViewHelperFolder().getFullPathName(), true);
+        return;
+    }
+
     // In a plug-in WebKit keys the page's data by this web view's new helper name: before the page
     // loads, its localStorage folder is pointed at a lasting one so the saved game is there next time.
     linkNewWebViewStorage (helpersBeforeView);
 
-    setOpaque (true);
-    addAndMakeVisible (browser);
+    addAndMakeVisible (*browser);
 
     startUrl = webbridge::startUrl (juce::WebBrowserComponent::getResourceProviderRoot(), pageZoom, shogiDebugValue());
-    browser.goToURL (startUrl);
+    browser->goToURL (startUrl);
     loadStartTime = platform::nowMilliseconds();
     startTimer (probeIntervalMs);
 }
 
 CoffeeShogi::~CoffeeShogi() { stopTimer(); }
 
-void CoffeeShogi::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black); }
+void CoffeeShogi::showCannotStart (const juce::String& why, bool logStarted)
+{
+    if (isWebLogOn())
+    {
+        if (! logStarted)
+            startWebLog();
+        appendWebLogLine (helperCannotStartLine (why));
+    }
+    repaint();
+}
 
-void CoffeeShogi::resized() { browser.setBounds (getLocalBounds()); }
+void CoffeeShogi::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+    if (cannotStart())
+    {
+        g.setColour (juce::Colours::lightgrey);
+        g.setFont (juce::FontOptions (15.0f));
+        g.drawFittedText (cannotStartText, getLocalBounds().reduced (8), juce::Justification::centred, 3);
+    }
+}
+
+void CoffeeShogi::resized()
+{
+    if (browser != nullptr)
+        browser->setBounds (getLocalBounds());
+}
 
 void CoffeeShogi::timerCallback()
 {
@@ -123,14 +181,19 @@ void CoffeeShogi::evaluateScript (const juce::String& script, std::function<void
 {
     if (callback == nullptr)
     {
-        evaluateDroppingResult (browser, script);
+        evaluateDroppingResult (browser.get(), script);
         return;
     }
-    browser.evaluateJavascript (script, [callback = std::move (callback)] (juce::WebBrowserComponent::EvaluationResult r)
+    if (browser == nullptr)
+    {
+        callback (nullptr);
+        return;
+    }
+    browser->evaluateJavascript (script, [callback = std::move (callback)] (juce::WebBrowserComponent::EvaluationResult r)
                                 { callback (r.getResult()); });
 }
 
-void CoffeeShogi::runScriptWithoutResult (const juce::String& script) { evaluateDroppingResult (browser, script); }
+void CoffeeShogi::runScriptWithoutResult (const juce::String& script) { evaluateDroppingResult (browser.get(), script); }
 
 void CoffeeShogi::sendPageHide (std::function<void()> continuation)
 {

@@ -3,6 +3,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <functional>
+#include <memory>
 
 namespace vorna
 {
@@ -20,6 +21,10 @@ juce::WebBrowserComponent::Options makeBrowserOptions (CoffeeShogi& host);
 class CoffeeShogi : public juce::Component, public juce::Timer
 {
 public:
+    /** In a plug-in the web view's page process is JUCE's helper, written into the private helper
+        folder and run from there. When that folder fails its rule (checkPrivateWebViewHelperFolder)
+        no web view is made, and when the web view made took no whole helper (a full disk) it is
+        dropped: the host then says the page cannot start, and the diagnostics log says why. */
     explicit CoffeeShogi (float pageZoom);
     ~CoffeeShogi() override;
 
@@ -50,9 +55,14 @@ public:
     void handlePageEvent (const juce::String& name);
 
     bool isReady() const noexcept { return ready; }
+    /** No web view helper could start (see the constructor): the host shows cannotStartText and
+        has no web view. */
+    bool cannotStart() const noexcept { return browser == nullptr; }
+    static constexpr const char* cannotStartText = "The page cannot start.";
     bool isRestarting() const noexcept { return restarting; }
     const juce::String& getStartUrl() const noexcept { return startUrl; }
-    juce::WebBrowserComponent& getBrowser() noexcept { return browser; }
+    /** The web view; null when the page cannot start. */
+    juce::WebBrowserComponent* getBrowser() noexcept { return browser.get(); }
 
     /** Running scripts directly (touch, page hide, reload), as the window's timer does. */
     void runScriptWithoutResult (const juce::String& script);
@@ -64,7 +74,9 @@ private:
     bool debugRestartDone = false;
     juce::String startUrl;
     juce::StringArray helpersBeforeView;   // the web view helpers that ran before this one started
-    juce::WebBrowserComponent browser;
+    std::unique_ptr<juce::WebBrowserComponent> browser;
+
+    void showCannotStart (const juce::String& why, bool logStarted);
 
     static constexpr int probeIntervalMs = 250;
     static constexpr double readyTimeoutMs = 20000.0;

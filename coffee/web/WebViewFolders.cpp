@@ -2,11 +2,17 @@
 
 #include "plugin/Folders.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vorna
 {
@@ -26,10 +32,101 @@ bool isWebViewHelperFolderName (const juce::String& name)
                && tail.length() > 22);
 }
 
+namespace
+{
+constexpr const char* probeCopyPrefix = "vorna_webview_probe_";
+
+/** The programs the processes run now, as files (device and inode: stat on /proc/PID/exe reaches
+    the running file even through links, moved folders or after its name was removed) and as the
+    file names they were started under. */
+struct RunningPrograms
+{
+    std::set<std::pair<dev_t, ino_t>> files;
+    std::set<juce::String> names;
+
+    bool runs (const juce::File& file) const
+    {
+        struct stat info {};
+        return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
+               && files.count ({ info.st_dev, info.st_ino }) > 0;
+    }
+};
+
+RunningPrograms runningPrograms()
+{
+    RunningPrograms running;
+    for (const auto& process : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (! process.getFileName().containsOnly ("0123456789"))
+            continue;
+        const auto exe = process.getFullPathName() + "/exe";
+        struct stat info {};
+        if (::stat (exe.toRawUTF8(), &info) == 0)
+            running.files.insert ({ info.st_dev, info.st_ino });
+        char target[4096];
+        const auto n = ::readlink (exe.toRawUTF8(), target, sizeof (target));
+        if (n > 0 && (size_t) n < sizeof (target))
+        {
+            // A program removed since it started is named with " (deleted)".
+            auto path = juce::String::fromUTF8 (target, (int) n);
+            if (path.endsWith (" (deleted)"))
+                path = path.dropLastCharacters (10);
+            running.names.insert (path.fromLastOccurrenceOf ("/", false, false));
+        }
+    }
+    return running;
+}
+
+/** The hidden file a write of `target` through File::replaceWithData leaves when it is cut short:
+    "." + the name + "_temp" + a random number in hexadecimal (a number may follow). */
+bool isHiddenWriteOf (const juce::String& name, const std::function<bool (const juce::String&)>& isTarget)
+{
+    if (! name.startsWithChar ('.'))
+        return false;
+    const auto rest = name.substring (1);
+    const auto at = rest.lastIndexOf ("_temp");
+    if (at <= 0)
+        return false;
+    const auto tail = rest.substring (at + 5);
+    return tail.isNotEmpty() && tail.containsOnly ("0123456789abcdef_") && isTarget (rest.substring (0, at));
+}
+
+/** What a page or the web view check leaves in the helper folder when its host ends first. */
+bool isHelperFolderLeftover (const juce::String& name)
+{
+    const auto isProgram = [] (const juce::String& n) { return isWebViewHelperFolderName (n) || isWebViewProbeCopyName (n); };
+    return isProgram (name) || isHiddenWriteOf (name, isProgram);
+}
+} // namespace
+
+bool isWebViewProbeCopyName (const juce::String& name)
+{
+    if (! name.startsWith (probeCopyPrefix))
+        return false;
+    auto rest = name.substring ((int) std::strlen (probeCopyPrefix));
+    if (rest.startsWith ("temp"))
+        rest = rest.substring (4); // the form an earlier check's temporary copy had
+    return rest.isNotEmpty() && rest.containsOnly ("0123456789abcdef_");
+}
+
+juce::String newWebViewProbeCopyName()
+{
+    return probeCopyPrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+}
+
 int sweepStaleWebViewFolders (const juce::File& helperFolder, const juce::Array<juce::File>& bases)
 {
     if (helperFolder == juce::File() || ! helperFolder.isDirectory())
         return 0;
+
+    // The helpers that run, by the name they started under and, for one renamed since, by the
+    // name its file has in the helper folder now.
+    const auto running = runningPrograms();
+    auto runningNames = running.names;
+    for (const auto& name : webViewHelperNames (helperFolder))
+        if (running.runs (helperFolder.getChildFile (name)))
+            runningNames.insert (name);
+
     int removed = 0;
     for (const auto& base : bases)
     {
@@ -40,7 +137,7 @@ int sweepStaleWebViewFolders (const juce::File& helperFolder, const juce::Array<
             const auto name = folder.getFileName();
             if (! isWebViewHelperFolderName (name) || folder.isSymbolicLink())
                 continue;
-            if (helperFolder.getChildFile (name).exists())
+            if (helperFolder.getChildFile (name).exists() || runningNames.count (name) > 0)
                 continue; // its web view still runs
             if (folder.deleteRecursively())
                 ++removed;
@@ -68,24 +165,12 @@ int removeEndedWebViewHelpers (const juce::File& helperFolder)
     if (helperFolder == juce::File() || ! helperFolder.isDirectory())
         return 0;
 
-    // What the processes run now; a program removed since it started is named with " (deleted)".
-    std::set<std::string> running;
-    for (const auto& process : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
-    {
-        if (! process.getFileName().containsOnly ("0123456789"))
-            continue;
-        char target[4096];
-        const auto n = ::readlink ((process.getFullPathName() + "/exe").toRawUTF8(), target, sizeof (target));
-        if (n > 0 && (size_t) n < sizeof (target))
-            running.emplace (target, (size_t) n);
-    }
-
+    const auto running = runningPrograms();
     int removed = 0;
     const auto youngest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
-    for (const auto& helper : helperFolder.findChildFiles (juce::File::findFiles, false, "temp_*"))
-        if (isWebViewHelperFolderName (helper.getFileName()) && ! helper.isSymbolicLink()
-            && running.count (helper.getFullPathName().toStdString()) == 0 && helper.getLastModificationTime() < youngest
-            && helper.deleteFile())
+    for (const auto& file : helperFolder.findChildFiles (juce::File::findFiles, false, "*"))
+        if (isHelperFolderLeftover (file.getFileName()) && ! file.isSymbolicLink() && ! running.runs (file)
+            && file.getLastModificationTime() < youngest && file.deleteFile())
             ++removed;
     return removed;
 }
@@ -106,21 +191,131 @@ juce::File webViewHelperFolder()
     return cacheHome == juce::File() ? juce::File() : cacheHome.getChildFile ("juce_webview_helpers");
 }
 
-juce::File privateWebViewHelperFolder()
+namespace
+{
+bool ownedByUserOrRoot (const struct stat& info) { return info.st_uid == 0 || info.st_uid == ::geteuid(); }
+bool othersMayWrite (const struct stat& info) { return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+bool isSticky (const struct stat& info) { return (info.st_mode & S_ISVTX) != 0; }
+
+void pushPathFront (std::deque<std::string>& pending, const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        const auto end = std::min (path.find ('/', start), path.size());
+        if (end > start)
+            parts.push_back (path.substr (start, end - start));
+        start = end + 1;
+    }
+    pending.insert (pending.begin(), parts.begin(), parts.end());
+}
+
+juce::String pathText (const std::string& s) { return juce::String::fromUTF8 (s.c_str()); }
+} // namespace
+
+juce::String whyOthersCanChangeFolder (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName().toStdString();
+    if (path.empty() || path[0] != '/')
+        return "\"" + pathText (path) + "\" is not an absolute path";
+
+    struct Step
+    {
+        std::string path;
+        struct stat info;
+    };
+    std::vector<Step> walked (1);
+    walked[0].path = "/";
+    if (::lstat ("/", &walked[0].info) != 0)
+        return "/ cannot be looked at";
+
+    const auto folderProblem = [] (const std::string& p, const struct stat& info) -> juce::String
+    {
+        if (! ownedByUserOrRoot (info))
+            return pathText (p) + " belongs to another user";
+        if (othersMayWrite (info) && ! isSticky (info))
+            return pathText (p) + " may be written by others";
+        return {};
+    };
+    if (const auto problem = folderProblem ("/", walked[0].info); problem.isNotEmpty())
+        return problem;
+
+    std::deque<std::string> pending;
+    pushPathFront (pending, path);
+    int links = 0;
+    while (! pending.empty())
+    {
+        const auto name = pending.front();
+        pending.pop_front();
+        if (name == ".")
+            continue;
+        if (name == "..")
+        {
+            if (walked.size() > 1)
+                walked.pop_back();
+            continue;
+        }
+        const auto& here = walked.back();
+        const auto next = (here.path == "/" ? std::string ("/") : here.path + "/") + name;
+        struct stat info {};
+        if (::lstat (next.c_str(), &info) != 0)
+            return pathText (next) + " cannot be looked at (" + juce::String (std::strerror (errno)) + ")";
+        // Only a sticky folder gets here writable by others: what is in it must be ours or root's.
+        if (othersMayWrite (here.info) && ! ownedByUserOrRoot (info))
+            return pathText (here.path) + " is shared and " + pathText (name) + " in it belongs to another user";
+        if (S_ISLNK (info.st_mode))
+        {
+            char target[4096];
+            const auto n = ::readlink (next.c_str(), target, sizeof (target));
+            if (++links > 40 || n <= 0 || (size_t) n >= sizeof (target))
+                return pathText (next) + " is a link that cannot be followed";
+            const std::string to (target, (size_t) n);
+            if (to[0] == '/')
+                walked.resize (1);
+            pushPathFront (pending, to);
+            continue;
+        }
+        if (! S_ISDIR (info.st_mode))
+            return pathText (next) + " is not a folder";
+        if (const auto problem = folderProblem (next, info); problem.isNotEmpty())
+            return problem;
+        walked.push_back ({ next, info });
+    }
+    // The folder itself has no next entry to excuse a write by others.
+    if (othersMayWrite (walked.back().info))
+        return pathText (walked.back().path) + " may be written by others";
+    return {};
+}
+
+bool isFolderOnlyUserControlled (const juce::File& folder) { return whyOthersCanChangeFolder (folder).isEmpty(); }
+
+PrivateHelperFolder checkPrivateWebViewHelperFolder()
 {
     const auto folder = webViewHelperFolder();
-    if (folder == juce::File() || ! folder.getParentDirectory().createDirectory().wasOk())
-        return {};
+    if (folder == juce::File())
+        return { {}, "no cache folder is known" };
+    const auto cacheHome = folder.getParentDirectory();
+    if (! cacheHome.createDirectory().wasOk())
+        return { {}, cacheHome.getFullPathName() + " cannot be made" };
+    // Nothing is made in a folder another user could swap.
+    if (auto why = whyOthersCanChangeFolder (cacheHome); why.isNotEmpty())
+        return { {}, why };
+
     const auto path = folder.getFullPathName().toStdString();
     if (::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
+        return { {}, folder.getFullPathName() + " cannot be made (" + juce::String (std::strerror (errno)) + ")" };
     struct stat info {};
     if (::lstat (path.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
-        return {};
+        return { {}, folder.getFullPathName() + " is not a folder of this user's" };
     if ((info.st_mode & 077) != 0 && ::chmod (path.c_str(), 0700) != 0)
-        return {};
-    return folder;
+        return { {}, folder.getFullPathName() + " cannot be made private" };
+    if (auto why = whyOthersCanChangeFolder (folder); why.isNotEmpty())
+        return { {}, why };
+    return { folder, {} };
 }
+
+juce::File privateWebViewHelperFolder() { return checkPrivateWebViewHelperFolder().folder; }
 
 juce::StringArray webViewHelperNames (const juce::File& helperFolder)
 {

@@ -7,14 +7,17 @@ namespace vorna
 /** In a plug-in the web view's page process is JUCE's helper, written into the helper folder
     (webViewHelperFolder) under a fresh random name for every web view; WebKit names its data and
     cache folders after that name, so each opening leaves two folders behind. A folder of that
-    form whose helper file no longer exists belongs to a web view that has ended: it is removed.
-    Returns how many went. */
+    form whose helper file no longer exists belongs to a web view that has ended: it is removed,
+    unless a running process's program is a helper of that name (its file may have gone while it
+    runs). Returns how many went. */
 int sweepStaleWebViewFolders (const juce::File& helperFolder, const juce::Array<juce::File>& bases);
 
 /** Removes the helper programs that web views of ended processes (a crashed host) left in the
     helper folder, so that their folders are swept too: those with the helper name form that no
-    process of this user runs and that are more than a minute old (a host may be about to start
-    one it just wrote). Returns how many went. */
+    process runs and that are more than a minute old (a host may be about to start one it just
+    wrote). A process runs a file when its program is that very file (same device and inode),
+    wherever links put either. The web view check's copies and the hidden files a write of a
+    helper leaves go by the same rule. Returns how many went. */
 int removeEndedWebViewHelpers (const juce::File& helperFolder);
 
 /** The same over the user's data and cache folders (XDG_DATA_HOME, XDG_CACHE_HOME or their
@@ -33,9 +36,35 @@ juce::StringArray webViewHelperNames (const juce::File& helperFolder);
     another user could put a program under a helper's name and which may forbid running programs. */
 juce::File webViewHelperFolder();
 
+/** Why someone other than this user or root could change what `folder` leads to, naming the
+    first folder on the way that breaks the rule; empty when no one else can. Walking from / down
+    to the folder, links followed (the folders a link stands in are walked too), every folder must
+    belong to root or this user and be writable by no one else, except a sticky folder whose next
+    entry on the way belongs to root or this user. The folder itself must exist. */
+juce::String whyOthersCanChangeFolder (const juce::File& folder);
+
+/** Whether only this user or root can change what `folder` leads to (whyOthersCanChangeFolder). */
+bool isFolderOnlyUserControlled (const juce::File& folder);
+
+/** The private helper folder, or why there is none. */
+struct PrivateHelperFolder
+{
+    juce::File folder;     // empty when there is none
+    juce::String problem;  // why there is none
+};
+
 /** webViewHelperFolder, made 0700 when missing. Empty unless it is a folder (not a link) of this
-    user's that no one else may write to, which a group- or other-writable one of ours is made. */
+    user's that no one else may write to, which a group- or other-writable one of ours is made, and
+    unless no one else can change the folders on its way (whyOthersCanChangeFolder; checked for the
+    cache folder before the helper folder is made in it). */
+PrivateHelperFolder checkPrivateWebViewHelperFolder();
 juce::File privateWebViewHelperFolder();
+
+/** Whether a name in the helper folder is one of the web view check's copies of the helper. */
+bool isWebViewProbeCopyName (const juce::String& name);
+
+/** A new name of that form. */
+juce::String newWebViewProbeCopyName();
 
 /** The folder of a web view's data that holds the page's localStorage, one file per origin. */
 inline constexpr const char* webViewLocalStorageName = "localstorage";

@@ -5,11 +5,20 @@
 #include <juce_LinuxSubprocessHelperBinaryData.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-#include <dlfcn.h>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vorna
 {
@@ -56,6 +65,85 @@ bool runChild (const juce::StringArray& arguments, int timeoutMs)
         juce::Thread::sleep (2);
     }
     return child.getExitCode() == 0;
+}
+
+bool writeWhole (int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const auto n = ::write (fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= (size_t) n;
+    }
+    return true;
+}
+
+/** Closes every descriptor from `first` up but `keep` (async-signal-safe). */
+void closeFrom (int first, int keep, int maxFd)
+{
+   #ifdef SYS_close_range
+    const bool below = keep <= first || ::syscall (SYS_close_range, (unsigned) first, (unsigned) keep - 1, 0u) == 0;
+    if (below && ::syscall (SYS_close_range, (unsigned) keep + 1, ~0u, 0u) == 0)
+        return;
+   #endif
+    for (int fd = first; fd < maxFd; ++fd)
+        if (fd != keep)
+            ::close (fd);
+}
+
+/** Runs the program open at programFd (the descriptor itself, not a path), with its output
+    discarded and only descriptors 0-2 open in it, waiting as runChild does. */
+bool runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs)
+{
+    std::vector<std::string> strings;
+    for (const auto& a : arguments)
+        strings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& a : strings)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    const int devNull = ::open ("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull < 0)
+        return false;
+
+    const auto maxFd = (int) std::clamp (::sysconf (_SC_OPEN_MAX), 256L, 65536L);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        // Only async-signal-safe calls between fork and exec.
+        ::dup2 (devNull, STDOUT_FILENO);
+        ::dup2 (devNull, STDERR_FILENO);
+        closeFrom (3, programFd, maxFd);
+        ::fexecve (programFd, argv.data(), environ);
+        ::_exit (127);
+    }
+    ::close (devNull);
+    if (pid < 0)
+        return false;
+
+    // Polled, and a background check that is told to stop (JUCE's shutdown) ends the child at once.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    for (;;)
+    {
+        int status = 0;
+        const auto got = ::waitpid (pid, &status, WNOHANG);
+        if (got == pid)
+            return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        if (got < 0 && errno != EINTR)
+            return false; // reaped elsewhere (a host that ignores SIGCHLD): its answer is lost
+        if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounterHiRes() >= deadline)
+        {
+            ::kill (pid, SIGKILL);
+            while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+            return false;
+        }
+        juce::Thread::sleep (2);
+    }
 }
 
 //==============================================================================
@@ -113,21 +201,63 @@ bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs)
         return runChild (arguments, timeoutMs);
     }
 
-    // The same helper, written to the same private folder, that the web view itself will start.
+    // The same helper, from the same private folder, that the web view itself will start.
+    return runWebViewHelperCopy (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                 "vorna_webViewProbeMain", entries, timeoutMs);
+}
+
+bool runWebViewHelperCopy (const juce::String& module, const juce::String& function, const juce::StringArray& arguments,
+                           int timeoutMs)
+{
     const auto folder = privateWebViewHelperFolder();
     if (folder == juce::File())
         return false;
-    juce::TemporaryFile helper (folder.getChildFile ("vorna_webview_probe"));
-    if (! helper.getFile().replaceWithData (LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helper,
-                                            LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helperSize)
-        || ! helper.getFile().setExecutePermission (true))
+
+    // A new file of ours: never one that stands there already, never through a link.
+    juce::File copy;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
+    {
+        copy = folder.getChildFile (newWebViewProbeCopyName());
+        fd = ::open (copy.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
         return false;
 
-    juce::StringArray arguments { helper.getFile().getFullPathName(),
-                                  juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                  "vorna_webViewProbeMain" };
-    arguments.addArray (entries);
-    return runChild (arguments, timeoutMs);
+    const auto* data = reinterpret_cast<const char*> (LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helper);
+    const auto size = (size_t) LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helperSize;
+    const bool written = writeWhole (fd, data, size);
+    struct stat wroteInfo {};
+    const bool whole = ::fstat (fd, &wroteInfo) == 0 && (size_t) wroteInfo.st_size == size;
+    const bool closed = ::close (fd) == 0;
+
+    bool answer = false;
+    if (written && whole && closed)
+    {
+        // The file that runs is the one written: opened again without links and compared.
+        int runFd = ::open (copy.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat runInfo {};
+        if (runFd >= 0 && runFd < 3)
+        {
+            // Kept clear of the descriptors the child's output goes to.
+            const int moved = ::fcntl (runFd, F_DUPFD_CLOEXEC, 3);
+            ::close (runFd);
+            runFd = moved;
+        }
+        if (runFd >= 0 && ::fstat (runFd, &runInfo) == 0 && runInfo.st_dev == wroteInfo.st_dev
+            && runInfo.st_ino == wroteInfo.st_ino && (size_t) runInfo.st_size == size)
+        {
+            juce::StringArray argv { copy.getFullPathName(), module, function };
+            argv.addArray (arguments);
+            answer = runProgramFile (runFd, argv, timeoutMs);
+        }
+        if (runFd >= 0)
+            ::close (runFd);
+    }
+    ::unlink (copy.getFullPathName().toRawUTF8());
+    return answer;
 }
 
 void startWebKitCheck()

@@ -16,6 +16,16 @@ juce::StringArray webViewLibraryEntries();
     hands the arguments to runWebViewProbe (see webViewProbeArgument). False on any failure. */
 bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs = 15000);
 
+/** Writes a copy of JUCE's web view helper into the private helper folder
+    (checkPrivateWebViewHelperFolder) and runs that very file, which loads `module` and ends with
+    what its `function` returns for `arguments`; the copy is removed afterwards. The copy is made
+    new (never through a link or over another file), written whole or not at all, and the program
+    that runs is the file that was written (same device and inode). It ends after timeoutMs, or at
+    once when the calling thread is told to exit. True when it ended with 0; false on any failure,
+    and without writing anything where another user could change the folder. */
+bool runWebViewHelperCopy (const juce::String& module, const juce::String& function, const juce::StringArray& arguments,
+                           int timeoutMs);
+
 /** Starts probing JUCE's libraries on a background thread, unless the answer is known or a probe
     runs already. The probe runs once per process; JUCE's shutdown stops one still running. */
 void startWebKitCheck();

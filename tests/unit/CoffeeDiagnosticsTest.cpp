@@ -109,6 +109,8 @@ TEST_F (CoffeeDiagnostics, LineFormatsByTable)
     EXPECT_EQ (readyLine (512.5, "cbeReady", 900.0, 0.0), "ready\t512.5ms cbeReady\n");
     EXPECT_EQ (readyLine (20000.0, "timeout", 900.0, 100.25), "ready\t20000ms timeout (pick+799.75ms)\n");
     EXPECT_EQ (readyLine (300.0, "shogi/play", 1000.0, 1.0), "ready\t300ms shogi/play (pick+999ms)\n");
+    EXPECT_EQ (helperCannotStartLine ("/tmp/x may be written by others"),
+               "nohelper\tno web view helper can start: /tmp/x may be written by others\n");
     EXPECT_EQ (pageConsoleLine ("warn", "low memory", 10.0, 0.0), "warn\tlow memory\n");
     EXPECT_EQ (pageConsoleLine ("", "", 10.0, 4.0), "\t  [host pick+6ms]\n");
 }

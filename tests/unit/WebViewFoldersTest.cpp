@@ -3,10 +3,14 @@
 #include "support/HostRunner.h"
 #include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <signal.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace vorna;
 
@@ -192,4 +196,305 @@ TEST (WebViewFolders, HelpersOfEndedProcessesGoAndRunningOrFreshOnesStay)
     EXPECT_EQ (removeEndedWebViewHelpers (folder), 1);
     EXPECT_FALSE (running.exists());
     EXPECT_EQ (removeEndedWebViewHelpers (juce::File()), 0);
+}
+
+namespace
+{
+constexpr uid_t otherUserId = 4242;
+
+/** A folder made with this mode and owner (chmod after mkdir, so the umask does not count). */
+juce::File makeFolderOwned (const juce::File& f, mode_t mode, uid_t owner = 0)
+{
+    f.createDirectory();
+    EXPECT_EQ (::chmod (f.getFullPathName().toRawUTF8(), mode), 0) << f.getFullPathName();
+    EXPECT_EQ (::chown (f.getFullPathName().toRawUTF8(), owner, (gid_t) -1), 0) << f.getFullPathName();
+    return f;
+}
+
+/** A link standing at `at` that leads to `to`, owned by `owner`. */
+void makeLinkOwned (const juce::File& at, const juce::String& to, uid_t owner = 0)
+{
+    ASSERT_EQ (::symlink (to.toRawUTF8(), at.getFullPathName().toRawUTF8()), 0) << at.getFullPathName();
+    ASSERT_EQ (::lchown (at.getFullPathName().toRawUTF8(), owner, (gid_t) -1), 0);
+}
+
+/** Sets an environment variable for the life of the object and restores it afterwards. */
+class ScopedFolderVariable
+{
+public:
+    ScopedFolderVariable (const char* nameIn, const juce::String& value) : name (nameIn)
+    {
+        if (const char* old = ::getenv (name))
+            previous = old;
+        if (value.isEmpty())
+            ::unsetenv (name);
+        else
+            ::setenv (name, value.toRawUTF8(), 1);
+    }
+    ~ScopedFolderVariable()
+    {
+        if (previous.has_value())
+            ::setenv (name, previous->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+std::pair<dev_t, ino_t> fileIdentityOf (const juce::String& path)
+{
+    struct stat info {};
+    if (::stat (path.toRawUTF8(), &info) != 0)
+        return { 0, 0 };
+    return { info.st_dev, info.st_ino };
+}
+
+/** Starts `program 30` (a copy of sleep) and waits until the process runs that very file. */
+pid_t runCopyOfSleep (const juce::File& program)
+{
+    const auto pid = test::spawnProgram ({ program.getFullPathName().toStdString(), "30" }, STDERR_FILENO);
+    const auto exe = "/proc/" + juce::String (pid) + "/exe";
+    for (int i = 0; pid != 0 && i < 300 && fileIdentityOf (exe) != fileIdentityOf (program.getFullPathName()); ++i)
+        juce::Thread::sleep (10);
+    return pid;
+}
+
+/** A fresh folder whose way from / no one else may change, whatever the umask. */
+juce::File makeRuleTestRoot (const juce::String& prefix)
+{
+    const auto root = test::makeTempFolder (prefix);
+    for (const auto& f : { root.getParentDirectory(), root })
+        EXPECT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0755), 0);
+    return root;
+}
+
+void endCopyOfSleep (pid_t pid)
+{
+    ::kill (pid, SIGKILL);
+    test::waitForProgram (pid, 5000);
+}
+} // namespace
+
+TEST (WebViewFolders, OnlyFoldersNoOneElseCanChangeByTable)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "folders of another user are made with chown, which needs root";
+    const auto base = makeRuleTestRoot ("rule");
+    makeFolderOwned (base.getChildFile ("own"), 0755);
+    makeFolderOwned (base.getChildFile ("theirs"), 0755, otherUserId);
+    makeFolderOwned (base.getChildFile ("groupWritable"), 0775);
+    makeFolderOwned (base.getChildFile ("open"), 0777);
+    makeFolderOwned (base.getChildFile ("open/mine"), 0700);
+    // A shared folder like /tmp: sticky, root's, anyone may add to it.
+    const auto shared = makeFolderOwned (base.getChildFile ("shared"), 01777);
+    makeFolderOwned (shared.getChildFile ("mine"), 0700);
+    makeFolderOwned (shared.getChildFile ("theirsOpen"), 0777, otherUserId);
+    makeFolderOwned (shared.getChildFile ("theirsOpen/cache"), 0700);
+    makeFolderOwned (shared.getChildFile ("theirsPrivate"), 0700, otherUserId);
+    makeLinkOwned (base.getChildFile ("own/toUnsafe"), shared.getChildFile ("theirsOpen").getFullPathName());
+    makeLinkOwned (base.getChildFile ("own/toSafe"), "../shared/mine");
+    makeLinkOwned (shared.getChildFile ("theirLink"), base.getChildFile ("own").getFullPathName(), otherUserId);
+    makeLinkOwned (shared.getChildFile ("myLink"), "mine");
+    makeLinkOwned (base.getChildFile ("open/link"), base.getChildFile ("own").getFullPathName());
+
+    struct Row
+    {
+        const char* path;      // below base
+        const char* breaker;   // the folder named as breaking the rule, below base; null when none
+    };
+    const Row rows[] = {
+        { "", nullptr },
+        { "own", nullptr },
+        { "theirs", "theirs belongs to another user" },
+        { "groupWritable", "groupWritable may be written by others" },
+        { "open/mine", "open may be written by others" },
+        { "shared", "shared may be written by others" },
+        { "shared/mine", nullptr },
+        { "shared/theirsOpen/cache", "shared is shared and theirsOpen in it belongs to another user" },
+        { "shared/theirsPrivate", "shared is shared and theirsPrivate in it belongs to another user" },
+        { "own/toUnsafe/cache", "shared is shared and theirsOpen in it belongs to another user" },
+        { "own/toSafe", nullptr },
+        { "shared/myLink", nullptr },
+        { "shared/theirLink", "shared is shared and theirLink in it belongs to another user" },
+        { "open/link", "open may be written by others" },
+        { "own/missing", "own/missing cannot be looked at" },
+    };
+    for (const auto& row : rows)
+    {
+        const auto folder = juce::String (row.path).isEmpty() ? base : base.getChildFile (row.path);
+        const auto why = whyOthersCanChangeFolder (folder);
+        if (row.breaker == nullptr)
+            EXPECT_TRUE (why.isEmpty()) << row.path << ": " << why;
+        else
+            EXPECT_TRUE (why.startsWith (base.getFullPathName() + "/" + row.breaker)) << row.path << ": " << why;
+        EXPECT_EQ (isFolderOnlyUserControlled (folder), row.breaker == nullptr) << row.path;
+    }
+    EXPECT_FALSE (isFolderOnlyUserControlled (juce::File()));
+}
+
+TEST (WebViewFolders, NoHelperFolderIsMadeWhereAnotherUserCouldSwapIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "folders of another user are made with chown, which needs root";
+    const auto shared = makeFolderOwned (makeRuleTestRoot ("sharedcache").getChildFile ("tmp"), 01777);
+    const auto theirs = makeFolderOwned (shared.getChildFile ("cache"), 0777, otherUserId);
+    const auto mine = makeFolderOwned (shared.getChildFile ("mycache"), 0700);
+
+    {
+        ScopedFolderVariable cache ("XDG_CACHE_HOME", theirs.getFullPathName());
+        const auto check = checkPrivateWebViewHelperFolder();
+        EXPECT_EQ (check.folder, juce::File());
+        EXPECT_TRUE (check.problem.contains (theirs.getFileName())) << check.problem;
+        EXPECT_EQ (privateWebViewHelperFolder(), juce::File());
+        EXPECT_TRUE (theirs.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
+    }
+    ScopedFolderVariable cache ("XDG_CACHE_HOME", mine.getFullPathName());
+    const auto check = checkPrivateWebViewHelperFolder();
+    EXPECT_EQ (check.folder, mine.getChildFile ("juce_webview_helpers"));
+    EXPECT_TRUE (check.problem.isEmpty()) << check.problem;
+}
+
+TEST (WebViewFolders, ARunningHelperAndItsFoldersStayWhereverLinksPutThem)
+{
+    struct Layout
+    {
+        const char* name;
+        const char* home;        // below base; a link when homeLinkTo is set
+        const char* homeLinkTo;  // below base
+        const char* cacheLinkTo; // below base: ~/.cache, or XDG_CACHE_HOME when cacheVariable, is a link there
+        bool cacheVariable;
+    };
+    const Layout layouts[] = {
+        { "~/.cache a link", "home", nullptr, "disk/cache", false },
+        { "HOME a link", "homeLink", "realHome", nullptr, false },
+        { "XDG_CACHE_HOME through a link", "home", nullptr, "disk/cache", true },
+    };
+    const juce::String helperName = "temp_5eed_juce_linux_subprocess";
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE (layout.name);
+        const auto base = test::makeTempFolder ("linked");
+        const auto home = base.getChildFile (layout.home);
+        if (layout.homeLinkTo != nullptr)
+        {
+            base.getChildFile (layout.homeLinkTo).createDirectory();
+            makeLinkOwned (home, base.getChildFile (layout.homeLinkTo).getFullPathName());
+        }
+        else
+            home.createDirectory();
+        const auto cacheAt = layout.cacheVariable ? base.getChildFile ("cacheLink") : home.getChildFile (".cache");
+        if (layout.cacheLinkTo != nullptr)
+        {
+            base.getChildFile (layout.cacheLinkTo).createDirectory();
+            makeLinkOwned (cacheAt, base.getChildFile (layout.cacheLinkTo).getFullPathName());
+        }
+        ScopedFolderVariable homeVariable ("HOME", home.getFullPathName());
+        ScopedFolderVariable cacheVariable ("XDG_CACHE_HOME", layout.cacheVariable ? cacheAt.getFullPathName() : juce::String());
+        ScopedFolderVariable dataVariable ("XDG_DATA_HOME", {});
+
+        const auto helperFolder = webViewHelperFolder();
+        ASSERT_EQ (helperFolder, cacheAt.getChildFile ("juce_webview_helpers"));
+        ASSERT_TRUE (helperFolder.createDirectory().wasOk());
+        const auto helper = helperFolder.getChildFile (helperName);
+        ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (helper));
+        ASSERT_TRUE (helper.setExecutePermission (true));
+        ASSERT_TRUE (helper.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+        const auto dataFolder = home.getChildFile (".local/share").getChildFile (helperName);
+        const auto cacheFolder = cacheAt.getChildFile (helperName);
+        for (const auto& f : { dataFolder, cacheFolder })
+            ASSERT_TRUE (f.getChildFile ("storage/salt").create().wasOk());
+
+        // The process's program is named by its real path, which the folder's path text never matches.
+        const auto pid = runCopyOfSleep (helper);
+        ASSERT_NE (pid, 0);
+        EXPECT_EQ (removeEndedWebViewHelpers (helperFolder), 0);
+        EXPECT_EQ (sweepStaleWebViewFolders(), 0);
+        EXPECT_TRUE (helper.existsAsFile());
+        EXPECT_TRUE (dataFolder.isDirectory());
+        EXPECT_TRUE (cacheFolder.isDirectory());
+
+        endCopyOfSleep (pid);
+        EXPECT_EQ (sweepStaleWebViewFolders(), 2);
+        EXPECT_FALSE (helper.exists());
+        EXPECT_FALSE (dataFolder.exists());
+        EXPECT_FALSE (cacheFolder.exists());
+    }
+}
+
+TEST (WebViewFolders, TheFoldersOfAHelperThatRunsAfterItsFileWentStay)
+{
+    const auto base = test::makeTempFolder ("gone");
+    const auto helperFolder = base.getChildFile ("helpers"), data = base.getChildFile ("share");
+    const juce::String name = "temp_90e_juce_linux_subprocess";
+    const auto helper = helperFolder.getChildFile (name);
+    ASSERT_TRUE (helperFolder.createDirectory().wasOk());
+    ASSERT_TRUE (data.getChildFile (name).createDirectory().wasOk());
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (helper));
+    ASSERT_TRUE (helper.setExecutePermission (true));
+    const auto pid = runCopyOfSleep (helper);
+    ASSERT_NE (pid, 0);
+
+    ASSERT_TRUE (helper.deleteFile());
+    EXPECT_EQ (sweepStaleWebViewFolders (helperFolder, { data }), 0);
+    EXPECT_TRUE (data.getChildFile (name).isDirectory());
+    endCopyOfSleep (pid);
+    EXPECT_EQ (sweepStaleWebViewFolders (helperFolder, { data }), 1);
+    EXPECT_FALSE (data.getChildFile (name).exists());
+}
+
+TEST (WebViewFolders, WhatACrashedPageOrCheckLeftInTheHelperFolderGoesByTable)
+{
+    const auto folder = test::makeTempFolder ("leftovers");
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5);
+    struct Row
+    {
+        const char* name;
+        bool isOld;
+        bool goes;
+    };
+    const Row rows[] = {
+        { "vorna_webview_probe_3fa9c0de12345678", true, true },
+        { "vorna_webview_probe_3fa9c0de12345679", false, false },
+        { "vorna_webview_probe_temp1a2b", true, true },       // an earlier check's copy
+        { ".temp_ab_juce_linux_subprocess_temp1f2e3d", true, true },
+        { ".temp_ab_juce_linux_subprocess2_temp1f2e3d_2", true, true },
+        { ".vorna_webview_probe_temp12_temp34", true, true },
+        { ".temp_ab_juce_linux_subprocess_temp1f2e3e", false, false },
+        { ".temp_ab_juce_linux_subprocess", true, false },
+        { ".temp_ab_something_temp12", true, false },
+        { ".other_temp12", true, false },
+        { "vorna_webview_probe_", true, false },
+        { "vorna_webview_probeX", true, false },
+        { "notes.txt", true, false },
+    };
+    for (const auto& row : rows)
+    {
+        const auto f = folder.getChildFile (row.name);
+        ASSERT_TRUE (f.replaceWithText ("x"));
+        if (row.isOld)
+        {
+            ASSERT_TRUE (f.setLastModificationTime (old));
+        }
+    }
+    // A copy the check runs now stays, however old.
+    const auto running = folder.getChildFile ("vorna_webview_probe_5151");
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (running));
+    ASSERT_TRUE (running.setExecutePermission (true));
+    ASSERT_TRUE (running.setLastModificationTime (old));
+    const auto pid = runCopyOfSleep (running);
+    ASSERT_NE (pid, 0);
+
+    int going = 0;
+    for (const auto& row : rows)
+        going += row.goes ? 1 : 0;
+    EXPECT_EQ (removeEndedWebViewHelpers (folder), going);
+    for (const auto& row : rows)
+        EXPECT_EQ (folder.getChildFile (row.name).exists(), ! row.goes) << row.name;
+    EXPECT_TRUE (running.existsAsFile());
+    endCopyOfSleep (pid);
+    EXPECT_EQ (removeEndedWebViewHelpers (folder), 1);
+    EXPECT_FALSE (running.exists());
 }

@@ -5,7 +5,14 @@
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vorna;
 
@@ -122,4 +129,124 @@ TEST_F (CoffeeShogiPage, RestartTwiceReloadsOnceAndTheReloadedPageIsReadyAgain)
     EXPECT_EQ (page.readies, 2);
     // A fresh document: what the old one held is gone.
     EXPECT_EQ (page.evaluate ("String(window.__marker)"), "undefined");
+}
+
+namespace
+{
+/** A page host made the way a plug-in makes it (its page process would be JUCE's helper, written
+    into the helper folder), with the cache folder where a test puts it. */
+class CoffeeShogiPageWithoutHelper : public test::WebPageTest
+{
+protected:
+    CoffeeShogiPageWithoutHelper() : WebPageTest ("nohelper") {}
+
+    void SetUp() override
+    {
+        WebPageTest::SetUp();
+        // The folders on the way are this test's own, whatever the umask.
+        for (const auto& f : { root.getParentDirectory(), root })
+            ::chmod (f.getFullPathName().toRawUTF8(), 0755);
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        ::unsetenv ("XDG_CACHE_HOME");
+        if (mounted.isNotEmpty())
+            ::umount2 (mounted.toRawUTF8(), MNT_DETACH);
+        WebPageTest::TearDown();
+    }
+
+    juce::File folderOf (const juce::String& name, mode_t mode, uid_t owner)
+    {
+        const auto f = root.getChildFile (name);
+        f.createDirectory();
+        EXPECT_EQ (::chmod (f.getFullPathName().toRawUTF8(), mode), 0);
+        EXPECT_EQ (::chown (f.getFullPathName().toRawUTF8(), owner, (gid_t) -1), 0);
+        return f;
+    }
+
+    void makeHost (const juce::File& cacheHome)
+    {
+        ::setenv ("XDG_CACHE_HOME", cacheHome.getFullPathName().toRawUTF8(), 1);
+        host = std::make_unique<CoffeeShogi> (1.0f);
+        host->setSize (195, 398);
+    }
+
+    /** How many pixels of the host's picture are not black, in its middle band and elsewhere. */
+    std::pair<int, int> litPixels()
+    {
+        const auto image = host->createComponentSnapshot (host->getLocalBounds(), true, 1.0f);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        int middle = 0, outside = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (pixels.getPixelColour (x, y).getBrightness() > 0.3f)
+                    ++(std::abs (y - image.getHeight() / 2) < 30 ? middle : outside);
+        return { middle, outside };
+    }
+
+    /** What a host that cannot start shows and logs. */
+    void expectCannotStart (const juce::String& logged)
+    {
+        ASSERT_NE (host, nullptr);
+        EXPECT_TRUE (host->cannotStart());
+        EXPECT_EQ (host->getBrowser(), nullptr);
+        EXPECT_FALSE (host->isReady());
+        const auto [middle, outside] = litPixels();
+        EXPECT_GT (middle, 20) << "no text in the middle";
+        EXPECT_EQ (outside, 0);
+        const auto log = webLogFile().loadFileAsString();
+        EXPECT_TRUE (log.startsWith ("start ")) << log;
+        EXPECT_TRUE (log.contains ("nohelper\tno web view helper can start: ")) << log;
+        EXPECT_TRUE (log.contains (logged)) << log;
+        // Scripts go nowhere, and a result asked for comes back empty.
+        bool answered = false;
+        host->evaluateScript ("1", [&] (const juce::var* r) { answered = r == nullptr; });
+        EXPECT_TRUE (answered);
+        host->runScriptWithoutResult ("1");
+        bool hidden = false;
+        host->sendPageHide ([&] { hidden = true; });
+        EXPECT_TRUE (test::pumpUntil ([&] { return hidden; }, 2000));
+    }
+
+    std::unique_ptr<CoffeeShogi> host;
+    juce::String mounted;
+};
+} // namespace
+
+TEST_F (CoffeeShogiPageWithoutHelper, NoHelperStartsFromACacheFolderAnotherUserCouldSwap)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "folders of another user are made with chown, which needs root";
+    const auto shared = folderOf ("tmp", 01777, 0);
+    const auto theirs = folderOf ("tmp/cache", 0777, 4242);
+    makeHost (theirs);
+    expectCannotStart (shared.getFullPathName() + " is shared and cache in it belongs to another user");
+    EXPECT_TRUE (theirs.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+}
+
+TEST_F (CoffeeShogiPageWithoutHelper, NoHelperStartsWhenItCannotBeWrittenWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the full cache folder is a small file system mounted here, which needs root";
+    const auto cache = folderOf ("cache", 0700, 0);
+    if (::mount ("tmpfs", cache.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror (errno);
+    mounted = cache.getFullPathName();
+    const auto helpers = cache.getChildFile ("juce_webview_helpers");
+    ASSERT_EQ (::mkdir (helpers.getFullPathName().toRawUTF8(), 0700), 0);
+    // Filled up: no block is left for the helper.
+    {
+        const int fd = ::open (cache.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (fd, 0);
+        const std::string block (4096, 'x');
+        while (::write (fd, block.data(), block.size()) > 0) {}
+        ::close (fd);
+    }
+    makeHost (cache);
+    expectCannotStart ("no whole helper program could be written into " + helpers.getFullPathName());
+    // A helper cut short is never left to be run.
+    for (const auto& f : helpers.findChildFiles (juce::File::findFiles, false))
+        ADD_FAILURE() << "left in the helper folder: " << f.getFileName() << " (" << f.getSize() << " bytes)";
 }
