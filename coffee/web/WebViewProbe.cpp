@@ -95,8 +95,27 @@ void closeFrom (int first, int keep, int maxFd)
             ::close (fd);
 }
 
-/** Runs the program open at programFd (the descriptor itself, not a path), with its output
-    discarded and only descriptors 0-2 open in it, waiting as runChild does. */
+/** Reads what is waiting in the non-blocking pipe `fd`, keeping the last bytes in `tail`. */
+void drainAnswer (int fd, std::string& tail)
+{
+    char buffer[256];
+    for (;;)
+    {
+        const auto n = ::read (fd, buffer, sizeof (buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        tail.append (buffer, (size_t) n);
+        if (tail.size() > 64)
+            tail.erase (0, tail.size() - 64);
+    }
+}
+
+/** Runs the program open at programFd (the descriptor itself, not a path), with only
+    descriptors 0-2 open in it, waiting as runChild does. Its answer is its exit code; where the
+    host ignores SIGCHLD the system reaps the child and the code is lost, so the answer is then
+    the last byte the child wrote to its output ('1' for yes, see runWebViewProbe). */
 bool runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs)
 {
     std::vector<std::string> strings;
@@ -110,36 +129,59 @@ bool runProgramFile (int programFd, const juce::StringArray& arguments, int time
     const int devNull = ::open ("/dev/null", O_RDWR | O_CLOEXEC);
     if (devNull < 0)
         return false;
+    int answerPipe[2];
+    if (::pipe2 (answerPipe, O_CLOEXEC) != 0)
+    {
+        ::close (devNull);
+        return false;
+    }
+    ::fcntl (answerPipe[0], F_SETFL, ::fcntl (answerPipe[0], F_GETFL) | O_NONBLOCK);
 
     const auto maxFd = (int) std::clamp (::sysconf (_SC_OPEN_MAX), 256L, 65536L);
     const pid_t pid = ::fork();
     if (pid == 0)
     {
         // Only async-signal-safe calls between fork and exec.
-        ::dup2 (devNull, STDOUT_FILENO);
+        ::dup2 (answerPipe[1], STDOUT_FILENO);
         ::dup2 (devNull, STDERR_FILENO);
         closeFrom (3, programFd, maxFd);
         ::fexecve (programFd, argv.data(), environ);
         ::_exit (127);
     }
     ::close (devNull);
+    ::close (answerPipe[1]);
     if (pid < 0)
+    {
+        ::close (answerPipe[0]);
         return false;
+    }
 
     // Polled, and a background check that is told to stop (JUCE's shutdown) ends the child at once.
+    std::string output;
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     for (;;)
     {
+        drainAnswer (answerPipe[0], output);
         int status = 0;
         const auto got = ::waitpid (pid, &status, WNOHANG);
         if (got == pid)
+        {
+            ::close (answerPipe[0]);
             return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        }
         if (got < 0 && errno != EINTR)
-            return false; // reaped elsewhere (a host that ignores SIGCHLD): its answer is lost
+        {
+            // Reaped by the system (a host that ignores SIGCHLD): the child has ended, and what it
+            // wrote is all in the pipe.
+            drainAnswer (answerPipe[0], output);
+            ::close (answerPipe[0]);
+            return ! output.empty() && output.back() == '1';
+        }
         if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounterHiRes() >= deadline)
         {
             ::kill (pid, SIGKILL);
             while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+            ::close (answerPipe[0]);
             return false;
         }
         juce::Thread::sleep (2);
@@ -309,6 +351,10 @@ void runWebViewProbe (int numEntries, const char* const* entries)
     bool all = numEntries > 0;
     for (int i = 0; i < numEntries; ++i)
         all = entryLoads (juce::String::fromUTF8 (entries[i])) && all;
+    // The answer is the exit code and, for a parent whose children the system reaps (it ignores
+    // SIGCHLD), also the last byte of the output.
+    const char answer = all ? '1' : '0';
+    while (::write (STDOUT_FILENO, &answer, 1) < 0 && errno == EINTR) {}
     // Ends here, without exit handlers: the loaded libraries are never unloaded or torn down.
     std::_Exit (all ? 0 : 3);
 }

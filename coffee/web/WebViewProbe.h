@@ -49,7 +49,7 @@ inline constexpr const char* webViewProbeArgument = "--vorna-webview-probe";
     product is never started with arguments it does not know: its probe answers false. */
 void setExecutableAnswersWebViewProbe (bool answers);
 
-/** The child's side: loads every entry and ends the process at once with 0 when all load, 3
-    otherwise (it never returns). */
+/** The child's side: loads every entry, writes '1' (all load) or '0' to its output and ends the
+    process at once with 0 when all load, 3 otherwise (it never returns). */
 [[noreturn]] void runWebViewProbe (int numEntries, const char* const* entries);
 } // namespace vorna
