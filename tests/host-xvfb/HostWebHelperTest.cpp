@@ -836,8 +836,10 @@ TEST_F (HostWebHelper, AStoppedHelperFloodedWithScriptsNeverBlocksTheHostAndTheE
             mostWaiting = std::max (mostWaiting, bytesWaitingIn (helper->pid, helperReads));
     }
     EXPECT_GT (answered, 5000) << "the phone server stopped answering touches";
-    // The default pipe holds 64 KiB: the touches filled it, so every later script had to wait.
-    EXPECT_GE (mostWaiting, 60000) << "the stopped helper's pipe never filled; the case shows nothing";
+    // The default pipe holds up to 64 KiB in 16 page buffers; scripts written piece by piece can
+    // leave a page part empty, so a full pipe may hold a few KiB less. The touches filled it, so
+    // every later script had to wait.
+    EXPECT_GE (mostWaiting, 48 * 1024) << "the stopped helper's pipe never filled; the case shows nothing";
 
     const auto took = reopenEditor (15000);
     const bool oldHelperReaped = reaped (*helper);
