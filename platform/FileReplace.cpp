@@ -1,4 +1,5 @@
 #include "platform/FileReplace.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -320,22 +321,6 @@ bool takeOldPermissions (int fd, const Destination& old)
     return ::fchmod (fd, mode) == 0;
 }
 
-bool writeWhole (int fd, const void* data, size_t numBytes)
-{
-    const auto* p = static_cast<const char*> (data);
-    while (numBytes > 0)
-    {
-        const auto n = ::write (fd, p, numBytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        numBytes -= (size_t) n;
-    }
-    return true;
-}
-
 // A writer's temporary file stays empty until the writer holds its lock: an empty one a moment
 // old may belong to a writer about to lock it, so it is taken only once it is older.
 bool mayBeStarting (const struct stat& st)
@@ -387,7 +372,7 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
     // crash after the rename must not find an empty or zero-filled file there.
     struct stat written {};
     bool ok = (destination->mode == 0 || takeOldPermissions (temp->fd, *destination))
-              && (numBytes == 0 || writeWhole (temp->fd, data, numBytes))
+              && (numBytes == 0 || platform::writeWhole (temp->fd, data, numBytes))
               && ::fstat (temp->fd, &written) == 0 && written.st_size == (off_t) numBytes
               && syncToDisk (temp->fd, false) == 0 && closeDuplicate (temp->fd)
               && ::rename (temp->path.c_str(), destination->path.c_str()) == 0;
@@ -411,7 +396,7 @@ bool appendFileContents (const juce::File& target, const void* data, size_t numB
         return false;
     struct stat st {};
     bool ok = ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && mayAppendTo (destination->path, st)
-              && (numBytes == 0 || writeWhole (fd, data, numBytes));
+              && (numBytes == 0 || platform::writeWhole (fd, data, numBytes));
     ok = ::close (fd) == 0 && ok;
     return ok;
 }

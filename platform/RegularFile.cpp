@@ -117,4 +117,19 @@ RegularFileRead readRegularFile (const juce::File& file, size_t maxBytes)
     ::close (fd);
     return result;
 }
+bool writeWhole (int fd, const void* data, size_t numBytes)
+{
+    const auto* p = static_cast<const char*> (data);
+    while (numBytes > 0)
+    {
+        const auto n = ::write (fd, p, numBytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        numBytes -= (size_t) n;
+    }
+    return true;
+}
 } // namespace vorna::platform

@@ -26,4 +26,8 @@ struct RegularFileRead
     the file is opened non-blocking and checked again after opening, and a file larger than
     maxBytes is refused without reading it. */
 RegularFileRead readRegularFile (const juce::File& file, size_t maxBytes);
+
+/** Writes every byte to the descriptor, going on after interruptions and short writes (a full
+    disk or quota ends it). False on any error. */
+bool writeWhole (int fd, const void* data, size_t numBytes);
 } // namespace vorna::platform

@@ -1,6 +1,7 @@
 #include "coffee/web/WebViewProbe.h"
 
 #include "coffee/web/WebViewFolders.h"
+#include "platform/RegularFile.h"
 
 #include <juce_LinuxSubprocessHelperBinaryData.h>
 #include <juce_events/juce_events.h>
@@ -65,21 +66,6 @@ bool runChild (const juce::StringArray& arguments, int timeoutMs)
         juce::Thread::sleep (2);
     }
     return child.getExitCode() == 0;
-}
-
-bool writeWhole (int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const auto n = ::write (fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= (size_t) n;
-    }
-    return true;
 }
 
 /** Closes every descriptor from `first` up but `keep` (async-signal-safe). */
@@ -270,7 +256,7 @@ bool runWebViewHelperCopy (const juce::String& module, const juce::String& funct
 
     const auto* data = reinterpret_cast<const char*> (LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helper);
     const auto size = (size_t) LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helperSize;
-    const bool written = writeWhole (fd, data, size);
+    const bool written = platform::writeWhole (fd, data, size);
     struct stat wroteInfo {};
     const bool whole = ::fstat (fd, &wroteInfo) == 0 && (size_t) wroteInfo.st_size == size;
     const bool closed = ::close (fd) == 0;
