@@ -29,6 +29,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -456,28 +457,42 @@ protected:
         EXPECT_EQ (info.st_mode & 077, 0u) << "others may reach the helper's folder: " << std::oct << (info.st_mode & 07777);
     }
 
-    /** Starts the host with its cache folder there and checks that no page helper ever runs and
-        that no helper file is left there, while the host lives. The page host has tried once its
-        log has started (it starts just before the web view) and a few seconds have passed; where
-        the page is not offered at all, the log never starts and the wait ends at its limit. */
-    void expectNoHelperRunsWithCacheFolder (const juce::File& cacheHome)
+    /** Starts the host with its cache folder there and its first page open, then spoils the
+        folder (`spoil`) and reopens the editor. The web view check answered yes for the first
+        page and keeps that answer, so the reopened page gets past it and meets the page host's
+        own checks: no page helper may run, no helper file may stay in the folder, and the page
+        log says why the page cannot start, while the host lives. */
+    void expectReopenedPageCannotStartWithCacheFolder (const juce::File& cacheHome, const std::function<bool()>& spoil)
     {
-        startHost ({}, { { "XDG_CACHE_HOME", cacheHome.getFullPathName().toStdString() } });
-        if (HasFatalFailure())
-            return;
+        const auto first = startHostWithPage ({ "--reopen-on-usr1" },
+                                              { { "XDG_CACHE_HOME", cacheHome.getFullPathName().toStdString() } });
+        ASSERT_TRUE (first.has_value());
+        expectPageAnswered();
+        ASSERT_TRUE (spoil());
+
+        ASSERT_FALSE (pageLog.loadFileAsString().contains ("nohelper\t")) << pageLog.loadFileAsString();
+        ASSERT_GE (reopenEditor (15000), 0.0) << logFile.loadFileAsString();
+        // The debug switch opens the reopened editor's page 1.5 s after the editor; a new page
+        // starts the log anew.
+        juce::String said;
         const auto limit = juce::Time::getMillisecondCounterHiRes() + 20000;
-        while (hostRuns() && ! pageLog.existsAsFile() && juce::Time::getMillisecondCounterHiRes() < limit)
+        while (hostRuns() && juce::Time::getMillisecondCounterHiRes() < limit)
+        {
+            said = pageLog.loadFileAsString();
+            if (said.contains ("nohelper\t"))
+                break;
             juce::Thread::sleep (50);
+        }
+        EXPECT_TRUE (said.contains ("nohelper\tno web view helper can start: ")) << "the page log since the reopening:\n" << said;
+
         std::vector<ProcessEntry> helpers;
         for (int i = 0; i < 30 && helpers.empty(); ++i)
         {
             juce::Thread::sleep (100);
             helpers = pageHelpers();
         }
-        EXPECT_TRUE (helpers.empty()) << "a page helper ran:\n" << describe (helpers);
-        for (const auto& e : helpers)
-            EXPECT_FALSE (programOf (e.pid).isAChildOf (cacheHome)) << programOf (e.pid).getFullPathName();
-        const auto left = cacheHome.getChildFile ("juce_webview_helpers").findChildFiles (juce::File::findFiles, false, "*_juce_linux_subprocess");
+        EXPECT_TRUE (helpers.empty()) << "a page helper ran after the reopening:\n" << describe (helpers);
+        const auto left = cacheHome.getChildFile ("juce_webview_helpers").findChildFiles (juce::File::findFiles, false, "*_juce_linux_subprocess*");
         EXPECT_TRUE (left.isEmpty()) << left.size() << " helper files left, the first " << left.getFirst().getFullPathName()
                                      << " (" << left.getFirst().getSize() << " bytes)";
         EXPECT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
@@ -953,28 +968,37 @@ TEST_F (HostWebHelper, NoHelperRunsFromACacheFolderAnotherUserCanChange)
 #ifdef VORNA_TEST_HOST
     if (::geteuid() != 0)
         GTEST_SKIP() << "another user's folder is made with chown, as root";
-    // XDG_CACHE_HOME below a shared sticky folder (as /tmp), in a folder of that name that another
-    // user made first, open to all: that user could rename our helper folder away and put theirs.
+    // XDG_CACHE_HOME below a shared sticky folder (as /tmp). The first page runs from it while it
+    // is ours; then another user takes it over, open to all: that user could rename our helper
+    // folder away and put theirs.
     const auto shared = folder.getChildFile ("shared");
-    const auto theirs = shared.getChildFile ("cache");
-    ASSERT_TRUE (theirs.createDirectory());
+    const auto cache = shared.getChildFile ("cache");
+    ASSERT_TRUE (cache.createDirectory());
     ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
-    ASSERT_EQ (::chmod (theirs.getFullPathName().toRawUTF8(), 0777), 0);
-    ASSERT_EQ (::chown (theirs.getFullPathName().toRawUTF8(), 4242, 4242), 0);
-    expectNoHelperRunsWithCacheFolder (theirs);
+    ASSERT_EQ (::chmod (cache.getFullPathName().toRawUTF8(), 0700), 0);
+    expectReopenedPageCannotStartWithCacheFolder (cache, [&] {
+        return ::chown (cache.getFullPathName().toRawUTF8(), 4242, 4242) == 0
+               && ::chmod (cache.getFullPathName().toRawUTF8(), 0777) == 0;
+    });
 #endif
 }
 
 TEST_F (HostWebHelper, NoHelperRunsAndNoPartOfItStaysWhereTheCacheFolderIsTooSmallForIt)
 {
 #ifdef VORNA_TEST_HOST
-    // The helper program (a small loader of the plug-in, some 17 KiB) does not fit in 8 KiB.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small file system is mounted here as root only";
+    // The first page runs from an ordinary folder; then a file system of 8 KiB covers it. The
+    // helper program (a small loader of the plug-in, some 17 KiB) does not fit there.
     const auto small = folder.getChildFile ("small");
     ASSERT_TRUE (small.createDirectory());
-    if (::mount ("tmpfs", small.getFullPathName().toRawUTF8(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k,mode=0700") != 0)
-        GTEST_SKIP() << "a small file system is mounted here as root only";
-    mounts.push_back (small.getFullPathName().toStdString());
-    expectNoHelperRunsWithCacheFolder (small);
+    ASSERT_EQ (::chmod (small.getFullPathName().toRawUTF8(), 0700), 0);
+    expectReopenedPageCannotStartWithCacheFolder (small, [&] {
+        if (::mount ("tmpfs", small.getFullPathName().toRawUTF8(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k,mode=0700") != 0)
+            return false;
+        mounts.push_back (small.getFullPathName().toStdString());
+        return true;
+    });
 #endif
 }
 
@@ -989,6 +1013,10 @@ TEST_F (HostWebHelper, ClosingAPageEndsPromptlyInAHostThatIgnoresSigchld)
     ASSERT_GE (took, 0.0) << logFile.loadFileAsString();
     // A helper that quits when asked is not waited for over the whole 1.5 s grace time.
     EXPECT_LT (took, 1200.0) << "closing a page whose helper quit";
-    EXPECT_TRUE (reaped (*helper));
+    // The system has reaped the helper; the reopened editor still starts and talks to a new one.
+    const auto reopened = waitForPage (helper);
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+    ASSERT_TRUE (reopened.has_value()) << "no new page helper; host output:\n" << logFile.loadFileAsString();
+    expectPageAnswered();
 #endif
 }

@@ -289,3 +289,29 @@ TEST_F (EditorTest, UndoProgramChangeAndStateLoadMoveTheControlsByTheNextRefresh
     expectControlsShowTheirParameters (e, processor);
     EXPECT_NEAR (e.gainLowKnob.getValue(), 4.0, 1e-3);
 }
+
+TEST_F (EditorTest, AutomationDuringADragLeavesTheSliderToTheHandAndShowsOnceItLetsGo)
+{
+    auto editor = makeEditor();
+    auto& e = *editor;
+    auto* depth = processor.parameters.getParameter (ids::depth);
+
+    test::MouseDriver mouse (e.depthSlider);
+    const float w = (float) e.depthSlider.getWidth(), y = (float) e.depthSlider.getHeight() / 2.0f;
+    mouse.down (0.2f * w, y);
+    mouse.drag (0.5f * w, y);
+    const auto held = e.depthSlider.getValue();
+
+    // The host moves the parameter while the hand holds the slider, from a thread of its own.
+    const float hostValue = depth->getValue() < 0.5f ? 0.9f : 0.1f;
+    deliverOnAnotherThread ({ { depth, hostValue } });
+    ASSERT_NEAR (depth->getValue(), hostValue, 1e-6f);
+    e.timerTick (true);
+    EXPECT_EQ (e.depthSlider.getValue(), held) << "the tick moved the slider under the hand";
+
+    // Let go where it stands: the hand writes nothing more, and the next tick shows the host's value.
+    mouse.up (0.5f * w, y);
+    ASSERT_NEAR (depth->getValue(), hostValue, 1e-6f);
+    e.timerTick (true);
+    EXPECT_NEAR (e.depthSlider.getValue(), depth->convertFrom0to1 (hostValue), 1e-3);
+}
