@@ -1118,9 +1118,13 @@ TEST_F (HostWebHelper, APageHelperHoldsNoneOfItsHostsFilesWhereTheKernelCannotCl
 #ifdef VORNA_TEST_HOST
     if (thisArchitecture == 0)
         GTEST_SKIP() << "no seccomp filter for this architecture";
-    // The host holds a file open without close-on-exec at 1500, above the descriptor limit it
-    // lowered to 512 since: counting descriptors up to the limit misses it.
-    constexpr int highFd = 1500;
+    // The host holds a file open without close-on-exec at 12000, above the descriptor limit in
+    // force when it starts the helper (lowered to 512 once the file was open; JUCE sets 8192 at
+    // start): counting descriptors up to the limit misses it.
+    constexpr int highFd = 12000;
+    rlimit limit {};
+    if (::getrlimit (RLIMIT_NOFILE, &limit) != 0 || limit.rlim_max <= (rlim_t) highFd)
+        GTEST_SKIP() << "this process may not open descriptor " << highFd;
     const auto project = folder.getChildFile ("project.vorna");
     ASSERT_TRUE (project.replaceWithText ("a project"));
     const int projectFd = ::open (project.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
