@@ -14,15 +14,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <arpa/inet.h>
 #include <fstream>
+#include <linux/audit.h>
+#include <linux/filter.h>
 #include <linux/kcmp.h>
+#include <linux/seccomp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -528,7 +536,7 @@ protected:
         std::vector<std::string> args { VORNA_TEST_HOST, "editor", VORNA_TEST_BUNDLE, "--play" };
         args.insert (args.end(), extraArguments.begin(), extraArguments.end());
         // The output goes to a file: the helper inherits it and outlives a pipe's reader here.
-        host = vorna::test::spawnProgram (args, logFd, &env, extraFd);
+        host = spawnHost != nullptr ? spawnHost (args, logFd, env) : vorna::test::spawnProgram (args, logFd, &env, extraFd);
         ::close (logFd);
         ASSERT_NE (host, 0);
     }
@@ -652,6 +660,8 @@ protected:
     bool hostEnded = false;
     int hostStatus = 0;
     std::vector<ProcessEntry> started;   // helpers and everything under them, ours to end
+    // Starts the host instead of spawnProgram when set: its arguments, output and environment.
+    std::function<pid_t (const std::vector<std::string>&, int, const std::vector<std::string>&)> spawnHost;
 };
 #else
 class HostWebHelper : public ::testing::Test
@@ -1017,6 +1027,219 @@ TEST_F (HostWebHelper, ClosingAPageEndsPromptlyInAHostThatIgnoresSigchld)
     const auto reopened = waitForPage (helper);
     ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
     ASSERT_TRUE (reopened.has_value()) << "no new page helper; host output:\n" << logFile.loadFileAsString();
+    expectPageAnswered();
+#endif
+}
+
+namespace
+{
+#if defined (__x86_64__)
+constexpr uint32_t thisArchitecture = AUDIT_ARCH_X86_64;
+#elif defined (__aarch64__)
+constexpr uint32_t thisArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr uint32_t thisArchitecture = 0;
+#endif
+
+/** Starts a program as spawnProgram does, in a process where close_range fails with ENOSYS, as on
+    kernels before 5.9 or under a seccomp filter that forbids it. It holds `fd` at `highFd` without
+    close-on-exec, above the descriptor limit `softLimit` it was lowered to after that descriptor
+    was opened. 0 when it could not start. */
+pid_t spawnWithoutCloseRange (const std::vector<std::string>& args, int outFd, const std::vector<std::string>& env,
+                              int fd, int highFd, rlim_t softLimit)
+{
+    // Everything is made before the fork: this process has threads, the child may only call
+    // what is async-signal-safe.
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back (const_cast<char*> (a.c_str()));
+    argv.push_back (nullptr);
+    for (auto& v : env)
+        envp.push_back (const_cast<char*> (v.c_str()));
+    envp.push_back (nullptr);
+
+    sock_filter filter[] {
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, thisArchitecture, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program { (unsigned short) std::size (filter), filter };
+    rlimit limit {};
+    if (::getrlimit (RLIMIT_NOFILE, &limit) != 0 || limit.rlim_max <= (rlim_t) highFd)
+        return 0;
+    const rlimit raised { std::max (limit.rlim_cur, (rlim_t) highFd + 1), limit.rlim_max };
+    const rlimit lowered { softLimit, limit.rlim_max };
+
+    const auto pid = ::fork();
+    if (pid == 0)
+    {
+        if (::dup2 (outFd, STDOUT_FILENO) < 0 || ::dup2 (outFd, STDERR_FILENO) < 0 || ::setrlimit (RLIMIT_NOFILE, &raised) != 0
+            || ::dup2 (fd, highFd) < 0 || ::setrlimit (RLIMIT_NOFILE, &lowered) != 0
+            || ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit (126);
+        ::execve (argv[0], argv.data(), envp.data());
+        ::_exit (127);
+    }
+    return pid > 0 ? pid : 0;
+}
+
+/** The process ids of the process's children, from every one of its threads. */
+std::set<pid_t> childrenOf (pid_t pid)
+{
+    std::set<pid_t> children;
+    for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task").findChildFiles (juce::File::findDirectories, false))
+        for (const auto& child : juce::StringArray::fromTokens (task.getChildFile ("children").loadFileAsString(), " \n", {}))
+            children.insert ((pid_t) child.getIntValue());
+    return children;
+}
+} // namespace
+
+TEST_F (HostWebHelper, AHelperEndedForNotReadingIsReapedWhileItsPageStaysOpen)
+{
+#ifdef VORNA_TEST_HOST
+    // "phone" opens the page and, a few seconds later, the window's phone server on loopback.
+    const auto helper = startHostWithPage ({}, { { "VORNA_SHOGI_DEBUG", "phone" } });
+    ASSERT_TRUE (helper.has_value());
+    int port = 0;
+    for (int i = 0; i < 200 && port == 0 && hostRuns(); ++i)
+    {
+        juce::Thread::sleep (100);
+        port = listeningPort (host);
+    }
+    ASSERT_NE (port, 0) << "the window's phone server never listened:\n" << logFile.loadFileAsString();
+    PhoneClient phone (port);
+    ASSERT_GE (phone.fd, 0) << "cannot reach the phone server on port " << port;
+    const auto helperReads = juce::String (helper->commandLine).fromFirstOccurrenceOf ("--juce-gtkwebkitfork-child ", false, false).getIntValue();
+
+    // Every touch becomes a script for the page; the stopped helper reads none of them, its pipe
+    // fills, and after the bound for no progress (3 s) the host ends it.
+    ::kill (helper->pid, SIGSTOP);
+    int mostWaiting = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        phone.touch (20 + i % 150, 40 + i % 300);
+        if (i % 50 == 0 && stillRuns (*helper))
+            mostWaiting = std::max (mostWaiting, bytesWaitingIn (helper->pid, helperReads));
+    }
+    EXPECT_GE (mostWaiting, 48 * 1024) << "the stopped helper's pipe never filled; the case shows nothing";
+
+    // The page stays open all along: the helper must leave the process table, not stay a zombie.
+    const auto limit = juce::Time::getMillisecondCounterHiRes() + 10000;
+    while (! reaped (*helper) && hostRuns() && juce::Time::getMillisecondCounterHiRes() < limit)
+        juce::Thread::sleep (50);
+    const auto now = readProcess (helper->pid);
+    EXPECT_TRUE (reaped (*helper)) << "the helper is still in the process table, state "
+                                   << (now.has_value() ? now->state : '?') << ":\n" << describe (descendantsOf (host, allProcesses()));
+    if (stillRuns (*helper))
+        ::kill (helper->pid, SIGCONT);
+    EXPECT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+#endif
+}
+
+TEST_F (HostWebHelper, APageHelperHoldsNoneOfItsHostsFilesWhereTheKernelCannotCloseRanges)
+{
+#ifdef VORNA_TEST_HOST
+    if (thisArchitecture == 0)
+        GTEST_SKIP() << "no seccomp filter for this architecture";
+    // The host holds a file open without close-on-exec at 12000, above the descriptor limit in
+    // force when it starts the helper (lowered to 512 once the file was open; JUCE sets 8192 at
+    // start): counting descriptors up to the limit misses it.
+    constexpr int highFd = 12000;
+    rlimit limit {};
+    if (::getrlimit (RLIMIT_NOFILE, &limit) != 0 || limit.rlim_max <= (rlim_t) highFd)
+        GTEST_SKIP() << "this process may not open descriptor " << highFd;
+    const auto project = folder.getChildFile ("project.vorna");
+    ASSERT_TRUE (project.replaceWithText ("a project"));
+    const int projectFd = ::open (project.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (projectFd, 0);
+    spawnHost = [&] (const std::vector<std::string>& args, int logFd, const std::vector<std::string>& env)
+    {
+        return spawnWithoutCloseRange (args, logFd, env, projectFd, highFd, 512);
+    };
+    const auto helper = startHostWithPage();
+    ::close (projectFd);
+    ASSERT_TRUE (helper.has_value());
+
+    // The host is what the case needs: close_range fails there, and it holds the file.
+    std::ifstream status ("/proc/" + std::to_string (host) + "/status");
+    std::string line, seccompMode;
+    while (std::getline (status, line))
+        if (line.rfind ("Seccomp:", 0) == 0)
+            seccompMode = juce::String (line).fromFirstOccurrenceOf (":", false, false).trim().toStdString();
+    ASSERT_EQ (seccompMode, "2") << "the host runs without the filter";
+    EXPECT_EQ (::syscall (__NR_close_range, 100000u, 100000u, 0u), 0) << "close_range is missing in this process too";
+    char target[4096] {};
+    ASSERT_GT (::readlink (("/proc/" + std::to_string (host) + "/fd/" + std::to_string (highFd)).c_str(), target, sizeof (target) - 1), 0);
+    ASSERT_EQ (juce::File (target), project) << "the host was not handed the file";
+
+    expectPageAnswered();
+    const auto shared = sharedOpenFiles (helper->pid, host, helperPipeDescriptors (*helper));
+    EXPECT_TRUE (shared.empty()) << "the helper holds " << shared.size() << " of the host's open files, the first "
+                                 << (shared.empty() ? std::string() : shared.front());
+#endif
+}
+
+TEST_F (HostWebHelper, ThePageOpensWhenTheNewHelperFileIsBrieflyOpenForWritingElsewhereAsItRuns)
+{
+#ifdef VORNA_TEST_HOST
+    // A child another thread of a host forked holds the new helper file's write descriptor until it
+    // runs its own program: here this process holds one from the file's creation until a moment
+    // after the host forked the helper, which then starts running the file.
+    const auto cacheHome = folder.getChildFile ("cache");
+    const auto helpers = cacheHome.getChildFile ("juce_webview_helpers");
+    ASSERT_TRUE (helpers.createDirectory());
+    ASSERT_EQ (::chmod (helpers.getFullPathName().toRawUTF8(), 0700), 0);
+    const int watch = ::inotify_init1 (IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (::inotify_add_watch (watch, helpers.getFullPathName().toRawUTF8(), IN_CREATE), 0);
+    startHost ({}, { { "XDG_CACHE_HOME", cacheHome.getFullPathName().toStdString() } });
+    if (HasFatalFailure())
+    {
+        ::close (watch);
+        return;
+    }
+
+    int writer = -1;
+    const auto limit = juce::Time::getMillisecondCounterHiRes() + 30000;
+    while (writer < 0 && hostRuns() && juce::Time::getMillisecondCounterHiRes() < limit)
+    {
+        pollfd p { watch, POLLIN, 0 };
+        if (::poll (&p, 1, 100) <= 0)
+            continue;
+        alignas (inotify_event) char events[4096];
+        const auto length = ::read (watch, events, sizeof (events));
+        for (ssize_t at = 0; at < length && writer < 0;)
+        {
+            const auto* e = reinterpret_cast<const inotify_event*> (events + at);
+            at += (ssize_t) (sizeof (inotify_event) + e->len);
+            if (e->len > 0 && juce::String (e->name).endsWith ("_juce_linux_subprocess"))
+            {
+                writer = ::open (helpers.getChildFile (e->name).getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+                if (writer < 0)
+                {
+                    ::close (watch);
+                    GTEST_SKIP() << "the helper file ran before it could be opened (" << std::strerror (errno) << "); the case shows nothing this time";
+                }
+            }
+        }
+    }
+    ::close (watch);
+    ASSERT_GE (writer, 0) << "no helper file was made:\n" << logFile.loadFileAsString();
+    const auto childrenBefore = childrenOf (host);
+    const auto forkLimit = juce::Time::getMillisecondCounterHiRes() + 5000;
+    while (childrenOf (host) == childrenBefore && juce::Time::getMillisecondCounterHiRes() < forkLimit)
+        juce::Thread::sleep (1);
+    juce::Thread::sleep (30);
+    ::close (writer);
+
+    const auto helper = waitForPage();
+    ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
+    ASSERT_TRUE (helper.has_value()) << "no page helper ran; under the host:\n" << describe (descendantsOf (host, allProcesses()))
+                                     << "host output:\n" << logFile.loadFileAsString();
     expectPageAnswered();
 #endif
 }
