@@ -48,7 +48,7 @@ std::vector<ChildProcessInfo> childProcesses()
             continue;
         // "pid (name) state ppid ...": the name may hold anything, so the fields after its last ')'.
         const auto fields = juce::StringArray::fromTokens (process.getChildFile ("stat").loadFileAsString()
-                                                               .fromLastOccurrenceOf (")", false, false), " ", {});
+                                                               .fromLastOccurrenceOf (")", false, false).trim(), " ", {});
         if (fields.size() < 2 || fields[1].getIntValue() != me)
             continue;
         ChildProcessInfo child;
