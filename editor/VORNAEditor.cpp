@@ -1,6 +1,7 @@
 // Construction and destruction of the rack editor.
 #include "editor/VORNAEditor.h"
 
+#include "coffee/web/WebViewFolders.h"
 #include "editor/SettingsFiles.h"
 #include "plugin/ParameterAccess.h"
 #include "plugin/ParameterIds.h"
@@ -8,6 +9,7 @@
 #include "ui/ThemePalette.h"
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 namespace
@@ -39,6 +41,13 @@ void openCoffeeWindowForDebugWhenChecked (juce::Component::SafePointer<VORNAEdit
             openCoffeeWindowForDebugWhenChecked (editor, coffeeDebugRecheckMs);
         else if (*available)
             editor->openCoffeeWindowForDebug();
+        else
+        {
+            // Said where the one who switched the diagnostics on looks: the host's output.
+            const auto folderProblem = vorna::checkPrivateWebViewHelperFolder().problem;
+            const auto why = folderProblem.isNotEmpty() ? folderProblem : juce::String ("WebKitGTK cannot be loaded");
+            std::cerr << "VORNA: no web view can be used: " << why << std::endl;
+        }
     });
 }
 } // namespace

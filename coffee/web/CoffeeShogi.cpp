@@ -8,7 +8,11 @@
 #include "platform/Clock.h"
 #include "plugin/Folders.h"
 
-#include <juce_LinuxSubprocessHelperBinaryData.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vorna
 {
@@ -25,15 +29,88 @@ void evaluateDroppingResult (juce::WebBrowserComponent* browser, const juce::Str
         browser->evaluateJavascript (script, [] (juce::WebBrowserComponent::EvaluationResult) {});
 }
 
-/** Whether a helper of the full size appeared in the helper folder since `before` was taken. */
-bool wholeHelperAppeared (const juce::StringArray& before)
+/** A child process of this one: its number, whether it has ended (a zombie) and the file it runs. */
+struct ChildProcessInfo
+{
+    pid_t pid = 0;
+    bool ended = false;
+    std::pair<dev_t, ino_t> program {};
+};
+
+std::vector<ChildProcessInfo> childProcesses()
+{
+    std::vector<ChildProcessInfo> children;
+    const auto me = ::getpid();
+    for (const auto& process : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto name = process.getFileName();
+        if (! name.containsOnly ("0123456789"))
+            continue;
+        // "pid (name) state ppid ...": the name may hold anything, so the fields after its last ')'.
+        const auto fields = juce::StringArray::fromTokens (process.getChildFile ("stat").loadFileAsString()
+                                                               .fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+        if (fields.size() < 2 || fields[1].getIntValue() != me)
+            continue;
+        ChildProcessInfo child;
+        child.pid = name.getIntValue();
+        child.ended = fields[0] == "Z";
+        struct stat info {};
+        if (::stat ((process.getFullPathName() + "/exe").toRawUTF8(), &info) == 0)
+            child.program = { info.st_dev, info.st_ino };
+        children.push_back (child);
+    }
+    return children;
+}
+
+std::pair<dev_t, ino_t> fileIdentity (const juce::File& file)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    return { info.st_dev, info.st_ino };
+}
+
+/** Whether this page's web view launched its helper: a child of this process, new since
+    `childrenBefore`, runs a helper that appeared in the helper folder since `helpersBefore` (or has
+    already ended: it did launch). A helper file another host's page wrote at the same moment is
+    run by no child of ours. A child not yet past its exec still runs this process's program, and
+    is waited for a little. */
+bool ownHelperLaunched (const juce::StringArray& helpersBefore, const std::set<pid_t>& childrenBefore)
 {
     const auto folder = webViewHelperFolder();
+    std::set<std::pair<dev_t, ino_t>> appeared;
     for (const auto& name : webViewHelperNames (folder))
-        if (! before.contains (name)
-            && folder.getChildFile (name).getSize() == (juce::int64) LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helperSize)
-            return true;
-    return false;
+        if (! helpersBefore.contains (name))
+            if (const auto id = fileIdentity (folder.getChildFile (name)); id.first != 0 || id.second != 0)
+                appeared.insert (id);
+    if (appeared.empty())
+        return false;
+
+    const auto self = fileIdentity (juce::File ("/proc/self/exe"));
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 2000.0;
+    for (;;)
+    {
+        bool beforeExec = false;
+        for (const auto& child : childProcesses())
+        {
+            if (childrenBefore.count (child.pid) > 0)
+                continue;
+            if (appeared.count (child.program) > 0 || child.ended)
+                return true;
+            beforeExec = beforeExec || child.program == self;
+        }
+        if (! beforeExec || juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return false;
+        juce::Thread::sleep (5);
+    }
+}
+
+std::set<pid_t> childProcessIds()
+{
+    std::set<pid_t> ids;
+    for (const auto& child : childProcesses())
+        ids.insert (child.pid);
+    return ids;
 }
 } // namespace
 
@@ -103,8 +180,9 @@ CoffeeShogi::CoffeeShogi (float pageZoom)
     }
 
     helpersBeforeView = webViewHelperNames (webViewHelperFolder());
+    const auto childrenBeforeView = helperFromFolder ? childProcessIds() : std::set<pid_t>();
     browser = std::make_unique<juce::WebBrowserComponent> (makeBrowserOptions (*this));
-    if (helperFromFolder && ! wholeHelperAppeared (helpersBeforeView))
+    if (helperFromFolder && ! ownHelperLaunched (helpersBeforeView, childrenBeforeView))
     {
         browser.reset();
         showCannotStart ("no whole helper program could be written into " + webViewHelperFolder().getFullPathName(), true);

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <grp.h>
+#include <mutex>
+#include <pwd.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -194,8 +197,76 @@ juce::File webViewHelperFolder()
 namespace
 {
 bool ownedByUserOrRoot (const struct stat& info) { return info.st_uid == 0 || info.st_uid == ::geteuid(); }
-bool othersMayWrite (const struct stat& info) { return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
 bool isSticky (const struct stat& info) { return (info.st_mode & S_ISVTX) != 0; }
+
+juce::String accountName (uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r (uid, &entry, buffer, sizeof (buffer), &found) == 0 && found != nullptr)
+        return juce::String::fromUTF8 (found->pw_name);
+    return juce::String ((juce::int64) uid);
+}
+
+/** Why a group may hold someone other than this user: empty when it holds nobody else (the
+    private group a user gets on many systems, which makes umask 002 and group-writable folders
+    of the user's harmless). A group that cannot be looked up may hold anyone. */
+juce::String whyGroupIsShared (gid_t gid)
+{
+    const auto me = ::geteuid();
+    struct group entry {};
+    struct group* found = nullptr;
+    std::vector<char> buffer (16384);
+    int error = 0;
+    while ((error = ::getgrgid_r (gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < (1u << 24))
+        buffer.resize (buffer.size() * 2);
+    if (error != 0 || found == nullptr)
+        return "group " + juce::String ((juce::int64) gid) + ", which cannot be looked up";
+
+    const auto groupText = "group " + juce::String::fromUTF8 (found->gr_name);
+    for (auto** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
+    {
+        struct passwd user {};
+        struct passwd* userFound = nullptr;
+        char userBuffer[4096];
+        if (::getpwnam_r (*member, &user, userBuffer, sizeof (userBuffer), &userFound) != 0 || userFound == nullptr
+            || userFound->pw_uid != me)
+            return groupText + ", which also holds " + juce::String::fromUTF8 (*member);
+    }
+
+    // Accounts whose primary group it is are not listed as its members. The password database
+    // is walked through one shared position, hence the lock.
+    static std::mutex walkLock;
+    const std::lock_guard<std::mutex> lock (walkLock);
+    ::setpwent();
+    juce::String other;
+    struct passwd user {};
+    struct passwd* userFound = nullptr;
+    char userBuffer[4096];
+    while (::getpwent_r (&user, userBuffer, sizeof (userBuffer), &userFound) == 0 && userFound != nullptr)
+        if (userFound->pw_gid == gid && userFound->pw_uid != me)
+        {
+            other = juce::String::fromUTF8 (userFound->pw_name);
+            break;
+        }
+    ::endpwent();
+    return other.isEmpty() ? juce::String() : groupText + ", which also holds " + other;
+}
+
+/** Why someone other than this user may write to a folder: empty when no one else may. */
+juce::String whoElseMayWrite (const std::string& path, const struct stat& info)
+{
+    juce::String who;
+    if ((info.st_mode & S_IWOTH) != 0)
+        who = "others";
+    else if ((info.st_mode & S_IWGRP) != 0)
+        who = whyGroupIsShared (info.st_gid);
+    if (who.isEmpty())
+        return {};
+    return juce::String::fromUTF8 (path.c_str()) + " (owner " + accountName (info.st_uid) + ", mode "
+           + juce::String::formatted ("0%03o", (unsigned) (info.st_mode & 07777)) + ") may be written by " + who;
+}
 
 void pushPathFront (std::deque<std::string>& pending, const std::string& path)
 {
@@ -234,9 +305,7 @@ juce::String whyOthersCanChangeFolder (const juce::File& folder)
     {
         if (! ownedByUserOrRoot (info))
             return pathText (p) + " belongs to another user";
-        if (othersMayWrite (info) && ! isSticky (info))
-            return pathText (p) + " may be written by others";
-        return {};
+        return isSticky (info) ? juce::String() : whoElseMayWrite (p, info);
     };
     if (const auto problem = folderProblem ("/", walked[0].info); problem.isNotEmpty())
         return problem;
@@ -261,8 +330,8 @@ juce::String whyOthersCanChangeFolder (const juce::File& folder)
         struct stat info {};
         if (::lstat (next.c_str(), &info) != 0)
             return pathText (next) + " cannot be looked at (" + juce::String (std::strerror (errno)) + ")";
-        // Only a sticky folder gets here writable by others: what is in it must be ours or root's.
-        if (othersMayWrite (here.info) && ! ownedByUserOrRoot (info))
+        // Only a sticky folder gets here writable by someone else: what is in it must be ours or root's.
+        if (isSticky (here.info) && whoElseMayWrite (here.path, here.info).isNotEmpty() && ! ownedByUserOrRoot (info))
             return pathText (here.path) + " is shared and " + pathText (name) + " in it belongs to another user";
         if (S_ISLNK (info.st_mode))
         {
@@ -283,9 +352,7 @@ juce::String whyOthersCanChangeFolder (const juce::File& folder)
         walked.push_back ({ next, info });
     }
     // The folder itself has no next entry to excuse a write by others.
-    if (othersMayWrite (walked.back().info))
-        return pathText (walked.back().path) + " may be written by others";
-    return {};
+    return whoElseMayWrite (walked.back().path, walked.back().info);
 }
 
 bool isFolderOnlyUserControlled (const juce::File& folder) { return whyOthersCanChangeFolder (folder).isEmpty(); }

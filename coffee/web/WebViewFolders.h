@@ -37,10 +37,14 @@ juce::StringArray webViewHelperNames (const juce::File& helperFolder);
 juce::File webViewHelperFolder();
 
 /** Why someone other than this user or root could change what `folder` leads to, naming the
-    first folder on the way that breaks the rule; empty when no one else can. Walking from / down
-    to the folder, links followed (the folders a link stands in are walked too), every folder must
-    belong to root or this user and be writable by no one else, except a sticky folder whose next
-    entry on the way belongs to root or this user. The folder itself must exist. */
+    first folder on the way that breaks the rule (with its owner and mode, and the group that may
+    write to it); empty when no one else can. Walking from / down to the folder, links followed
+    (the folders a link stands in are walked too), every folder must belong to root or this user
+    and be writable by no one else, except a sticky folder whose next entry on the way belongs to
+    root or this user. Group write counts as no one else's when the group holds nobody but this
+    user: it can be looked up, every listed member is this user and no other account has it as
+    its primary group (the private group that makes a umask 002 user's ~/.cache 0775). The folder
+    itself must exist. */
 juce::String whyOthersCanChangeFolder (const juce::File& folder);
 
 /** Whether only this user or root can change what `folder` leads to (whyOthersCanChangeFolder). */
@@ -55,8 +59,9 @@ struct PrivateHelperFolder
 
 /** webViewHelperFolder, made 0700 when missing. Empty unless it is a folder (not a link) of this
     user's that no one else may write to, which a group- or other-writable one of ours is made, and
-    unless no one else can change the folders on its way (whyOthersCanChangeFolder; checked for the
-    cache folder before the helper folder is made in it). */
+    unless no one else can change the folders on its way (whyOthersCanChangeFolder, by the same
+    rule, private group included; checked for the cache folder before the helper folder is made
+    in it). */
 PrivateHelperFolder checkPrivateWebViewHelperFolder();
 juce::File privateWebViewHelperFolder();
 

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,18 +69,87 @@ bool runChild (const juce::StringArray& arguments, int timeoutMs)
     return child.getExitCode() == 0;
 }
 
-/** Closes every descriptor from `first` up but `keep` (async-signal-safe). */
-void closeFrom (int first, int keep, int maxFd)
+std::atomic<bool> closeRangeSkipped { false };
+std::atomic<int> busyExecsToFake { 0 };
+
+/** The layout of what getdents64 returns (the C library declares no such struct). */
+struct DirectoryEntry64
+{
+    ino64_t inode;
+    off64_t next;
+    unsigned short length;
+    unsigned char type;
+    char name[1];
+};
+
+/** Closes every descriptor from `first` up but `keep` that /proc/self/fd lists, read with the
+    raw system call (async-signal-safe: no allocation). False when the listing cannot be read. */
+bool closeListedFrom (int first, int keep)
+{
+    const int dir = ::open ("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    alignas (8) char buffer[4096];
+    for (bool closedAny = true; closedAny;)
+    {
+        // Closing changes the listing being read, so it is read again until a pass closes nothing.
+        closedAny = false;
+        if (::lseek (dir, 0, SEEK_SET) != 0)
+            break;
+        for (;;)
+        {
+            const auto n = ::syscall (SYS_getdents64, dir, buffer, sizeof (buffer));
+            if (n <= 0)
+                break;
+            for (long at = 0; at < n;)
+            {
+                const auto* entry = reinterpret_cast<const DirectoryEntry64*> (buffer + at);
+                at += entry->length;
+                int fd = 0;
+                bool number = entry->name[0] != 0;
+                for (const char* c = entry->name; *c != 0 && number; ++c)
+                {
+                    number = *c >= '0' && *c <= '9' && fd < 100000000;
+                    fd = fd * 10 + (*c - '0');
+                }
+                if (number && fd >= first && fd != keep && fd != dir)
+                {
+                    ::close (fd);
+                    closedAny = true;
+                }
+            }
+        }
+    }
+    ::close (dir);
+    return true;
+}
+
+/** Closes every descriptor from `first` up but `keep` (async-signal-safe): with close_range, or
+    where that is missing (old kernels, seccomp filters) those /proc/self/fd lists, or, without
+    /proc, one by one below maxFd. */
+void closeFrom (int first, int keep, int maxFd, bool useCloseRange)
 {
    #ifdef SYS_close_range
-    const bool below = keep <= first || ::syscall (SYS_close_range, (unsigned) first, (unsigned) keep - 1, 0u) == 0;
-    if (below && ::syscall (SYS_close_range, (unsigned) keep + 1, ~0u, 0u) == 0)
-        return;
+    if (useCloseRange)
+    {
+        const bool below = keep <= first || ::syscall (SYS_close_range, (unsigned) first, (unsigned) keep - 1, 0u) == 0;
+        if (below && ::syscall (SYS_close_range, (unsigned) keep + 1, ~0u, 0u) == 0)
+            return;
+    }
+   #else
+    juce::ignoreUnused (useCloseRange);
    #endif
+    if (closeListedFrom (first, keep))
+        return;
     for (int fd = first; fd < maxFd; ++fd)
         if (fd != keep)
             ::close (fd);
 }
+
+/** The byte a child whose exec failed for a passing reason writes before it ends. */
+constexpr char transientFailureByte = 't';
+
+bool isTransientExecError (int error) { return error == ETXTBSY || error == EAGAIN || error == EINTR; }
 
 /** Reads what is waiting in the non-blocking pipe `fd`, keeping the last bytes in `tail`. */
 void drainAnswer (int fd, std::string& tail)
@@ -101,8 +171,9 @@ void drainAnswer (int fd, std::string& tail)
 /** Runs the program open at programFd (the descriptor itself, not a path), with only
     descriptors 0-2 open in it, waiting as runChild does. Its answer is its exit code; where the
     host ignores SIGCHLD the system reaps the child and the code is lost, so the answer is then
-    the last byte the child wrote to its output ('1' for yes, see runWebViewProbe). */
-bool runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs)
+    the last byte the child wrote to its output ('1' for yes, see runWebViewProbe). A fork or an
+    exec that failed for a passing reason answers transientNo. */
+ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs)
 {
     std::vector<std::string> strings;
     for (const auto& a : arguments)
@@ -114,33 +185,57 @@ bool runProgramFile (int programFd, const juce::StringArray& arguments, int time
 
     const int devNull = ::open ("/dev/null", O_RDWR | O_CLOEXEC);
     if (devNull < 0)
-        return false;
+        return ProbeOutcome::no;
     int answerPipe[2];
     if (::pipe2 (answerPipe, O_CLOEXEC) != 0)
     {
         ::close (devNull);
-        return false;
+        return ProbeOutcome::no;
     }
     ::fcntl (answerPipe[0], F_SETFL, ::fcntl (answerPipe[0], F_GETFL) | O_NONBLOCK);
 
     const auto maxFd = (int) std::clamp (::sysconf (_SC_OPEN_MAX), 256L, 65536L);
+    const bool useCloseRange = ! closeRangeSkipped.load();
+    int busyToFake = busyExecsToFake.load();
+    while (busyToFake > 0 && ! busyExecsToFake.compare_exchange_weak (busyToFake, 0)) {}
     const pid_t pid = ::fork();
     if (pid == 0)
     {
         // Only async-signal-safe calls between fork and exec.
         ::dup2 (answerPipe[1], STDOUT_FILENO);
         ::dup2 (devNull, STDERR_FILENO);
-        closeFrom (3, programFd, maxFd);
-        ::fexecve (programFd, argv.data(), environ);
+        closeFrom (3, programFd, maxFd, useCloseRange);
+        // The copy is busy (ETXTBSY) while another thread's fork, made during its write, still
+        // holds the write descriptor; that ends when the other child execs or ends.
+        for (int attempt = 0;; ++attempt)
+        {
+            if (attempt < busyToFake)
+                errno = ETXTBSY;
+            else
+                ::fexecve (programFd, argv.data(), environ);
+            if (errno != ETXTBSY || attempt >= 5)
+                break;
+            const struct timespec pause { 0, 20 * 1000 * 1000 };
+            ::nanosleep (&pause, nullptr);
+        }
+        if (isTransientExecError (errno))
+            while (::write (STDOUT_FILENO, &transientFailureByte, 1) < 0 && errno == EINTR) {}
         ::_exit (127);
     }
+    const auto forkError = errno;
     ::close (devNull);
     ::close (answerPipe[1]);
     if (pid < 0)
     {
         ::close (answerPipe[0]);
-        return false;
+        return forkError == EAGAIN ? ProbeOutcome::transientNo : ProbeOutcome::no;
     }
+    const auto outcomeOf = [] (bool yes, const std::string& out)
+    {
+        if (yes)
+            return ProbeOutcome::yes;
+        return ! out.empty() && out.back() == transientFailureByte ? ProbeOutcome::transientNo : ProbeOutcome::no;
+    };
 
     // Polled, and a background check that is told to stop (JUCE's shutdown) ends the child at once.
     std::string output;
@@ -152,8 +247,9 @@ bool runProgramFile (int programFd, const juce::StringArray& arguments, int time
         const auto got = ::waitpid (pid, &status, WNOHANG);
         if (got == pid)
         {
+            drainAnswer (answerPipe[0], output);
             ::close (answerPipe[0]);
-            return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+            return outcomeOf (WIFEXITED (status) && WEXITSTATUS (status) == 0, output);
         }
         if (got < 0 && errno != EINTR)
         {
@@ -161,23 +257,48 @@ bool runProgramFile (int programFd, const juce::StringArray& arguments, int time
             // wrote is all in the pipe.
             drainAnswer (answerPipe[0], output);
             ::close (answerPipe[0]);
-            return ! output.empty() && output.back() == '1';
+            return outcomeOf (! output.empty() && output.back() == '1', output);
         }
         if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounterHiRes() >= deadline)
         {
             ::kill (pid, SIGKILL);
             while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
             ::close (answerPipe[0]);
-            return false;
+            return ProbeOutcome::no;
         }
         juce::Thread::sleep (2);
     }
 }
 
+ProbeOutcome helperCopyOutcome (const juce::String& module, const juce::String& function, const juce::StringArray& arguments,
+                                int timeoutMs);
+
+ProbeOutcome probeOutcomeInChild (const juce::StringArray& entries, int timeoutMs)
+{
+    if (entries.isEmpty())
+        return ProbeOutcome::no;
+    if (runsAsExecutable())
+    {
+        if (! executableAnswersProbe.load())
+            return ProbeOutcome::no;
+        juce::StringArray arguments { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                      webViewProbeArgument };
+        arguments.addArray (entries);
+        return runChild (arguments, timeoutMs) ? ProbeOutcome::yes : ProbeOutcome::no;
+    }
+
+    // The same helper, from the same private folder, that the web view itself will start.
+    return helperCopyOutcome (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                              "vorna_webViewProbeMain", entries, timeoutMs);
+}
+
 //==============================================================================
-constexpr int unknownAnswer = -1;
-std::atomic<int> knownAnswer { unknownAnswer };   // -1 unknown, 0 no, 1 yes
+constexpr int unknownAnswer = -1, noForNow = 2;
+// -1 unknown (not probed yet, or probing), 0 no, 1 yes, 2 no from a passing failure: the next
+// start probes again.
+std::atomic<int> knownAnswer { unknownAnswer };
 juce::WaitableEvent answerArrived { true };
+std::atomic<ProbeOutcome (*)()> probeReplacement { nullptr };
 
 /** Probes JUCE's libraries once, off the message thread. */
 class WebKitCheckThread final : public juce::Thread, private juce::DeletedAtShutdown
@@ -188,10 +309,12 @@ public:
 
     void run() override
     {
-        const bool loads = probeWebViewInChild (webViewLibraryEntries());
+        const auto replacement = probeReplacement.load();
+        const auto outcome = replacement != nullptr ? replacement() : probeOutcomeInChild (webViewLibraryEntries(), 15000);
         if (threadShouldExit())
             return;   // cut short: a false here would only mean the child was killed
-        knownAnswer.store (loads ? 1 : 0);
+        // A no from a passing failure answers those waiting now, and is not kept.
+        knownAnswer.store (outcome == ProbeOutcome::yes ? 1 : outcome == ProbeOutcome::no ? 0 : noForNow);
         answerArrived.signal();
     }
 };
@@ -217,29 +340,29 @@ juce::StringArray webViewLibraryEntries()
 
 bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs)
 {
-    if (entries.isEmpty())
-        return false;
-    if (runsAsExecutable())
-    {
-        if (! executableAnswersProbe.load())
-            return false;
-        juce::StringArray arguments { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                      webViewProbeArgument };
-        arguments.addArray (entries);
-        return runChild (arguments, timeoutMs);
-    }
-
-    // The same helper, from the same private folder, that the web view itself will start.
-    return runWebViewHelperCopy (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                 "vorna_webViewProbeMain", entries, timeoutMs);
+    return probeOutcomeInChild (entries, timeoutMs) == ProbeOutcome::yes;
 }
 
 bool runWebViewHelperCopy (const juce::String& module, const juce::String& function, const juce::StringArray& arguments,
                            int timeoutMs)
 {
+    return helperCopyOutcome (module, function, arguments, timeoutMs) == ProbeOutcome::yes;
+}
+
+ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
+                                       const juce::StringArray& arguments, int timeoutMs)
+{
+    return helperCopyOutcome (module, function, arguments, timeoutMs);
+}
+
+namespace
+{
+ProbeOutcome helperCopyOutcome (const juce::String& module, const juce::String& function, const juce::StringArray& arguments,
+                                int timeoutMs)
+{
     const auto folder = privateWebViewHelperFolder();
     if (folder == juce::File())
-        return false;
+        return ProbeOutcome::no;
 
     // A new file of ours: never one that stands there already, never through a link.
     juce::File copy;
@@ -249,10 +372,17 @@ bool runWebViewHelperCopy (const juce::String& module, const juce::String& funct
         copy = folder.getChildFile (newWebViewProbeCopyName());
         fd = ::open (copy.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            return ProbeOutcome::no;
     }
     if (fd < 0)
-        return false;
+        return ProbeOutcome::no;
+    // Created 0700, but a umask may have taken the owner's x away.
+    if (::fchmod (fd, 0700) != 0)
+    {
+        ::close (fd);
+        ::unlink (copy.getFullPathName().toRawUTF8());
+        return ProbeOutcome::no;
+    }
 
     const auto* data = reinterpret_cast<const char*> (LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helper);
     const auto size = (size_t) LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helperSize;
@@ -261,7 +391,7 @@ bool runWebViewHelperCopy (const juce::String& module, const juce::String& funct
     const bool whole = ::fstat (fd, &wroteInfo) == 0 && (size_t) wroteInfo.st_size == size;
     const bool closed = ::close (fd) == 0;
 
-    bool answer = false;
+    auto answer = ProbeOutcome::no;
     if (written && whole && closed)
     {
         // The file that runs is the one written: opened again without links and compared.
@@ -287,14 +417,25 @@ bool runWebViewHelperCopy (const juce::String& module, const juce::String& funct
     ::unlink (copy.getFullPathName().toRawUTF8());
     return answer;
 }
+} // namespace
 
 void startWebKitCheck()
 {
-    if (knownAnswer.load() != unknownAnswer)
+    if (const auto answer = knownAnswer.load(); answer == 0 || answer == 1)
         return;
     const std::lock_guard<std::mutex> hold (checkMutex);
     if (checkThread == nullptr)
         checkThread = new WebKitCheckThread();   // deleted at JUCE's shutdown
+    if (knownAnswer.load() == noForNow)
+    {
+        // The last probe failed for a passing reason: probe again. Its thread has stored its
+        // answer, so it is ending.
+        checkThread->waitForThreadToExit (5000);
+        if (checkThread->isThreadRunning())
+            return;
+        answerArrived.reset();
+        knownAnswer.store (unknownAnswer);
+    }
     if (! checkThread->isThreadRunning() && knownAnswer.load() == unknownAnswer)
         checkThread->startThread();
 }
@@ -310,6 +451,9 @@ bool webKitCheckStarted()
 std::optional<bool> webKitCheckResult (int waitMs)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + waitMs;
+    // A no for now is asked again by a call that may wait; one that may not takes it as it is.
+    if (knownAnswer.load() == noForNow && waitMs != 0)
+        startWebKitCheck();
     for (;;)
     {
         if (const auto answer = knownAnswer.load(); answer != unknownAnswer)
@@ -330,6 +474,30 @@ bool webKitCanLoad()
 void setExecutableAnswersWebViewProbe (bool answers)
 {
     executableAnswersProbe.store (answers);
+}
+
+void setWebKitProbeForTests (ProbeOutcome (*probe)())
+{
+    probeReplacement.store (probe);
+}
+
+void forgetWebKitAnswerForTests()
+{
+    const std::lock_guard<std::mutex> hold (checkMutex);
+    if (checkThread != nullptr)
+        checkThread->stopThread (10000);
+    answerArrived.reset();
+    knownAnswer.store (unknownAnswer);
+}
+
+void skipCloseRangeForTests (bool skip)
+{
+    closeRangeSkipped.store (skip);
+}
+
+void fakeBusyExecsForTests (int attempts)
+{
+    busyExecsToFake.store (attempts);
 }
 
 void runWebViewProbe (int numEntries, const char* const* entries)

@@ -26,8 +26,19 @@ bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs = 1500
 bool runWebViewHelperCopy (const juce::String& module, const juce::String& function, const juce::StringArray& arguments,
                            int timeoutMs);
 
+/** What one probe found: no for now when it failed for a passing reason (the helper's copy
+    still open for writing in another thread's forked child, so exec found it busy; fork or exec
+    out of resources). */
+enum class ProbeOutcome { yes, no, transientNo };
+
+/** runWebViewHelperCopy, telling a passing failure (ProbeOutcome::transientNo) from a no. */
+ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
+                                       const juce::StringArray& arguments, int timeoutMs);
+
 /** Starts probing JUCE's libraries on a background thread, unless the answer is known or a probe
-    runs already. The probe runs once per process; JUCE's shutdown stops one still running. */
+    runs already. The probe runs once per process; JUCE's shutdown stops one still running. A
+    probe that failed for a passing reason (the helper's file busy, a process limit) is not kept:
+    those waiting for it get false, and the next start probes again. */
 void startWebKitCheck();
 
 /** Whether this process has started the probe (asking this starts nothing). */
@@ -35,7 +46,8 @@ bool webKitCheckStarted();
 
 /** The answer for JUCE's libraries, waiting at most waitMs for the background probe (started
     here when nothing started it); a negative wait waits as long as the probe takes. Empty
-    when the answer is not known by then. */
+    when the answer is not known by then. After a probe that failed for a passing reason, a call
+    with a wait probes again and one without answers false. */
 std::optional<bool> webKitCheckResult (int waitMs);
 
 /** The answer for JUCE's libraries, probed once per process (waits for the probe). */
@@ -48,6 +60,19 @@ inline constexpr const char* webViewProbeArgument = "--vorna-webview-probe";
     probe may start the executable itself as its child. Another executable that links the
     product is never started with arguments it does not know: its probe answers false. */
 void setExecutableAnswersWebViewProbe (bool answers);
+
+/** For tests: the background check runs `probe` instead of the real one (nullptr: the real one). */
+void setWebKitProbeForTests (ProbeOutcome (*probe)());
+
+/** For tests: forgets the background check's answer, stopping a probe still running. */
+void forgetWebKitAnswerForTests();
+
+/** For tests: a helper's child closes its descriptors without close_range, as where the kernel
+    lacks it. */
+void skipCloseRangeForTests (bool skip);
+
+/** For tests: the next helper run's exec finds the file busy this many times before it tries. */
+void fakeBusyExecsForTests (int attempts);
 
 /** The child's side: loads every entry, writes '1' (all load) or '0' to its output and ends the
     process at once with 0 when all load, 3 otherwise (it never returns). */

@@ -4,8 +4,10 @@
 #include "support/TestSupport.h"
 
 #include <cstdlib>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <pwd.h>
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
@@ -202,12 +204,20 @@ namespace
 {
 constexpr uid_t otherUserId = 4242;
 
+/** A group id no group has here, so it cannot be looked up. */
+gid_t unknownGroupId()
+{
+    for (gid_t gid = 4243;; ++gid)
+        if (::getgrgid (gid) == nullptr)
+            return gid;
+}
+
 /** A folder made with this mode and owner (chmod after mkdir, so the umask does not count). */
-juce::File makeFolderOwned (const juce::File& f, mode_t mode, uid_t owner = 0)
+juce::File makeFolderOwned (const juce::File& f, mode_t mode, uid_t owner = 0, gid_t group = (gid_t) -1)
 {
     f.createDirectory();
+    EXPECT_EQ (::chown (f.getFullPathName().toRawUTF8(), owner, group), 0) << f.getFullPathName();
     EXPECT_EQ (::chmod (f.getFullPathName().toRawUTF8(), mode), 0) << f.getFullPathName();
-    EXPECT_EQ (::chown (f.getFullPathName().toRawUTF8(), owner, (gid_t) -1), 0) << f.getFullPathName();
     return f;
 }
 
@@ -285,7 +295,8 @@ TEST (WebViewFolders, OnlyFoldersNoOneElseCanChangeByTable)
     const auto base = makeRuleTestRoot ("rule");
     makeFolderOwned (base.getChildFile ("own"), 0755);
     makeFolderOwned (base.getChildFile ("theirs"), 0755, otherUserId);
-    makeFolderOwned (base.getChildFile ("groupWritable"), 0775);
+    // Write by a group that may hold anyone.
+    makeFolderOwned (base.getChildFile ("groupWritable"), 0775, 0, unknownGroupId());
     makeFolderOwned (base.getChildFile ("open"), 0777);
     makeFolderOwned (base.getChildFile ("open/mine"), 0700);
     // A shared folder like /tmp: sticky, root's, anyone may add to it.
@@ -309,7 +320,7 @@ TEST (WebViewFolders, OnlyFoldersNoOneElseCanChangeByTable)
         { "", nullptr },
         { "own", nullptr },
         { "theirs", "theirs belongs to another user" },
-        { "groupWritable", "groupWritable may be written by others" },
+        { "groupWritable", "groupWritable may be written by group" },
         { "open/mine", "open may be written by others" },
         { "shared", "shared may be written by others" },
         { "shared/mine", nullptr },
@@ -326,13 +337,205 @@ TEST (WebViewFolders, OnlyFoldersNoOneElseCanChangeByTable)
     {
         const auto folder = juce::String (row.path).isEmpty() ? base : base.getChildFile (row.path);
         const auto why = whyOthersCanChangeFolder (folder);
+        // "<folder> <why>": the reason follows the folder, its owner and its mode.
+        const auto breaker = juce::String (row.breaker);
         if (row.breaker == nullptr)
             EXPECT_TRUE (why.isEmpty()) << row.path << ": " << why;
         else
-            EXPECT_TRUE (why.startsWith (base.getFullPathName() + "/" + row.breaker)) << row.path << ": " << why;
+            EXPECT_TRUE (why.startsWith (base.getFullPathName() + "/" + breaker.upToFirstOccurrenceOf (" ", false, false))
+                         && why.contains (breaker.fromFirstOccurrenceOf (" ", false, false)))
+                << row.path << ": " << why;
         EXPECT_EQ (isFolderOnlyUserControlled (folder), row.breaker == nullptr) << row.path;
     }
     EXPECT_FALSE (isFolderOnlyUserControlled (juce::File()));
+}
+
+namespace
+{
+/** Users and groups made for one test (useradd/groupadd, with names no one else has) and removed
+    with it, also when the test fails. Needs root. */
+class ThrowawayAccounts
+{
+public:
+    ~ThrowawayAccounts()
+    {
+        for (int i = users.size(); --i >= 0;)
+            run ("userdel " + users[i]);
+        for (int i = groups.size(); --i >= 0;)
+            run ("groupdel " + groups[i]);
+    }
+
+    /** A user with a private group of the same name (useradd -U), no home made. */
+    juce::String addUser (const juce::String& tag)
+    {
+        const auto name = uniqueName (tag);
+        if (run ("useradd -M -U -s /usr/sbin/nologin " + name))
+        {
+            users.add (name);
+            groups.add (name); // userdel removes it with the user; groupdel then only fails quietly
+        }
+        return name;
+    }
+
+    juce::String addGroup (const juce::String& tag, const juce::StringArray& members = {})
+    {
+        const auto name = uniqueName (tag);
+        if (run ("groupadd " + name))
+            groups.add (name);
+        for (const auto& member : members)
+            run ("gpasswd -a " + member + " " + name);
+        return name;
+    }
+
+    static uid_t uidOf (const juce::String& name)
+    {
+        const auto* entry = ::getpwnam (name.toRawUTF8());
+        return entry != nullptr ? entry->pw_uid : (uid_t) -1;
+    }
+
+    static gid_t gidOf (const juce::String& name)
+    {
+        const auto* entry = ::getgrnam (name.toRawUTF8());
+        return entry != nullptr ? entry->gr_gid : (gid_t) -1;
+    }
+
+private:
+    static bool run (const juce::String& command)
+    {
+        return std::system ((command + " >/dev/null 2>&1").toRawUTF8()) == 0;
+    }
+
+    static juce::String uniqueName (const juce::String& tag)
+    {
+        return "vt" + tag + juce::String::toHexString ((int) ::getpid()) + juce::String::toHexString (juce::Random::getSystemRandom().nextInt (0xffff));
+    }
+
+    juce::StringArray users, groups;
+};
+
+/** Runs the process as another effective user until the object goes (setresuid applies to all
+    threads; root stays the saved id, so it can come back). */
+class ScopedEffectiveUser
+{
+public:
+    explicit ScopedEffectiveUser (uid_t uid) { ok = ::setresuid ((uid_t) -1, uid, (uid_t) -1) == 0; }
+    ~ScopedEffectiveUser()
+    {
+        if (ok)
+        {
+            EXPECT_EQ (::setresuid ((uid_t) -1, 0, (uid_t) -1), 0);
+        }
+    }
+    bool ok = false;
+};
+} // namespace
+
+TEST (WebViewFolders, GroupWriteIsHarmlessOnlyWhenTheGroupHoldsNobodyElse)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the users, groups and owners of this table are made with useradd, groupadd and chown, which need root";
+    ThrowawayAccounts accounts;
+    const auto ann = accounts.addUser ("ann"), bob = accounts.addUser ("bob");
+    const auto crew = accounts.addGroup ("crew", { ann, bob });
+    const auto alone = accounts.addGroup ("alone", { ann }); // lists only ann
+    const auto annId = ThrowawayAccounts::uidOf (ann), bobId = ThrowawayAccounts::uidOf (bob);
+    const auto annGroup = ThrowawayAccounts::gidOf (ann), bobGroup = ThrowawayAccounts::gidOf (bob);
+    ASSERT_NE (annId, (uid_t) -1);
+    ASSERT_NE (bobId, (uid_t) -1);
+    ASSERT_NE (ThrowawayAccounts::gidOf (crew), (gid_t) -1);
+    ASSERT_NE (ThrowawayAccounts::gidOf (alone), (gid_t) -1);
+
+    // ann must be able to walk to the table's folders.
+    const auto base = makeRuleTestRoot ("group");
+    ASSERT_EQ (::chmod (base.getParentDirectory().getParentDirectory().getFullPathName().toRawUTF8(), 0755), 0);
+
+    enum Owner { user, root, other };
+    enum Group { userPrivate, listsOnlyUser, withOtherMember, otherUsersPrimary, unknown };
+    const auto uidFor = [&] (Owner o) { return o == user ? annId : o == root ? (uid_t) 0 : bobId; };
+    const auto gidFor = [&] (Group g)
+    {
+        switch (g)
+        {
+            case userPrivate: return annGroup;
+            case listsOnlyUser: return ThrowawayAccounts::gidOf (alone);
+            case withOtherMember: return ThrowawayAccounts::gidOf (crew);
+            case otherUsersPrimary: return bobGroup;
+            case unknown: break;
+        }
+        return unknownGroupId();
+    };
+
+    struct Row
+    {
+        const char* name;
+        Owner owner;
+        mode_t mode;
+        Group group;
+        bool inner;          // walk on to a folder of ann's (0700) inside it; otherwise it is the last folder
+        Owner innerOwner;
+        const char* reason;  // what follows "<folder> (owner ..., mode ...) " when refused; null when accepted
+    };
+    const juce::String crewText = "may be written by group " + crew + ", which also holds " + bob;
+    const juce::String bobText = "may be written by group " + bob + ", which also holds " + bob;
+    const juce::String unknownText = "may be written by group " + juce::String ((int) unknownGroupId()) + ", which cannot be looked up";
+    const Row rows[] = {
+        { "a", user, 0755, userPrivate, false, user, nullptr },
+        { "b", user, 0775, userPrivate, false, user, nullptr }, // ~/.cache under umask 002
+        { "c", user, 0775, userPrivate, true, user, nullptr },
+        { "d", root, 0775, userPrivate, true, user, nullptr },
+        { "e", user, 0775, listsOnlyUser, false, user, nullptr },
+        { "f", other, 0755, userPrivate, false, user, "belongs to another user" },
+        { "g", user, 0777, userPrivate, false, user, "may be written by others" },
+        { "h", user, 0775, withOtherMember, false, user, crewText.toRawUTF8() },
+        { "i", user, 0775, withOtherMember, true, user, crewText.toRawUTF8() },
+        { "j", root, 0775, otherUsersPrimary, true, user, bobText.toRawUTF8() },
+        { "k", user, 0775, unknown, false, user, unknownText.toRawUTF8() },
+        { "l", root, 01777, userPrivate, true, user, nullptr },
+        { "m", root, 01777, userPrivate, false, user, "may be written by others" },
+        { "n", root, 01775, withOtherMember, true, user, nullptr }, // sticky: what is in it is ann's
+        { "o", root, 01775, withOtherMember, true, other, "is shared and inner in it belongs to another user" },
+        { "p", root, 01775, withOtherMember, false, user, crewText.toRawUTF8() },
+    };
+    for (const auto& row : rows)
+    {
+        const auto folder = makeFolderOwned (base.getChildFile (row.name), row.mode, uidFor (row.owner), gidFor (row.group));
+        if (row.inner)
+            makeFolderOwned (folder.getChildFile ("inner"), 0700, uidFor (row.innerOwner), annGroup);
+    }
+
+    juce::StringArray answers;
+    {
+        ScopedEffectiveUser asAnn (annId);
+        ASSERT_TRUE (asAnn.ok);
+        for (const auto& row : rows)
+            answers.add (whyOthersCanChangeFolder (row.inner ? base.getChildFile (row.name).getChildFile ("inner")
+                                                             : base.getChildFile (row.name)));
+    }
+    for (size_t i = 0; i < std::size (rows); ++i)
+    {
+        const auto& row = rows[i];
+        const auto& why = answers[(int) i];
+        if (row.reason == nullptr)
+        {
+            EXPECT_TRUE (why.isEmpty()) << row.name << ": " << why;
+            continue;
+        }
+        const auto folder = base.getChildFile (row.name).getFullPathName();
+        const auto owner = row.owner == user ? ann : row.owner == root ? juce::String ("root") : bob;
+        const auto expected = juce::String (row.reason).startsWith ("is shared")
+                                  ? folder + " " + row.reason
+                                  : folder + " (owner " + owner + ", mode " + juce::String::formatted ("0%03o", (unsigned) row.mode)
+                                        + ") " + row.reason;
+        if (juce::String (row.reason) == "belongs to another user")
+            EXPECT_EQ (why, folder + " belongs to another user") << row.name;
+        else
+            EXPECT_EQ (why, expected) << row.name;
+    }
+
+    // The same group is another matter for root, whose group it is not.
+    EXPECT_EQ (whyOthersCanChangeFolder (base.getChildFile ("d")),
+               base.getChildFile ("d").getFullPathName() + " (owner root, mode 0775) may be written by group " + ann
+                   + ", which also holds " + ann);
 }
 
 TEST (WebViewFolders, NoHelperFolderIsMadeWhereAnotherUserCouldSwapIt)

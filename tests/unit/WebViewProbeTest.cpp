@@ -3,8 +3,11 @@
 #include "coffee/web/WebViewProbe.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,4 +111,110 @@ TEST (WebViewProbe, NoHelperCopyIsWrittenOrRunWhereAnotherUserCouldSwapIt)
     ScopedProbeCacheHome scope (theirs);
     EXPECT_FALSE (runWebViewHelperCopy ("libc.so.6", "abs", {}, 10000));
     EXPECT_TRUE (theirs.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+}
+
+namespace
+{
+/** A cache folder of this test's own, with its helper folder made already (a umask that takes
+    the owner's x away would make a folder no one could enter). */
+juce::File probeCacheWithHelperFolder()
+{
+    const auto cache = test::makeTempFolder ("probecache");
+    for (const auto& f : { cache.getParentDirectory(), cache })
+        EXPECT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0755), 0);
+    EXPECT_EQ (::mkdir (cache.getChildFile ("juce_webview_helpers").getFullPathName().toRawUTF8(), 0700), 0);
+    return cache;
+}
+
+/** The umask for the life of the object. */
+struct ScopedProbeUmask
+{
+    explicit ScopedProbeUmask (mode_t mask) : previous (::umask (mask)) {}
+    ~ScopedProbeUmask() { ::umask (previous); }
+    mode_t previous;
+};
+
+int probesRun = 0;
+ProbeOutcome passingFailureThenYes() { return ++probesRun == 1 ? ProbeOutcome::transientNo : ProbeOutcome::yes; }
+} // namespace
+
+TEST (WebViewProbe, TheHelperCopyRunsUnderAUmaskThatTakesTheOwnersX)
+{
+    const auto cache = probeCacheWithHelperFolder();
+    ScopedProbeCacheHome scope (cache);
+    for (const mode_t mask : { (mode_t) 0177, (mode_t) 0100 })
+    {
+        ScopedProbeUmask umaskScope (mask);
+        EXPECT_TRUE (runWebViewHelperCopy ("libc.so.6", "abs", {}, 10000)) << std::oct << mask;
+    }
+}
+
+TEST (WebViewProbe, AHelperCopyFoundBusyIsTriedAgainAndThenCountsAsAPassingFailure)
+{
+    const auto cache = probeCacheWithHelperFolder();
+    ScopedProbeCacheHome scope (cache);
+    // A few busy answers (another thread's forked child still holding the copy open for writing)
+    // are waited out.
+    fakeBusyExecsForTests (3);
+    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000), ProbeOutcome::yes);
+    // One that stays busy is a no for now, not a no.
+    fakeBusyExecsForTests (100);
+    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000), ProbeOutcome::transientNo);
+    // A real no stays a no.
+    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", { "one" }, 10000), ProbeOutcome::no);
+    EXPECT_TRUE (cache.getChildFile ("juce_webview_helpers").findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
+}
+
+TEST (WebViewProbe, ANoFromAPassingFailureIsNotKeptForTheProcess)
+{
+    probesRun = 0;
+    forgetWebKitAnswerForTests();
+    setWebKitProbeForTests (passingFailureThenYes);
+    // Those waiting get no this time...
+    startWebKitCheck();
+    EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (false));
+    // ...a look that does not wait takes it as it is...
+    EXPECT_EQ (webKitCheckResult (0), std::optional<bool> (false));
+    EXPECT_EQ (probesRun, 1);
+    // ...and the next check that may wait probes again, and that answer is kept.
+    EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (true));
+    EXPECT_EQ (probesRun, 2);
+    startWebKitCheck();
+    EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (true));
+    EXPECT_EQ (probesRun, 2);
+
+    setWebKitProbeForTests (nullptr);
+    forgetWebKitAnswerForTests();
+}
+
+TEST (WebViewProbe, WithoutCloseRangeTheHelperStillInheritsNoDescriptor)
+{
+    // A descriptor far up, open across exec, as a host may hold one. The old fallback closed one
+    // by one below a limit of 65536 at most, so go above that where the system allows.
+    struct rlimit limits {};
+    ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &limits), 0);
+    const auto previousSoft = limits.rlim_cur;
+    const auto high = (int) std::min<rlim_t> (limits.rlim_max - 1, 70000);
+    limits.rlim_cur = (rlim_t) high + 1;
+    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &limits), 0);
+    const int devNull = ::open ("/dev/null", O_RDONLY);
+    ASSERT_GE (devNull, 0);
+    ASSERT_EQ (::dup2 (devNull, high), high);
+    ::close (devNull);
+
+    const auto cache = probeCacheWithHelperFolder();
+    ScopedProbeCacheHome scope (cache);
+    skipCloseRangeForTests (true);
+    // The helper ends with close(number of arguments): 0 when that descriptor is open in it.
+    juce::StringArray two { "a", "b" }, toHigh;
+    for (int i = 0; i < high; ++i)
+        toHigh.add ("a");
+    EXPECT_TRUE (runWebViewHelperCopy ("libc.so.6", "close", two, 10000)) << "descriptor 2 is open in the helper";
+    EXPECT_FALSE (runWebViewHelperCopy ("libc.so.6", "close", toHigh, 10000)) << "descriptor " << high << " reached the helper";
+    skipCloseRangeForTests (false);
+    EXPECT_FALSE (runWebViewHelperCopy ("libc.so.6", "close", toHigh, 10000));
+
+    ::close (high);
+    limits.rlim_cur = previousSoft;
+    ::setrlimit (RLIMIT_NOFILE, &limits);
 }

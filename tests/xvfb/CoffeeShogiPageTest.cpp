@@ -5,6 +5,9 @@
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
 
+#include <juce_LinuxSubprocessHelperBinaryData.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vorna;
@@ -249,4 +253,52 @@ TEST_F (CoffeeShogiPageWithoutHelper, NoHelperStartsWhenItCannotBeWrittenWhole)
     // A helper cut short is never left to be run.
     for (const auto& f : helpers.findChildFiles (juce::File::findFiles, false))
         ADD_FAILURE() << "left in the helper folder: " << f.getFileName() << " (" << f.getSize() << " bytes)";
+}
+
+TEST_F (CoffeeShogiPageWithoutHelper, AnotherHostsHelperAppearingMeanwhileDoesNotStartThisPage)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the full cache folder is a small file system mounted here, which needs root";
+    const auto cache = folderOf ("cache", 0700, 0);
+    if (::mount ("tmpfs", cache.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror (errno);
+    mounted = cache.getFullPathName();
+    const auto helpers = cache.getChildFile ("juce_webview_helpers");
+    ASSERT_EQ (::mkdir (helpers.getFullPathName().toRawUTF8(), 0700), 0);
+    {
+        const int fd = ::open (cache.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (fd, 0);
+        const std::string block (4096, 'x');
+        while (::write (fd, block.data(), block.size()) > 0) {}
+        ::close (fd);
+    }
+
+    // Meanwhile another host's pages keep starting: whole helpers under new names (sparse, so the
+    // full file system takes them) that no process of ours runs.
+    std::atomic<bool> stop { false };
+    std::atomic<int> written { 0 };
+    std::thread otherHost ([&]
+    {
+        for (int i = 0; ! stop.load() && i < 5000; ++i)
+        {
+            const auto name = juce::String::formatted ("temp_%x_juce_linux_subprocess", 0x10000000 + i);
+            const int fd = ::open (helpers.getChildFile (name).getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0700);
+            if (fd >= 0)
+            {
+                if (::ftruncate (fd, (off_t) LinuxSubprocessHelperBinaryData::juce_linux_subprocess_helperSize) == 0)
+                    ++written;
+                ::close (fd);
+            }
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+    while (written.load() == 0)
+        std::this_thread::yield();
+    const auto before = written.load();
+    makeHost (cache);
+    const auto during = written.load() - before;
+    stop = true;
+    otherHost.join();
+    ASSERT_GT (during, 0) << "no other helper appeared while the page started";
+    expectCannotStart ("no whole helper program could be written into " + helpers.getFullPathName());
 }
