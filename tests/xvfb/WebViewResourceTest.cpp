@@ -91,3 +91,51 @@ fetch('/big.bin')
 
     view->removeFromDesktop();
 }
+
+TEST_F (WebViewResources, TextBeyondAsciiCrossesToThePageAndBackWhole)
+{
+    const juce::String page = "<!doctype html><html><body></body></html>";
+    std::optional<juce::var> said;
+    const auto options = juce::WebBrowserComponent::Options {}
+                             .withNativeIntegrationEnabled()
+                             .withEventListener ("said", [&] (const juce::var& v) { said = v; })
+                             .withResourceProvider ([&] (const juce::String& path) -> std::optional<juce::WebBrowserComponent::Resource> {
+                                 if (path != "/" && path != "/index.html")
+                                     return std::nullopt;
+                                 const auto* text = reinterpret_cast<const std::byte*> (page.toRawUTF8());
+                                 return juce::WebBrowserComponent::Resource { { text, text + page.getNumBytesAsUTF8() }, "text/html" };
+                             });
+
+    std::unique_ptr<juce::WebBrowserComponent> view;
+    {
+        vorna::test::ScopedWebViewChildFromThisBinary child;
+        view = std::make_unique<juce::WebBrowserComponent> (options);
+    }
+    view->setSize (200, 200);
+    view->addToDesktop (0);
+    view->setVisible (true);
+    view->goToURL (juce::WebBrowserComponent::getResourceProviderRoot());
+
+    const auto evaluate = [&] (const juce::String& script)
+    {
+        juce::String answer = "<none>";
+        view->evaluateJavascript (script, [&] (juce::WebBrowserComponent::EvaluationResult r) {
+            answer = r.getResult() != nullptr ? r.getResult()->toString() : "<error>";
+        });
+        vorna::test::pumpUntil ([&] { return answer != "<none>"; }, 10000);
+        return answer;
+    };
+    ASSERT_TRUE (vorna::test::pumpUntil ([&] { return evaluate ("document.readyState") == "complete"; }, 30000));
+
+    // A script with text beyond ASCII goes to the page whole; its result and an event come back whole.
+    const auto text = juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xe5\xb0\x86\xe6\xa3\x8b \xf0\x9f\x98\x80"));
+    EXPECT_EQ (evaluate ("'" + text + "'.length"), "11");
+    EXPECT_EQ (evaluate ("'" + text + "' + '!'"), text + "!");
+    evaluate ("window.__JUCE__.backend.emitEvent('said', { text: '" + text + "' }); 1");
+    ASSERT_TRUE (vorna::test::pumpUntil ([&] { return said.has_value(); }, 10000));
+    EXPECT_EQ (said->getProperty ("text", {}).toString(), text);
+    // And the stream still carries what follows.
+    EXPECT_EQ (evaluate ("6 * 7"), "42");
+
+    view->removeFromDesktop();
+}
