@@ -148,47 +148,7 @@ std::vector<std::string> environmentWith (const std::map<std::string, std::strin
     return env;
 }
 
-/** A virtual X server of the test's own: it must outlive the host, which xvfb-run's does not
-    (it ends with its command, and the page's process would then end on the lost display). */
-class VirtualDisplay
-{
-public:
-    explicit VirtualDisplay (int logFd)
-    {
-        int fds[2];
-        if (::pipe2 (fds, O_CLOEXEC) != 0)
-            return;
-        const auto env = environmentWith ({ { "DISPLAY", "" } });
-        pid = vorna::test::spawnProgram ({ "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1920x1080x24" },
-                                         logFd, &env, std::make_pair (fds[1], 3));
-        ::close (fds[1]);
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        pollfd p { fds[0], POLLIN, 0 };
-        while (pid != 0 && ::poll (&p, 1, 20000) > 0)
-        {
-            char c = 0;
-            if (::read (fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close (fds[0]);
-        if (! number.empty())
-            name = ":" + number;
-    }
-
-    ~VirtualDisplay()
-    {
-        if (pid != 0)
-        {
-            ::kill (pid, SIGTERM);
-            ::waitpid (pid, nullptr, 0);
-        }
-    }
-
-    pid_t pid = 0;
-    std::string name;
-};
+using vorna::test::VirtualDisplay;
 
 juce::String describe (const std::vector<ProcessEntry>& list)
 {
@@ -627,6 +587,18 @@ protected:
         return -1.0;
     }
 
+    /** The port the window's phone server listens on, waiting up to 20 s for it (0: none). */
+    int waitForPhoneServer()
+    {
+        int port = 0;
+        for (int i = 0; i < 200 && port == 0 && hostRuns(); ++i)
+        {
+            juce::Thread::sleep (100);
+            port = listeningPort (host);
+        }
+        return port;
+    }
+
     /** Any page helper (juce_gtkWebkitMain) now under the host. */
     std::vector<ProcessEntry> pageHelpers()
     {
@@ -838,12 +810,7 @@ TEST_F (HostWebHelper, AStoppedHelperFloodedWithScriptsNeverBlocksTheHostAndTheE
     // "phone" opens the page and, a few seconds later, the window's phone server on loopback.
     const auto helper = startHostWithPage ({ "--reopen-on-usr1" }, { { "VORNA_SHOGI_DEBUG", "phone" } });
     ASSERT_TRUE (helper.has_value());
-    int port = 0;
-    for (int i = 0; i < 200 && port == 0 && hostRuns(); ++i)
-    {
-        juce::Thread::sleep (100);
-        port = listeningPort (host);
-    }
+    const int port = waitForPhoneServer();
     ASSERT_NE (port, 0) << "the window's phone server never listened:\n" << logFile.loadFileAsString();
     PhoneClient phone (port);
     ASSERT_GE (phone.fd, 0) << "cannot reach the phone server on port " << port;
@@ -1104,12 +1071,7 @@ TEST_F (HostWebHelper, AHelperEndedForNotReadingIsReapedWhileItsPageStaysOpen)
     // "phone" opens the page and, a few seconds later, the window's phone server on loopback.
     const auto helper = startHostWithPage ({}, { { "VORNA_SHOGI_DEBUG", "phone" } });
     ASSERT_TRUE (helper.has_value());
-    int port = 0;
-    for (int i = 0; i < 200 && port == 0 && hostRuns(); ++i)
-    {
-        juce::Thread::sleep (100);
-        port = listeningPort (host);
-    }
+    const int port = waitForPhoneServer();
     ASSERT_NE (port, 0) << "the window's phone server never listened:\n" << logFile.loadFileAsString();
     PhoneClient phone (port);
     ASSERT_GE (phone.fd, 0) << "cannot reach the phone server on port " << port;

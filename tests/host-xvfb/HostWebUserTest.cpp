@@ -26,40 +26,11 @@ bool runQuietly (const juce::String& command)
     return std::system ((command + " >/dev/null 2>&1").toRawUTF8()) == 0;
 }
 
-/** An X server of the test's own, started without -auth: it takes local clients of any user. */
-class UserTestDisplay
+/** A virtual X server of the test's own, which takes the throwaway user's clients too. */
+class UserTestDisplay : public vorna::test::VirtualDisplay
 {
 public:
-    explicit UserTestDisplay (int logFd)
-    {
-        int fds[2];
-        if (::pipe2 (fds, O_CLOEXEC) != 0)
-            return;
-        pid = vorna::test::spawnProgram ({ "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1920x1080x24" }, logFd,
-                                         nullptr, std::make_pair (fds[1], 3));
-        ::close (fds[1]);
-        std::string number;
-        pollfd p { fds[0], POLLIN, 0 };
-        while (pid != 0 && ::poll (&p, 1, 20000) > 0)
-        {
-            char c = 0;
-            if (::read (fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close (fds[0]);
-        if (! number.empty())
-            name = ":" + number;
-    }
-
-    ~UserTestDisplay()
-    {
-        if (pid != 0)
-        {
-            ::kill (pid, SIGTERM);
-            ::waitpid (pid, nullptr, 0);
-        }
-    }
+    explicit UserTestDisplay (int logFd) : VirtualDisplay (logFd) {}
 
     /** How many top-level windows are on screen (mapped and viewable). */
     int viewableWindows() const
@@ -81,9 +52,6 @@ public:
         }
         return count;
     }
-
-    pid_t pid = 0;
-    std::string name;
 };
 
 /** Two throwaway users, a folder tree of theirs below / and a copy of the host and the plug-in

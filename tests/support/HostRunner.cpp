@@ -188,4 +188,40 @@ juce::var HostRunner::run (const juce::String& command, const juce::StringArray&
 juce::String HostRunner::lastOutput() { return lastText; }
 int HostRunner::lastExitCode() { return lastCode; }
 int HostRunner::lastSignal() { return lastSig; }
+VirtualDisplay::VirtualDisplay (int logFd)
+{
+    int fds[2];
+    if (::pipe2 (fds, O_CLOEXEC) != 0)
+        return;
+    std::vector<std::string> env;
+    for (char** v = environ; *v != nullptr; ++v)
+        if (std::strncmp (*v, "DISPLAY=", 8) != 0)
+            env.emplace_back (*v);
+    pid = spawnProgram ({ "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1920x1080x24" }, logFd, &env,
+                        std::make_pair (fds[1], 3));
+    ::close (fds[1]);
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd p { fds[0], POLLIN, 0 };
+    while (pid != 0 && ::poll (&p, 1, 20000) > 0)
+    {
+        char c = 0;
+        if (::read (fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    ::close (fds[0]);
+    if (! number.empty())
+        name = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (pid != 0)
+    {
+        ::kill (pid, SIGTERM);
+        ::waitpid (pid, nullptr, 0);
+    }
+}
+
 } // namespace vorna::test

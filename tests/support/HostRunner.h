@@ -57,4 +57,18 @@ inline juce::var paramNamed (const juce::var& info, const juce::String& name)
                 return p;
     return {};
 }
+/** A virtual X server of a test's own (Xvfb without -auth, so it takes local clients of any
+    user), started at construction; `name` is its display (":N"), empty when it did not start.
+    Unlike xvfb-run's, it outlives the programs that use it until the object goes. */
+class VirtualDisplay
+{
+public:
+    /** The server's output goes to logFd. */
+    explicit VirtualDisplay (int logFd);
+    ~VirtualDisplay();
+
+    pid_t pid = 0;
+    std::string name;
+};
+
 } // namespace vorna::test

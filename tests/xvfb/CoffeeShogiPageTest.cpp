@@ -170,6 +170,24 @@ protected:
         return f;
     }
 
+    /** A cache folder on a 64 KiB file system (mounted here, as root) with its helper folder made
+        and no block left for a helper (fullCache); the case is skipped where none can be mounted. */
+    void makeFullCacheFolder()
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the full cache folder is a small file system mounted here, which needs root";
+        fullCache = folderOf ("cache", 0700, 0);
+        if (::mount ("tmpfs", fullCache.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror (errno);
+        mounted = fullCache.getFullPathName();
+        ASSERT_EQ (::mkdir (fullCache.getChildFile ("juce_webview_helpers").getFullPathName().toRawUTF8(), 0700), 0);
+        const int fd = ::open (fullCache.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (fd, 0);
+        const std::string block (4096, 'x');
+        while (::write (fd, block.data(), block.size()) > 0) {}
+        ::close (fd);
+    }
+
     void makeHost (const juce::File& cacheHome)
     {
         ::setenv ("XDG_CACHE_HOME", cacheHome.getFullPathName().toRawUTF8(), 1);
@@ -216,6 +234,7 @@ protected:
 
     std::unique_ptr<CoffeeShogi> host;
     juce::String mounted;
+    juce::File fullCache;
 };
 } // namespace
 
@@ -232,22 +251,11 @@ TEST_F (CoffeeShogiPageWithoutHelper, NoHelperStartsFromACacheFolderAnotherUserC
 
 TEST_F (CoffeeShogiPageWithoutHelper, NoHelperStartsWhenItCannotBeWrittenWhole)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "the full cache folder is a small file system mounted here, which needs root";
-    const auto cache = folderOf ("cache", 0700, 0);
-    if (::mount ("tmpfs", cache.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k,mode=0700") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror (errno);
-    mounted = cache.getFullPathName();
+    makeFullCacheFolder();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto& cache = fullCache;
     const auto helpers = cache.getChildFile ("juce_webview_helpers");
-    ASSERT_EQ (::mkdir (helpers.getFullPathName().toRawUTF8(), 0700), 0);
-    // Filled up: no block is left for the helper.
-    {
-        const int fd = ::open (cache.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE (fd, 0);
-        const std::string block (4096, 'x');
-        while (::write (fd, block.data(), block.size()) > 0) {}
-        ::close (fd);
-    }
     makeHost (cache);
     expectCannotStart ("no whole helper program could be written into " + helpers.getFullPathName());
     // A helper cut short is never left to be run.
@@ -257,21 +265,11 @@ TEST_F (CoffeeShogiPageWithoutHelper, NoHelperStartsWhenItCannotBeWrittenWhole)
 
 TEST_F (CoffeeShogiPageWithoutHelper, AnotherHostsHelperAppearingMeanwhileDoesNotStartThisPage)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "the full cache folder is a small file system mounted here, which needs root";
-    const auto cache = folderOf ("cache", 0700, 0);
-    if (::mount ("tmpfs", cache.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k,mode=0700") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror (errno);
-    mounted = cache.getFullPathName();
+    makeFullCacheFolder();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto& cache = fullCache;
     const auto helpers = cache.getChildFile ("juce_webview_helpers");
-    ASSERT_EQ (::mkdir (helpers.getFullPathName().toRawUTF8(), 0700), 0);
-    {
-        const int fd = ::open (cache.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE (fd, 0);
-        const std::string block (4096, 'x');
-        while (::write (fd, block.data(), block.size()) > 0) {}
-        ::close (fd);
-    }
 
     // Meanwhile another host's pages keep starting: whole helpers under new names (sparse, so the
     // full file system takes them) that no process of ours runs.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,22 @@ class WebViewResources : public vorna::test::WebPageTest
 {
 protected:
     WebViewResources() : WebPageTest ("resources") {}
+
+    /** A web view on the desktop, its page process started from this binary, showing the
+        resource provider's root. */
+    static std::unique_ptr<juce::WebBrowserComponent> showPage (const juce::WebBrowserComponent::Options& options)
+    {
+        std::unique_ptr<juce::WebBrowserComponent> view;
+        {
+            vorna::test::ScopedWebViewChildFromThisBinary child;
+            view = std::make_unique<juce::WebBrowserComponent> (options);
+        }
+        view->setSize (200, 200);
+        view->addToDesktop (0);
+        view->setVisible (true);
+        view->goToURL (juce::WebBrowserComponent::getResourceProviderRoot());
+        return view;
+    }
 };
 } // namespace
 
@@ -66,15 +83,7 @@ fetch('/big.bin')
                                  return std::nullopt;
                              });
 
-    std::unique_ptr<juce::WebBrowserComponent> view;
-    {
-        vorna::test::ScopedWebViewChildFromThisBinary child;
-        view = std::make_unique<juce::WebBrowserComponent> (options);
-    }
-    view->setSize (200, 200);
-    view->addToDesktop (0);
-    view->setVisible (true);
-    view->goToURL (juce::WebBrowserComponent::getResourceProviderRoot());
+    const auto view = showPage (options);
 
     ASSERT_TRUE (vorna::test::pumpUntil ([&] { return fetched.has_value(); }, 30000))
         << "the page never reported its fetch: its process was ended, or the reply never came";
@@ -106,15 +115,7 @@ TEST_F (WebViewResources, TextBeyondAsciiCrossesToThePageAndBackWhole)
                                  return juce::WebBrowserComponent::Resource { { text, text + page.getNumBytesAsUTF8() }, "text/html" };
                              });
 
-    std::unique_ptr<juce::WebBrowserComponent> view;
-    {
-        vorna::test::ScopedWebViewChildFromThisBinary child;
-        view = std::make_unique<juce::WebBrowserComponent> (options);
-    }
-    view->setSize (200, 200);
-    view->addToDesktop (0);
-    view->setVisible (true);
-    view->goToURL (juce::WebBrowserComponent::getResourceProviderRoot());
+    const auto view = showPage (options);
 
     const auto evaluate = [&] (const juce::String& script)
     {
