@@ -270,9 +270,6 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
     }
 }
 
-ProbeOutcome helperCopyOutcome (const juce::String& module, const juce::String& function, const juce::StringArray& arguments,
-                                int timeoutMs);
-
 ProbeOutcome probeOutcomeInChild (const juce::StringArray& entries, int timeoutMs)
 {
     if (entries.isEmpty())
@@ -288,7 +285,7 @@ ProbeOutcome probeOutcomeInChild (const juce::StringArray& entries, int timeoutM
     }
 
     // The same helper, from the same private folder, that the web view itself will start.
-    return helperCopyOutcome (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+    return webViewHelperCopyOutcome (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
                               "vorna_webViewProbeMain", entries, timeoutMs);
 }
 
@@ -346,19 +343,11 @@ bool probeWebViewInChild (const juce::StringArray& entries, int timeoutMs)
 bool runWebViewHelperCopy (const juce::String& module, const juce::String& function, const juce::StringArray& arguments,
                            int timeoutMs)
 {
-    return helperCopyOutcome (module, function, arguments, timeoutMs) == ProbeOutcome::yes;
+    return webViewHelperCopyOutcome (module, function, arguments, timeoutMs) == ProbeOutcome::yes;
 }
 
 ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
                                        const juce::StringArray& arguments, int timeoutMs)
-{
-    return helperCopyOutcome (module, function, arguments, timeoutMs);
-}
-
-namespace
-{
-ProbeOutcome helperCopyOutcome (const juce::String& module, const juce::String& function, const juce::StringArray& arguments,
-                                int timeoutMs)
 {
     const auto folder = privateWebViewHelperFolder();
     if (folder == juce::File())
@@ -417,7 +406,6 @@ ProbeOutcome helperCopyOutcome (const juce::String& module, const juce::String& 
     ::unlink (copy.getFullPathName().toRawUTF8());
     return answer;
 }
-} // namespace
 
 void startWebKitCheck()
 {
