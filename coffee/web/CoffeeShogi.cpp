@@ -8,11 +8,9 @@
 #include "platform/Clock.h"
 #include "plugin/Folders.h"
 
-#include <set>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
-#include <vector>
+#include <atomic>
+#include <cstring>
+#include <limits>
 
 namespace vorna
 {
@@ -29,88 +27,23 @@ void evaluateDroppingResult (juce::WebBrowserComponent* browser, const juce::Str
         browser->evaluateJavascript (script, [] (juce::WebBrowserComponent::EvaluationResult) {});
 }
 
-/** A child process of this one: its number, whether it has ended (a zombie) and the file it runs. */
-struct ChildProcessInfo
-{
-    pid_t pid = 0;
-    bool ended = false;
-    std::pair<dev_t, ino_t> program {};
-};
+// How the last start of a web view's helper ended, as the web view tells it (a patch of ours to
+// JUCE): 0 when the helper runs, the error number of a failed pipe, fork or exec, -1 when no
+// helper file could be made ready; noLaunchTold until it tells. Views start on the message thread.
+constexpr int noLaunchTold = std::numeric_limits<int>::min();
+std::atomic<int> lastHelperLaunch { noLaunchTold };
 
-std::vector<ChildProcessInfo> childProcesses()
+/** Why this page's helper did not start, from how its start ended; empty when it runs. */
+juce::String whyHelperDidNotStart (int launch)
 {
-    std::vector<ChildProcessInfo> children;
-    const auto me = ::getpid();
-    for (const auto& process : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
-    {
-        const auto name = process.getFileName();
-        if (! name.containsOnly ("0123456789"))
-            continue;
-        // "pid (name) state ppid ...": the name may hold anything, so the fields after its last ')'.
-        const auto fields = juce::StringArray::fromTokens (process.getChildFile ("stat").loadFileAsString()
-                                                               .fromLastOccurrenceOf (")", false, false).trim(), " ", {});
-        if (fields.size() < 2 || fields[1].getIntValue() != me)
-            continue;
-        ChildProcessInfo child;
-        child.pid = name.getIntValue();
-        child.ended = fields[0] == "Z";
-        struct stat info {};
-        if (::stat ((process.getFullPathName() + "/exe").toRawUTF8(), &info) == 0)
-            child.program = { info.st_dev, info.st_ino };
-        children.push_back (child);
-    }
-    return children;
-}
-
-std::pair<dev_t, ino_t> fileIdentity (const juce::File& file)
-{
-    struct stat info {};
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+    if (launch == 0)
         return {};
-    return { info.st_dev, info.st_ino };
-}
-
-/** Whether this page's web view launched its helper: a child of this process, new since
-    `childrenBefore`, runs a helper that appeared in the helper folder since `helpersBefore` (or has
-    already ended: it did launch). A helper file another host's page wrote at the same moment is
-    run by no child of ours. A child not yet past its exec still runs this process's program, and
-    is waited for a little. */
-bool ownHelperLaunched (const juce::StringArray& helpersBefore, const std::set<pid_t>& childrenBefore)
-{
-    const auto folder = webViewHelperFolder();
-    std::set<std::pair<dev_t, ino_t>> appeared;
-    for (const auto& name : webViewHelperNames (folder))
-        if (! helpersBefore.contains (name))
-            if (const auto id = fileIdentity (folder.getChildFile (name)); id.first != 0 || id.second != 0)
-                appeared.insert (id);
-    if (appeared.empty())
-        return false;
-
-    const auto self = fileIdentity (juce::File ("/proc/self/exe"));
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 2000.0;
-    for (;;)
-    {
-        bool beforeExec = false;
-        for (const auto& child : childProcesses())
-        {
-            if (childrenBefore.count (child.pid) > 0)
-                continue;
-            if (appeared.count (child.program) > 0 || child.ended)
-                return true;
-            beforeExec = beforeExec || child.program == self;
-        }
-        if (! beforeExec || juce::Time::getMillisecondCounterHiRes() >= deadline)
-            return false;
-        juce::Thread::sleep (5);
-    }
-}
-
-std::set<pid_t> childProcessIds()
-{
-    std::set<pid_t> ids;
-    for (const auto& child : childProcesses())
-        ids.insert (child.pid);
-    return ids;
+    if (launch == noLaunchTold)
+        return "WebKitGTK cannot be loaded";
+    if (launch < 0)
+        return "no whole helper program could be written into " + webViewHelperFolder().getFullPathName();
+    return "the helper program in " + webViewHelperFolder().getFullPathName() + " could not be started ("
+           + juce::String (std::strerror (launch)) + ")";
 }
 } // namespace
 
@@ -180,12 +113,12 @@ CoffeeShogi::CoffeeShogi (float pageZoom)
     }
 
     helpersBeforeView = webViewHelperNames (webViewHelperFolder());
-    const auto childrenBeforeView = helperFromFolder ? childProcessIds() : std::set<pid_t>();
+    lastHelperLaunch.store (noLaunchTold);
     browser = std::make_unique<juce::WebBrowserComponent> (makeBrowserOptions (*this));
-    if (helperFromFolder && ! ownHelperLaunched (helpersBeforeView, childrenBeforeView))
+    if (const auto why = whyHelperDidNotStart (lastHelperLaunch.load()); helperFromFolder && why.isNotEmpty())
     {
         browser.reset();
-        showCannotStart ("no whole helper program could be written into " + webViewHelperFolder().getFullPathName(), true);
+        showCannotStart (why, true);
         return;
     }
 
@@ -354,3 +287,9 @@ void CoffeeShogi::handlePageEvent (const juce::String& name)
     }
 }
 } // namespace vorna
+
+// Called by JUCE's web view (a patch of ours) when a start of its helper has ended.
+extern "C" void vorna_webViewHelperLaunchEnded (int result)
+{
+    vorna::lastHelperLaunch.store (result);
+}

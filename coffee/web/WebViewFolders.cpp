@@ -1,5 +1,6 @@
 #include "coffee/web/WebViewFolders.h"
 
+#include "coffee/web/PrivateGroup.h"
 #include "plugin/Folders.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <grp.h>
-#include <mutex>
 #include <pwd.h>
 #include <set>
 #include <string>
@@ -207,51 +206,6 @@ juce::String accountName (uid_t uid)
     if (::getpwuid_r (uid, &entry, buffer, sizeof (buffer), &found) == 0 && found != nullptr)
         return juce::String::fromUTF8 (found->pw_name);
     return juce::String ((juce::int64) uid);
-}
-
-/** Why a group may hold someone other than this user: empty when it holds nobody else (the
-    private group a user gets on many systems, which makes umask 002 and group-writable folders
-    of the user's harmless). A group that cannot be looked up may hold anyone. */
-juce::String whyGroupIsShared (gid_t gid)
-{
-    const auto me = ::geteuid();
-    struct group entry {};
-    struct group* found = nullptr;
-    std::vector<char> buffer (16384);
-    int error = 0;
-    while ((error = ::getgrgid_r (gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < (1u << 24))
-        buffer.resize (buffer.size() * 2);
-    if (error != 0 || found == nullptr)
-        return "group " + juce::String ((juce::int64) gid) + ", which cannot be looked up";
-
-    const auto groupText = "group " + juce::String::fromUTF8 (found->gr_name);
-    for (auto** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
-    {
-        struct passwd user {};
-        struct passwd* userFound = nullptr;
-        char userBuffer[4096];
-        if (::getpwnam_r (*member, &user, userBuffer, sizeof (userBuffer), &userFound) != 0 || userFound == nullptr
-            || userFound->pw_uid != me)
-            return groupText + ", which also holds " + juce::String::fromUTF8 (*member);
-    }
-
-    // Accounts whose primary group it is are not listed as its members. The password database
-    // is walked through one shared position, hence the lock.
-    static std::mutex walkLock;
-    const std::lock_guard<std::mutex> lock (walkLock);
-    ::setpwent();
-    juce::String other;
-    struct passwd user {};
-    struct passwd* userFound = nullptr;
-    char userBuffer[4096];
-    while (::getpwent_r (&user, userBuffer, sizeof (userBuffer), &userFound) == 0 && userFound != nullptr)
-        if (userFound->pw_gid == gid && userFound->pw_uid != me)
-        {
-            other = juce::String::fromUTF8 (userFound->pw_name);
-            break;
-        }
-    ::endpwent();
-    return other.isEmpty() ? juce::String() : groupText + ", which also holds " + other;
 }
 
 /** Why someone other than this user may write to a folder: empty when no one else may. */

@@ -41,10 +41,9 @@ juce::File webViewHelperFolder();
     write to it); empty when no one else can. Walking from / down to the folder, links followed
     (the folders a link stands in are walked too), every folder must belong to root or this user
     and be writable by no one else, except a sticky folder whose next entry on the way belongs to
-    root or this user. Group write counts as no one else's when the group holds nobody but this
-    user: it can be looked up, every listed member is this user and no other account has it as
-    its primary group (the private group that makes a umask 002 user's ~/.cache 0775). The folder
-    itself must exist. */
+    root or this user. Group write counts as no one else's when the group is this user's own and
+    holds nobody else (whyGroupIsShared: the private group that makes a umask 002 user's ~/.cache
+    0775). The folder itself must exist. */
 juce::String whyOthersCanChangeFolder (const juce::File& folder);
 
 /** Whether only this user or root can change what `folder` leads to (whyOthersCanChangeFolder). */

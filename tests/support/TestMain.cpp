@@ -1,5 +1,6 @@
 // One harness for every test binary: a fresh HOME per test case, no diagnostics switch,
 // and JUCE initialised on the thread that runs the tests (the message thread).
+#include "coffee/web/PrivateGroup.h"
 #include "coffee/web/WebViewProbe.h"
 #include "plugin/Folders.h"
 #include "support/RecordWriterChild.h"
@@ -51,6 +52,8 @@ public:
         ::setenv ("HOME", caseHome.c_str(), 1);
         for (const char* v : clearedVariables)
             ::unsetenv (v);
+        // A case that makes accounts must not be answered from an earlier case's reading.
+        vorna::forgetAccountListForTests();
     }
 
     void OnTestEnd (const ::testing::TestInfo&) override

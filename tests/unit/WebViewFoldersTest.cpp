@@ -377,6 +377,15 @@ public:
         return name;
     }
 
+    /** A user without a group of its own (useradd -N), with useradd's further options. */
+    juce::String addAccount (const juce::String& tag, const juce::String& options)
+    {
+        const auto name = uniqueName (tag);
+        if (run ("useradd -M -N -s /usr/sbin/nologin " + options + " " + name))
+            users.add (name);
+        return name;
+    }
+
     juce::String addGroup (const juce::String& tag, const juce::StringArray& members = {})
     {
         const auto name = uniqueName (tag);
@@ -438,19 +447,27 @@ TEST (WebViewFolders, GroupWriteIsHarmlessOnlyWhenTheGroupHoldsNobodyElse)
     const auto ann = accounts.addUser ("ann"), bob = accounts.addUser ("bob");
     const auto crew = accounts.addGroup ("crew", { ann, bob });
     const auto alone = accounts.addGroup ("alone", { ann }); // lists only ann
+    const auto nobodys = accounts.addGroup ("none"); // lists no one and is no one's primary group
+    // Lists only ann, and is the primary group of an account that comes after one larger than
+    // the 4 KiB an entry of the account list usually fits in.
+    const auto pal = accounts.addGroup ("pal", { ann });
+    accounts.addAccount ("long", "-c " + juce::String::repeatedString ("x", 5000));
+    const auto dan = accounts.addAccount ("dan", "-g " + pal);
     const auto annId = ThrowawayAccounts::uidOf (ann), bobId = ThrowawayAccounts::uidOf (bob);
     const auto annGroup = ThrowawayAccounts::gidOf (ann), bobGroup = ThrowawayAccounts::gidOf (bob);
     ASSERT_NE (annId, (uid_t) -1);
     ASSERT_NE (bobId, (uid_t) -1);
     ASSERT_NE (ThrowawayAccounts::gidOf (crew), (gid_t) -1);
     ASSERT_NE (ThrowawayAccounts::gidOf (alone), (gid_t) -1);
+    ASSERT_NE (ThrowawayAccounts::gidOf (nobodys), (gid_t) -1);
+    ASSERT_NE (ThrowawayAccounts::uidOf (dan), (uid_t) -1);
 
     // ann must be able to walk to the table's folders.
     const auto base = makeRuleTestRoot ("group");
     ASSERT_EQ (::chmod (base.getParentDirectory().getParentDirectory().getFullPathName().toRawUTF8(), 0755), 0);
 
     enum Owner { user, root, other };
-    enum Group { userPrivate, listsOnlyUser, withOtherMember, otherUsersPrimary, unknown };
+    enum Group { userPrivate, listsOnlyUser, withOtherMember, otherUsersPrimary, unknown, notUsers, primaryPastALongEntry };
     const auto uidFor = [&] (Owner o) { return o == user ? annId : o == root ? (uid_t) 0 : bobId; };
     const auto gidFor = [&] (Group g)
     {
@@ -460,6 +477,8 @@ TEST (WebViewFolders, GroupWriteIsHarmlessOnlyWhenTheGroupHoldsNobodyElse)
             case listsOnlyUser: return ThrowawayAccounts::gidOf (alone);
             case withOtherMember: return ThrowawayAccounts::gidOf (crew);
             case otherUsersPrimary: return bobGroup;
+            case notUsers: return ThrowawayAccounts::gidOf (nobodys);
+            case primaryPastALongEntry: return ThrowawayAccounts::gidOf (pal);
             case unknown: break;
         }
         return unknownGroupId();
@@ -477,6 +496,8 @@ TEST (WebViewFolders, GroupWriteIsHarmlessOnlyWhenTheGroupHoldsNobodyElse)
     };
     const juce::String crewText = "may be written by group " + crew + ", which also holds " + bob;
     const juce::String bobText = "may be written by group " + bob + ", which also holds " + bob;
+    const juce::String nobodysText = "may be written by group " + nobodys + ", which is not " + ann + "'s own group";
+    const juce::String palText = "may be written by group " + pal + ", which also holds " + dan;
     const juce::String unknownText = "may be written by group " + juce::String ((int) unknownGroupId()) + ", which cannot be looked up";
     const Row rows[] = {
         { "a", user, 0755, userPrivate, false, user, nullptr },
@@ -495,6 +516,9 @@ TEST (WebViewFolders, GroupWriteIsHarmlessOnlyWhenTheGroupHoldsNobodyElse)
         { "n", root, 01775, withOtherMember, true, user, nullptr }, // sticky: what is in it is ann's
         { "o", root, 01775, withOtherMember, true, other, "is shared and inner in it belongs to another user" },
         { "p", root, 01775, withOtherMember, false, user, crewText.toRawUTF8() },
+        { "q", user, 0775, notUsers, false, user, nobodysText.toRawUTF8() },
+        { "r", user, 0775, primaryPastALongEntry, false, user, palText.toRawUTF8() },
+        { "s", root, 0775, notUsers, true, user, nobodysText.toRawUTF8() },
     };
     for (const auto& row : rows)
     {

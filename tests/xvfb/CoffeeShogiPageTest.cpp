@@ -1,6 +1,7 @@
 // The coffee-break page in the real web view (WebKitGTK in its own process) on a virtual display.
 #include "coffee/web/CoffeeDiagnostics.h"
 #include "coffee/web/CoffeeShogi.h"
+#include "coffee/web/PrivateGroup.h"
 #include "coffee/web/WebBridge.h"
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -299,4 +301,67 @@ TEST_F (CoffeeShogiPageWithoutHelper, AnotherHostsHelperAppearingMeanwhileDoesNo
     otherHost.join();
     ASSERT_GT (during, 0) << "no other helper appeared while the page started";
     expectCannotStart ("no whole helper program could be written into " + helpers.getFullPathName());
+}
+
+TEST_F (CoffeeShogiPageWithoutHelper, AHelperWhoseStartFailsIsToldAsSuchAndThePageSaysItCannotStart)
+{
+    // A cache folder that forbids running programs: the helper is written whole, and its exec
+    // fails. The child that tried has ended, which is no start of the page.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file system that forbids running programs is mounted here as root only";
+    const auto cache = folderOf ("noexec", 0700, 0);
+    if (::mount ("tmpfs", cache.getFullPathName().toRawUTF8(), "tmpfs", MS_NOEXEC, "size=8m,mode=0700") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror (errno);
+    mounted = cache.getFullPathName();
+    const auto helpers = cache.getChildFile ("juce_webview_helpers");
+    makeHost (cache);
+    expectCannotStart ("the helper program in " + helpers.getFullPathName() + " could not be started ("
+                       + juce::String (std::strerror (EACCES)) + ")");
+    for (const auto& f : helpers.findChildFiles (juce::File::findFiles, false))
+        ADD_FAILURE() << "left in the helper folder: " << f.getFileName();
+}
+
+namespace
+{
+// The system's account list, with the readings that start on the message thread counted.
+std::atomic<int> accountReadingsOnMessageThread { 0 };
+const AccountListSource countedAccountList {
+    []
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            ++accountReadingsOnMessageThread;
+        ::setpwent();
+    },
+    ::getpwent_r,
+    [] { ::endpwent(); }
+};
+} // namespace
+
+TEST_F (CoffeeShogiPageWithoutHelper, AnOpeningReadsTheAccountListAtMostOnceAndNotAgainWhileItsAnswerHolds)
+{
+    // A cache folder writable by this user's own group (umask 002): the folder check and the web
+    // view's own ask the group rule several times as the page opens.
+    const auto* me = ::getpwuid (::geteuid());
+    ASSERT_NE (me, nullptr);
+    if (whyGroupIsShared (me->pw_gid).isNotEmpty())
+        GTEST_SKIP() << "this user's primary group holds others here: " << whyGroupIsShared (me->pw_gid);
+    const auto cache = root.getChildFile ("cache");
+    ASSERT_TRUE (cache.createDirectory());
+    ASSERT_EQ (::chown (cache.getFullPathName().toRawUTF8(), (uid_t) -1, me->pw_gid), 0);
+    ASSERT_EQ (::chmod (cache.getFullPathName().toRawUTF8(), 0775), 0);
+
+    test::ManualClock clock;   // the opening takes no time on the rule's clock, however slow it runs
+    accountReadingsOnMessageThread = 0;
+    setAccountListSourceForTests (&countedAccountList);
+    makeHost (cache);
+    EXPECT_FALSE (host->cannotStart());
+    EXPECT_LE (accountReadingsOnMessageThread.load(), 1);
+
+    // Opened again while that answer holds: the list is not read again.
+    const auto readings = accountReadingsOnMessageThread.load();
+    host.reset();
+    makeHost (cache);
+    EXPECT_FALSE (host->cannotStart());
+    EXPECT_EQ (accountReadingsOnMessageThread.load(), readings);
+    setAccountListSourceForTests (nullptr);
 }

@@ -1,0 +1,178 @@
+#include "coffee/web/PrivateGroup.h"
+
+#include "platform/Clock.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace vorna
+{
+namespace
+{
+// Entries larger than this are taken for a broken list rather than read.
+constexpr size_t largestEntry = 1u << 24;
+
+// How long one reading of the account list answers: long enough for the checks of one page
+// opening (the folder check, then the web view's own, around its helper's start), short
+// enough that a change to the accounts counts at the next opening.
+constexpr double readingLifetimeMs = 10000.0;
+
+/** The user's account, looked up by uid (a buffer grown as the entry needs). */
+std::optional<gid_t> primaryGroupOf (uid_t uid, juce::String& name)
+{
+    std::vector<char> buffer (4096);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r (uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < largestEntry)
+        buffer.resize (buffer.size() * 2);
+    if (error != 0 || found == nullptr)
+    {
+        name = juce::String ((juce::int64) uid);
+        return std::nullopt;
+    }
+    name = juce::String::fromUTF8 (found->pw_name);
+    return found->pw_gid;
+}
+
+std::optional<uid_t> uidOf (const char* accountName)
+{
+    std::vector<char> buffer (4096);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    int error = 0;
+    while ((error = ::getpwnam_r (accountName, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < largestEntry)
+        buffer.resize (buffer.size() * 2);
+    if (error != 0 || found == nullptr)
+        return std::nullopt;
+    return found->pw_uid;
+}
+
+const AccountListSource systemAccountList { [] { ::setpwent(); }, ::getpwent_r, [] { ::endpwent(); } };
+
+/** What one reading of the whole account list found: for every primary group, the first
+    account of another user that has it. */
+struct AccountListReading
+{
+    std::unordered_map<gid_t, juce::String> otherAccountByPrimaryGroup;
+    juce::String error;   // why the list could not be read to its end; empty when it was
+    uid_t readFor = 0;
+    double readAt = 0.0;
+};
+
+std::mutex readingLock;   // one reading at a time in the process, and what it found
+std::optional<AccountListReading> lastReading;   // guarded by readingLock
+std::atomic<const AccountListSource*> accountSource { &systemAccountList };
+
+AccountListReading readAccountList (const AccountListSource& source, uid_t me)
+{
+    AccountListReading reading;
+    reading.readFor = me;
+    std::vector<char> buffer (4096);
+    source.rewind();
+    for (;;)
+    {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = source.next (&entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < largestEntry)
+        {
+            // The entry did not fit: the same entry comes again into a larger buffer.
+            buffer.resize (buffer.size() * 2);
+            continue;
+        }
+        if (error == ENOENT || (error == 0 && found == nullptr))
+            break;   // the list's end
+        if (error != 0)
+        {
+            reading.error = std::strerror (error);
+            break;
+        }
+        if (found->pw_uid != me)
+            reading.otherAccountByPrimaryGroup.emplace (found->pw_gid, juce::String::fromUTF8 (found->pw_name));
+    }
+    source.close();
+    return reading;
+}
+
+/** The other account whose primary group `gid` is (empty for none), or why the list could not
+    be read. Reads the list unless a reading for this user is recent enough. */
+std::pair<juce::String, juce::String> otherAccountWithPrimaryGroup (gid_t gid, uid_t me)
+{
+    const std::lock_guard<std::mutex> hold (readingLock);
+    const auto now = platform::nowMilliseconds();
+    if (! lastReading.has_value() || lastReading->readFor != me || now - lastReading->readAt > readingLifetimeMs
+        || now < lastReading->readAt)
+    {
+        lastReading = readAccountList (*accountSource.load(), me);
+        lastReading->readAt = now;
+    }
+    if (lastReading->error.isNotEmpty())
+        return { {}, lastReading->error };
+    const auto other = lastReading->otherAccountByPrimaryGroup.find (gid);
+    return { other != lastReading->otherAccountByPrimaryGroup.end() ? other->second : juce::String(), {} };
+}
+} // namespace
+
+juce::String whyGroupIsShared (gid_t gid)
+{
+    const auto me = ::geteuid();
+    struct group entry {};
+    struct group* found = nullptr;
+    std::vector<char> buffer (16384);
+    int error = 0;
+    while ((error = ::getgrgid_r (gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < largestEntry)
+        buffer.resize (buffer.size() * 2);
+    if (error != 0 || found == nullptr)
+        return "group " + juce::String ((juce::int64) gid) + ", which cannot be looked up";
+
+    const auto groupText = "group " + juce::String::fromUTF8 (found->gr_name);
+    bool listsUser = false;
+    for (auto** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
+    {
+        if (uidOf (*member) != std::optional<uid_t> (me))
+            return groupText + ", which also holds " + juce::String::fromUTF8 (*member);
+        listsUser = true;
+    }
+
+    // Accounts whose primary group it is are not listed as its members.
+    const auto [other, listError] = otherAccountWithPrimaryGroup (gid, me);
+    if (listError.isNotEmpty())
+        return groupText + ", whose other members cannot be known: the account list cannot be read (" + listError + ")";
+    if (other.isNotEmpty())
+        return groupText + ", which also holds " + other;
+
+    // A group of no one (such as those of setgid programs and group passwords) is not the user's.
+    juce::String myName;
+    if (! listsUser && primaryGroupOf (me, myName) != std::optional<gid_t> (gid))
+        return groupText + ", which is not " + myName + "'s own group";
+    return {};
+}
+
+void setAccountListSourceForTests (const AccountListSource* source)
+{
+    const std::lock_guard<std::mutex> hold (readingLock);
+    accountSource.store (source != nullptr ? source : &systemAccountList);
+    lastReading.reset();
+}
+
+void forgetAccountListForTests()
+{
+    const std::lock_guard<std::mutex> hold (readingLock);
+    lastReading.reset();
+}
+} // namespace vorna
+
+// The web view's own check of the folders on the way to its helper (a patch of ours to JUCE) asks
+// this, so both checks keep one rule and read the account list under one lock.
+extern "C" int vorna_groupWriteIsUsersOwn (unsigned int gid)
+{
+    return vorna::whyGroupIsShared ((gid_t) gid).isEmpty() ? 1 : 0;
+}
