@@ -83,22 +83,26 @@ struct DirectoryEntry64
 };
 
 /** Closes every descriptor from `first` up but `keep` that /proc/self/fd lists, read with the
-    raw system call (async-signal-safe: no allocation). False when the listing cannot be read. */
+    raw system call (async-signal-safe: no allocation). False when the listing cannot be read to
+    its end. */
 bool closeListedFrom (int first, int keep)
 {
     const int dir = ::open ("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return false;
     alignas (8) char buffer[4096];
+    bool readToEnd = false;
     for (bool closedAny = true; closedAny;)
     {
         // Closing changes the listing being read, so it is read again until a pass closes nothing.
         closedAny = false;
+        readToEnd = false;
         if (::lseek (dir, 0, SEEK_SET) != 0)
             break;
         for (;;)
         {
             const auto n = ::syscall (SYS_getdents64, dir, buffer, sizeof (buffer));
+            readToEnd = n == 0;
             if (n <= 0)
                 break;
             for (long at = 0; at < n;)
@@ -119,14 +123,16 @@ bool closeListedFrom (int first, int keep)
                 }
             }
         }
+        if (! readToEnd)
+            break;
     }
     ::close (dir);
-    return true;
+    return readToEnd;
 }
 
 /** Closes every descriptor from `first` up but `keep` (async-signal-safe): with close_range, or
-    where that is missing (old kernels, seccomp filters) those /proc/self/fd lists, or, without
-    /proc, one by one below maxFd. */
+    where that is missing (old kernels, seccomp filters) those /proc/self/fd lists, or, where that
+    cannot be read to its end, one by one below maxFd. */
 void closeFrom (int first, int keep, int maxFd, bool useCloseRange)
 {
    #ifdef SYS_close_range

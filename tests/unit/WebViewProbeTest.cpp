@@ -4,11 +4,18 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vorna;
@@ -217,4 +224,79 @@ TEST (WebViewProbe, WithoutCloseRangeTheHelperStillInheritsNoDescriptor)
     ::close (high);
     limits.rlim_cur = previousSoft;
     ::setrlimit (RLIMIT_NOFILE, &limits);
+}
+
+namespace
+{
+#if defined (__x86_64__)
+constexpr uint32_t thisArchitecture = AUDIT_ARCH_X86_64;
+#elif defined (__aarch64__)
+constexpr uint32_t thisArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr uint32_t thisArchitecture = 0;
+#endif
+
+/** What runHelperWithoutCloseRangeOrListing found. */
+enum RunUnderFilter { notInherited = 0, inherited = 1, helperDidNotRun = 2, noFilter = 3 };
+
+/** Runs the helper's copy from a forked child in which close_range fails (ENOSYS, as on kernels
+    before 5.9) and so does reading a folder's entries (EIO), both by a seccomp filter, and says
+    whether descriptor `fd`, open without close-on-exec, reached the helper. */
+int runHelperWithoutCloseRangeOrListing (int fd)
+{
+    sock_filter filter[] {
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, thisArchitecture, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_getdents64, 0, 1),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program { (unsigned short) std::size (filter), filter };
+    // The helper ends with close(number of arguments): 0 when that descriptor is open in it.
+    const juce::StringArray two { "a", "b" };
+    juce::StringArray toFd;
+    for (int i = 0; i < fd; ++i)
+        toFd.add ("a");
+
+    const auto pid = ::fork();
+    if (pid == 0)
+    {
+        if (::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit (noFilter);
+        if (! runWebViewHelperCopy ("libc.so.6", "close", two, 10000))
+            ::_exit (helperDidNotRun);
+        ::_exit (runWebViewHelperCopy ("libc.so.6", "close", toFd, 10000) ? inherited : notInherited);
+    }
+    if (pid < 0)
+        return helperDidNotRun;
+    int status = 0;
+    while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED (status) ? WEXITSTATUS (status) : helperDidNotRun;
+}
+} // namespace
+
+TEST (WebViewProbe, WhenTheDescriptorListingFailsTooTheHelperStillInheritsNoDescriptor)
+{
+    if (thisArchitecture == 0)
+        GTEST_SKIP() << "no seccomp architecture is known for this machine";
+    const auto cache = probeCacheWithHelperFolder();
+    ScopedProbeCacheHome scope (cache);
+    // Open across exec, as a host may hold one; below the bound of closing one by one.
+    const int devNull = ::open ("/dev/null", O_RDONLY);
+    ASSERT_GE (devNull, 0);
+    const int fd = ::fcntl (devNull, F_DUPFD, 100);
+    ::close (devNull);
+    ASSERT_GE (fd, 100);
+    ASSERT_LT (fd, 256);
+
+    const auto found = runHelperWithoutCloseRangeOrListing (fd);
+    ::close (fd);
+    if (found == noFilter)
+        GTEST_SKIP() << "this process may not install a seccomp filter";
+    ASSERT_NE (found, helperDidNotRun) << "the helper did not run under the filter";
+    EXPECT_EQ (found, notInherited) << "descriptor " << fd << " reached the helper";
 }
