@@ -70,7 +70,6 @@ bool runChild (const juce::StringArray& arguments, int timeoutMs)
 }
 
 std::atomic<bool> closeRangeSkipped { false };
-std::atomic<int> busyExecsToFake { 0 };
 
 /** The layout of what getdents64 returns (the C library declares no such struct). */
 struct DirectoryEntry64
@@ -179,7 +178,7 @@ void drainAnswer (int fd, std::string& tail)
     host ignores SIGCHLD the system reaps the child and the code is lost, so the answer is then
     the last byte the child wrote to its output ('1' for yes, see runWebViewProbe). A fork or an
     exec that failed for a passing reason answers transientNo. */
-ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs)
+ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes)
 {
     std::vector<std::string> strings;
     for (const auto& a : arguments)
@@ -202,8 +201,6 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
 
     const auto maxFd = (int) std::clamp (::sysconf (_SC_OPEN_MAX), 256L, 65536L);
     const bool useCloseRange = ! closeRangeSkipped.load();
-    int busyToFake = busyExecsToFake.load();
-    while (busyToFake > 0 && ! busyExecsToFake.compare_exchange_weak (busyToFake, 0)) {}
     const pid_t pid = ::fork();
     if (pid == 0)
     {
@@ -215,7 +212,7 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
         // holds the write descriptor; that ends when the other child execs or ends.
         for (int attempt = 0;; ++attempt)
         {
-            if (attempt < busyToFake)
+            if (attempt < fakes.busyExecs)
                 errno = ETXTBSY;
             else
                 ::fexecve (programFd, argv.data(), environ);
@@ -355,6 +352,12 @@ bool runWebViewHelperCopy (const juce::String& module, const juce::String& funct
 ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
                                        const juce::StringArray& arguments, int timeoutMs)
 {
+    return webViewHelperCopyOutcome (module, function, arguments, timeoutMs, HelperRunFakes {});
+}
+
+ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
+                                       const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes)
+{
     const auto folder = privateWebViewHelperFolder();
     if (folder == juce::File())
         return ProbeOutcome::no;
@@ -404,7 +407,7 @@ ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::S
         {
             juce::StringArray argv { copy.getFullPathName(), module, function };
             argv.addArray (arguments);
-            answer = runProgramFile (runFd, argv, timeoutMs);
+            answer = runProgramFile (runFd, argv, timeoutMs, fakes);
         }
         if (runFd >= 0)
             ::close (runFd);
@@ -487,11 +490,6 @@ void forgetWebKitAnswerForTests()
 void skipCloseRangeForTests (bool skip)
 {
     closeRangeSkipped.store (skip);
-}
-
-void fakeBusyExecsForTests (int attempts)
-{
-    busyExecsToFake.store (attempts);
 }
 
 void runWebViewProbe (int numEntries, const char* const* entries)

@@ -35,6 +35,16 @@ enum class ProbeOutcome { yes, no, transientNo };
 ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
                                        const juce::StringArray& arguments, int timeoutMs);
 
+/** For tests: what one helper run pretends. */
+struct HelperRunFakes
+{
+    int busyExecs = 0;   // exec finds the file busy this many times before it tries
+};
+
+/** For tests: webViewHelperCopyOutcome with `fakes`, which reach only this run. */
+ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
+                                       const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes);
+
 /** Starts probing JUCE's libraries on a background thread, unless the answer is known or a probe
     runs already. The probe runs once per process; JUCE's shutdown stops one still running. A
     probe that failed for a passing reason (the helper's file busy, a process limit) is not kept:
@@ -70,9 +80,6 @@ void forgetWebKitAnswerForTests();
 /** For tests: a helper's child closes its descriptors without close_range, as where the kernel
     lacks it. */
 void skipCloseRangeForTests (bool skip);
-
-/** For tests: the next helper run's exec finds the file busy this many times before it tries. */
-void fakeBusyExecsForTests (int attempts);
 
 /** The child's side: loads every entry, writes '1' (all load) or '0' to its output and ends the
     process at once with 0 when all load, 3 otherwise (it never returns). */

@@ -162,11 +162,9 @@ TEST (WebViewProbe, AHelperCopyFoundBusyIsTriedAgainAndThenCountsAsAPassingFailu
     ScopedProbeCacheHome scope (cache);
     // A few busy answers (another thread's forked child still holding the copy open for writing)
     // are waited out.
-    fakeBusyExecsForTests (3);
-    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000), ProbeOutcome::yes);
+    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000, HelperRunFakes { 3 }), ProbeOutcome::yes);
     // One that stays busy is a no for now, not a no.
-    fakeBusyExecsForTests (100);
-    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000), ProbeOutcome::transientNo);
+    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000, HelperRunFakes { 100 }), ProbeOutcome::transientNo);
     // A real no stays a no.
     EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", { "one" }, 10000), ProbeOutcome::no);
     EXPECT_TRUE (cache.getChildFile ("juce_webview_helpers").findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
