@@ -151,6 +151,10 @@ void closeFrom (int first, int keep, int maxFd, bool useCloseRange)
             ::close (fd);
 }
 
+/** How often a child execs a helper file it finds busy; JUCE's launch of the page helper tries
+    the same number of times. */
+constexpr int busyExecTries = 5;
+
 /** The byte a child whose exec failed for a passing reason writes before it ends. */
 constexpr char transientFailureByte = 't';
 
@@ -210,13 +214,13 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
         closeFrom (3, programFd, maxFd, useCloseRange);
         // The copy is busy (ETXTBSY) while another thread's fork, made during its write, still
         // holds the write descriptor; that ends when the other child execs or ends.
-        for (int attempt = 0;; ++attempt)
+        for (int tries = 1;; ++tries)
         {
-            if (attempt < fakes.busyExecs)
+            if (tries <= fakes.busyExecs)
                 errno = ETXTBSY;
             else
                 ::fexecve (programFd, argv.data(), environ);
-            if (errno != ETXTBSY || attempt >= 5)
+            if (errno != ETXTBSY || tries >= busyExecTries)
                 break;
             const struct timespec pause { 0, 20 * 1000 * 1000 };
             ::nanosleep (&pause, nullptr);

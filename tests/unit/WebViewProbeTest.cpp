@@ -160,11 +160,12 @@ TEST (WebViewProbe, AHelperCopyFoundBusyIsTriedAgainAndThenCountsAsAPassingFailu
 {
     const auto cache = probeCacheWithHelperFolder();
     ScopedProbeCacheHome scope (cache);
-    // A few busy answers (another thread's forked child still holding the copy open for writing)
-    // are waited out.
-    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000, HelperRunFakes { 3 }), ProbeOutcome::yes);
-    // One that stays busy is a no for now, not a no.
-    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000, HelperRunFakes { 100 }), ProbeOutcome::transientNo);
+    // Busy answers (another thread's forked child still holding the copy open for writing) are
+    // waited out for 5 tries, as JUCE's launch of the page helper does; a copy still busy at the
+    // last is a no for now, not a no.
+    const std::pair<int, ProbeOutcome> rows[] = { { 4, ProbeOutcome::yes }, { 5, ProbeOutcome::transientNo } };
+    for (const auto& [busy, outcome] : rows)
+        EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000, HelperRunFakes { busy }), outcome) << busy << " busy";
     // A real no stays a no.
     EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", { "one" }, 10000), ProbeOutcome::no);
     EXPECT_TRUE (cache.getChildFile ("juce_webview_helpers").findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
