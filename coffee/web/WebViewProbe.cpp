@@ -333,6 +333,31 @@ WebKitCheckThread::~WebKitCheckThread()
     if (checkThread == this)
         checkThread = nullptr;
 }
+
+/** Starts the check unless the answer is known or it runs; a no for now is probed again only
+    when `askAgain` (otherwise it stands, for those who find it). */
+void startCheck (bool askAgain)
+{
+    if (const auto answer = knownAnswer.load(); answer == 0 || answer == 1)
+        return;
+    const std::lock_guard<std::mutex> hold (checkMutex);
+    if (checkThread == nullptr)
+        checkThread = new WebKitCheckThread();   // deleted at JUCE's shutdown
+    if (knownAnswer.load() == noForNow)
+    {
+        if (! askAgain)
+            return;
+        // The last probe failed for a passing reason: probe again. Its thread has stored its
+        // answer, so it is ending.
+        checkThread->waitForThreadToExit (5000);
+        if (checkThread->isThreadRunning())
+            return;
+        answerArrived.reset();
+        knownAnswer.store (unknownAnswer);
+    }
+    if (! checkThread->isThreadRunning() && knownAnswer.load() == unknownAnswer)
+        checkThread->startThread();
+}
 } // namespace
 
 juce::StringArray webViewLibraryEntries()
@@ -422,23 +447,7 @@ ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::S
 
 void startWebKitCheck()
 {
-    if (const auto answer = knownAnswer.load(); answer == 0 || answer == 1)
-        return;
-    const std::lock_guard<std::mutex> hold (checkMutex);
-    if (checkThread == nullptr)
-        checkThread = new WebKitCheckThread();   // deleted at JUCE's shutdown
-    if (knownAnswer.load() == noForNow)
-    {
-        // The last probe failed for a passing reason: probe again. Its thread has stored its
-        // answer, so it is ending.
-        checkThread->waitForThreadToExit (5000);
-        if (checkThread->isThreadRunning())
-            return;
-        answerArrived.reset();
-        knownAnswer.store (unknownAnswer);
-    }
-    if (! checkThread->isThreadRunning() && knownAnswer.load() == unknownAnswer)
-        checkThread->startThread();
+    startCheck (true);
 }
 
 bool webKitCheckStarted()
@@ -459,7 +468,8 @@ std::optional<bool> webKitCheckResult (int waitMs)
     {
         if (const auto answer = knownAnswer.load(); answer != unknownAnswer)
             return answer == 1;
-        startWebKitCheck();
+        // A no for now that arrives after the look above answers this call: never asked again here.
+        startCheck (false);
         const double left = waitMs < 0 ? 50.0 : std::min (50.0, deadline - juce::Time::getMillisecondCounterHiRes());
         if (left <= 0.0)
             return std::nullopt;

@@ -57,7 +57,8 @@ bool webKitCheckStarted();
 /** The answer for JUCE's libraries, waiting at most waitMs for the background probe (started
     here when nothing started it); a negative wait waits as long as the probe takes. Empty
     when the answer is not known by then. After a probe that failed for a passing reason, a call
-    with a wait probes again and one without answers false. */
+    with a wait probes again and one without answers false; a no for now that arrives during a
+    call answers that call. */
 std::optional<bool> webKitCheckResult (int waitMs);
 
 /** The answer for JUCE's libraries, probed once per process (waits for the probe). */

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
@@ -141,7 +142,7 @@ struct ScopedProbeUmask
     mode_t previous;
 };
 
-int probesRun = 0;
+std::atomic<int> probesRun { 0 };
 ProbeOutcome passingFailureThenYes() { return ++probesRun == 1 ? ProbeOutcome::transientNo : ProbeOutcome::yes; }
 } // namespace
 
@@ -176,8 +177,7 @@ TEST (WebViewProbe, ANoFromAPassingFailureIsNotKeptForTheProcess)
     probesRun = 0;
     forgetWebKitAnswerForTests();
     setWebKitProbeForTests (passingFailureThenYes);
-    // Those waiting get no this time...
-    startWebKitCheck();
+    // Those waiting get no this time (the call starts the check)...
     EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (false));
     // ...a look that does not wait takes it as it is...
     EXPECT_EQ (webKitCheckResult (0), std::optional<bool> (false));
@@ -189,6 +189,27 @@ TEST (WebViewProbe, ANoFromAPassingFailureIsNotKeptForTheProcess)
     EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (true));
     EXPECT_EQ (probesRun, 2);
 
+    setWebKitProbeForTests (nullptr);
+    forgetWebKitAnswerForTests();
+}
+
+TEST (WebViewProbe, ALookThatFindsANoForNowArrivingGetsItInsteadOfProbingAgain)
+{
+    // Looks without a wait, one after another while the check runs: the no for now lands between
+    // a look's reading of the answer and its start of the check in some of them.
+    setWebKitProbeForTests (passingFailureThenYes);
+    for (int round = 0; round < 50; ++round)
+    {
+        probesRun = 0;
+        forgetWebKitAnswerForTests();
+        std::optional<bool> answer;
+        while (! answer.has_value())
+            answer = webKitCheckResult (0);
+        EXPECT_EQ (answer, std::optional<bool> (false)) << "round " << round;
+        EXPECT_EQ (probesRun, 1) << "round " << round;
+        if (HasFailure())
+            break;
+    }
     setWebKitProbeForTests (nullptr);
     forgetWebKitAnswerForTests();
 }
