@@ -220,6 +220,9 @@ TEST (WebViewProbe, WithoutCloseRangeTheHelperStillInheritsNoDescriptor)
     // by one below a limit of 65536 at most, so go above that where the system allows.
     struct rlimit limits {};
     ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &limits), 0);
+    if (limits.rlim_max <= 65536)
+        GTEST_SKIP() << "the hard descriptor limit is " << limits.rlim_max
+                     << ": closing one by one below it reaches every descriptor too, so the case cannot fail here";
     const auto previousSoft = limits.rlim_cur;
     const auto high = (int) std::min<rlim_t> (limits.rlim_max - 1, 70000);
     limits.rlim_cur = (rlim_t) high + 1;
@@ -237,6 +240,8 @@ TEST (WebViewProbe, WithoutCloseRangeTheHelperStillInheritsNoDescriptor)
     for (int i = 0; i < high; ++i)
         toHigh.add ("a");
     EXPECT_TRUE (runWebViewHelperCopy ("libc.so.6", "close", two, 10000)) << "descriptor 2 is open in the helper";
+    // usleep (number of arguments) answers 0: the helper runs with that many.
+    EXPECT_TRUE (runWebViewHelperCopy ("libc.so.6", "usleep", toHigh, 10000)) << "the helper did not run with " << high << " arguments";
     EXPECT_FALSE (runWebViewHelperCopy ("libc.so.6", "close", toHigh, 10000)) << "descriptor " << high << " reached the helper";
     skipCloseRangeForTests (false);
     EXPECT_FALSE (runWebViewHelperCopy ("libc.so.6", "close", toHigh, 10000));
