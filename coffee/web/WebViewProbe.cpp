@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -155,7 +156,7 @@ void closeFrom (int first, int keep, int maxFd, bool useCloseRange)
     the same number of times. */
 constexpr int busyExecTries = 5;
 
-/** The byte a child whose exec failed for a passing reason writes before it ends. */
+/** The byte a child whose exec failed for a passing reason writes last, after its errno. */
 constexpr char transientFailureByte = 't';
 
 bool isTransientExecError (int error) { return error == ETXTBSY || error == EAGAIN || error == EINTR; }
@@ -181,8 +182,10 @@ void drainAnswer (int fd, std::string& tail)
     descriptors 0-2 open in it, waiting as runChild does. Its answer is its exit code; where the
     host ignores SIGCHLD the system reaps the child and the code is lost, so the answer is then
     the last byte the child wrote to its output ('1' for yes, see runWebViewProbe). A fork or an
-    exec that failed for a passing reason answers transientNo. */
-ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes)
+    exec that failed for a passing reason answers transientNo, and puts its error's text into
+    `passingFailure` (when given). */
+ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes,
+                             juce::String* passingFailure)
 {
     std::vector<std::string> strings;
     for (const auto& a : arguments)
@@ -226,7 +229,11 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
             ::nanosleep (&pause, nullptr);
         }
         if (isTransientExecError (errno))
-            while (::write (STDOUT_FILENO, &transientFailureByte, 1) < 0 && errno == EINTR) {}
+        {
+            // One write, so the parent finds both bytes or neither.
+            const char failure[] { (char) errno, transientFailureByte };
+            while (::write (STDOUT_FILENO, failure, sizeof (failure)) < 0 && errno == EINTR) {}
+        }
         ::_exit (127);
     }
     const auto forkError = errno;
@@ -235,13 +242,21 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
     if (pid < 0)
     {
         ::close (answerPipe[0]);
-        return forkError == EAGAIN ? ProbeOutcome::transientNo : ProbeOutcome::no;
+        if (forkError != EAGAIN)
+            return ProbeOutcome::no;
+        if (passingFailure != nullptr)
+            *passingFailure = std::strerror (forkError);
+        return ProbeOutcome::transientNo;
     }
-    const auto outcomeOf = [] (bool yes, const std::string& out)
+    const auto outcomeOf = [passingFailure] (bool yes, const std::string& out)
     {
         if (yes)
             return ProbeOutcome::yes;
-        return ! out.empty() && out.back() == transientFailureByte ? ProbeOutcome::transientNo : ProbeOutcome::no;
+        if (out.size() < 2 || out.back() != transientFailureByte)
+            return ProbeOutcome::no;
+        if (passingFailure != nullptr)
+            *passingFailure = std::strerror ((unsigned char) out[out.size() - 2]);
+        return ProbeOutcome::transientNo;
     };
 
     // Polled, and a background check that is told to stop (JUCE's shutdown) ends the child at once.
@@ -277,7 +292,7 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
     }
 }
 
-ProbeOutcome probeOutcomeInChild (const juce::StringArray& entries, int timeoutMs)
+ProbeOutcome probeOutcomeInChild (const juce::StringArray& entries, int timeoutMs, juce::String* passingFailure = nullptr)
 {
     if (entries.isEmpty())
         return ProbeOutcome::no;
@@ -293,7 +308,7 @@ ProbeOutcome probeOutcomeInChild (const juce::StringArray& entries, int timeoutM
 
     // The same helper, from the same private folder, that the web view itself will start.
     return webViewHelperCopyOutcome (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                              "vorna_webViewProbeMain", entries, timeoutMs);
+                              "vorna_webViewProbeMain", entries, timeoutMs, passingFailure);
 }
 
 //==============================================================================
@@ -302,7 +317,16 @@ constexpr int unknownAnswer = -1, noForNow = 2;
 // start probes again.
 std::atomic<int> knownAnswer { unknownAnswer };
 juce::WaitableEvent answerArrived { true };
-std::atomic<ProbeOutcome (*)()> probeReplacement { nullptr };
+std::atomic<ProbeOutcome (*) (juce::String&)> probeReplacement { nullptr };
+
+std::mutex passingFailureMutex;
+juce::String lastPassingFailure;   // guarded by passingFailureMutex; empty unless the last answer was a no for now
+
+void setLastPassingFailure (const juce::String& failure)
+{
+    const std::lock_guard<std::mutex> hold (passingFailureMutex);
+    lastPassingFailure = failure;
+}
 
 /** Probes JUCE's libraries once, off the message thread. */
 class WebKitCheckThread final : public juce::Thread, private juce::DeletedAtShutdown
@@ -314,9 +338,13 @@ public:
     void run() override
     {
         const auto replacement = probeReplacement.load();
-        const auto outcome = replacement != nullptr ? replacement() : probeOutcomeInChild (webViewLibraryEntries(), 15000);
+        juce::String passingFailure;
+        const auto outcome = replacement != nullptr ? replacement (passingFailure)
+                                                    : probeOutcomeInChild (webViewLibraryEntries(), 15000, &passingFailure);
         if (threadShouldExit())
             return;   // cut short: a false here would only mean the child was killed
+        // Before the answer, so one who finds a no for now finds its reason too.
+        setLastPassingFailure (outcome == ProbeOutcome::transientNo ? passingFailure : juce::String());
         // A no from a passing failure answers those waiting now, and is not kept.
         knownAnswer.store (outcome == ProbeOutcome::yes ? 1 : outcome == ProbeOutcome::no ? 0 : noForNow);
         answerArrived.signal();
@@ -379,13 +407,14 @@ bool runWebViewHelperCopy (const juce::String& module, const juce::String& funct
 }
 
 ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
-                                       const juce::StringArray& arguments, int timeoutMs)
+                                       const juce::StringArray& arguments, int timeoutMs, juce::String* passingFailure)
 {
-    return webViewHelperCopyOutcome (module, function, arguments, timeoutMs, HelperRunFakes {});
+    return webViewHelperCopyOutcome (module, function, arguments, timeoutMs, HelperRunFakes {}, passingFailure);
 }
 
 ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
-                                       const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes)
+                                       const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes,
+                                       juce::String* passingFailure)
 {
     const auto folder = privateWebViewHelperFolder();
     if (folder == juce::File())
@@ -436,7 +465,7 @@ ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::S
         {
             juce::StringArray argv { copy.getFullPathName(), module, function };
             argv.addArray (arguments);
-            answer = runProgramFile (runFd, argv, timeoutMs, fakes);
+            answer = runProgramFile (runFd, argv, timeoutMs, fakes, passingFailure);
         }
         if (runFd >= 0)
             ::close (runFd);
@@ -477,6 +506,12 @@ std::optional<bool> webKitCheckResult (int waitMs)
     }
 }
 
+juce::String webKitCheckPassingFailure()
+{
+    const std::lock_guard<std::mutex> hold (passingFailureMutex);
+    return lastPassingFailure;
+}
+
 bool webKitCanLoad()
 {
     return webKitCheckResult (-1).value_or (false);
@@ -487,7 +522,7 @@ void setExecutableAnswersWebViewProbe (bool answers)
     executableAnswersProbe.store (answers);
 }
 
-void setWebKitProbeForTests (ProbeOutcome (*probe)())
+void setWebKitProbeForTests (ProbeOutcome (*probe) (juce::String& passingFailure))
 {
     probeReplacement.store (probe);
 }
@@ -499,6 +534,7 @@ void forgetWebKitAnswerForTests()
         checkThread->stopThread (10000);
     answerArrived.reset();
     knownAnswer.store (unknownAnswer);
+    setLastPassingFailure ({});
 }
 
 void skipCloseRangeForTests (bool skip)

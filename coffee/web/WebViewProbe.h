@@ -31,9 +31,11 @@ bool runWebViewHelperCopy (const juce::String& module, const juce::String& funct
     out of resources). */
 enum class ProbeOutcome { yes, no, transientNo };
 
-/** runWebViewHelperCopy, telling a passing failure (ProbeOutcome::transientNo) from a no. */
+/** runWebViewHelperCopy, telling a passing failure (ProbeOutcome::transientNo) from a no; for
+    one, `passingFailure` (when given) gets what failed: the text of the fork's or exec's error. */
 ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
-                                       const juce::StringArray& arguments, int timeoutMs);
+                                       const juce::StringArray& arguments, int timeoutMs,
+                                       juce::String* passingFailure = nullptr);
 
 /** For tests: what one helper run pretends. */
 struct HelperRunFakes
@@ -43,7 +45,8 @@ struct HelperRunFakes
 
 /** For tests: webViewHelperCopyOutcome with `fakes`, which reach only this run. */
 ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
-                                       const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes);
+                                       const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes,
+                                       juce::String* passingFailure = nullptr);
 
 /** Starts probing JUCE's libraries on a background thread, unless the answer is known or a probe
     runs already. The probe runs once per process; JUCE's shutdown stops one still running. A
@@ -61,6 +64,10 @@ bool webKitCheckStarted();
     call answers that call. */
 std::optional<bool> webKitCheckResult (int waitMs);
 
+/** What failed when the check's last answer was a no for now (the text of the fork's or exec's
+    error, such as "Text file busy"); empty when it was not. */
+juce::String webKitCheckPassingFailure();
+
 /** The answer for JUCE's libraries, probed once per process (waits for the probe). */
 bool webKitCanLoad();
 
@@ -72,8 +79,9 @@ inline constexpr const char* webViewProbeArgument = "--vorna-webview-probe";
     product is never started with arguments it does not know: its probe answers false. */
 void setExecutableAnswersWebViewProbe (bool answers);
 
-/** For tests: the background check runs `probe` instead of the real one (nullptr: the real one). */
-void setWebKitProbeForTests (ProbeOutcome (*probe)());
+/** For tests: the background check runs `probe` instead of the real one (nullptr: the real one);
+    it puts what failed into its argument when it answers a no for now. */
+void setWebKitProbeForTests (ProbeOutcome (*probe) (juce::String& passingFailure));
 
 /** For tests: forgets the background check's answer, stopping a probe still running. */
 void forgetWebKitAnswerForTests();

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace vorna;
@@ -143,7 +144,13 @@ struct ScopedProbeUmask
 };
 
 std::atomic<int> probesRun { 0 };
-ProbeOutcome passingFailureThenYes() { return ++probesRun == 1 ? ProbeOutcome::transientNo : ProbeOutcome::yes; }
+ProbeOutcome passingFailureThenYes (juce::String& passingFailure)
+{
+    if (++probesRun > 1)
+        return ProbeOutcome::yes;
+    passingFailure = "Text file busy";
+    return ProbeOutcome::transientNo;
+}
 } // namespace
 
 TEST (WebViewProbe, TheHelperCopyRunsUnderAUmaskThatTakesTheOwnersX)
@@ -163,12 +170,19 @@ TEST (WebViewProbe, AHelperCopyFoundBusyIsTriedAgainAndThenCountsAsAPassingFailu
     ScopedProbeCacheHome scope (cache);
     // Busy answers (another thread's forked child still holding the copy open for writing) are
     // waited out for 5 tries, as JUCE's launch of the page helper does; a copy still busy at the
-    // last is a no for now, not a no.
-    const std::pair<int, ProbeOutcome> rows[] = { { 4, ProbeOutcome::yes }, { 5, ProbeOutcome::transientNo } };
-    for (const auto& [busy, outcome] : rows)
-        EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000, HelperRunFakes { busy }), outcome) << busy << " busy";
-    // A real no stays a no.
-    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", { "one" }, 10000), ProbeOutcome::no);
+    // last is a no for now, not a no, and says what failed. A real no stays a no.
+    const std::tuple<int, juce::StringArray, ProbeOutcome, const char*> rows[] = {
+        { 4, {}, ProbeOutcome::yes, "" },
+        { 5, {}, ProbeOutcome::transientNo, "Text file busy" },
+        { 0, { "one" }, ProbeOutcome::no, "" },
+    };
+    for (const auto& [busy, arguments, outcome, failure] : rows)
+    {
+        juce::String passingFailure;
+        EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", arguments, 10000, HelperRunFakes { busy }, &passingFailure), outcome)
+            << busy << " busy";
+        EXPECT_EQ (passingFailure, juce::String (failure)) << busy << " busy";
+    }
     EXPECT_TRUE (cache.getChildFile ("juce_webview_helpers").findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
 }
 
@@ -177,14 +191,16 @@ TEST (WebViewProbe, ANoFromAPassingFailureIsNotKeptForTheProcess)
     probesRun = 0;
     forgetWebKitAnswerForTests();
     setWebKitProbeForTests (passingFailureThenYes);
-    // Those waiting get no this time (the call starts the check)...
+    // Those waiting get no this time (the call starts the check), and what failed is kept...
     EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (false));
+    EXPECT_EQ (webKitCheckPassingFailure(), juce::String ("Text file busy"));
     // ...a look that does not wait takes it as it is...
     EXPECT_EQ (webKitCheckResult (0), std::optional<bool> (false));
     EXPECT_EQ (probesRun, 1);
     // ...and the next check that may wait probes again, and that answer is kept.
     EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (true));
     EXPECT_EQ (probesRun, 2);
+    EXPECT_EQ (webKitCheckPassingFailure(), juce::String());
     startWebKitCheck();
     EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (true));
     EXPECT_EQ (probesRun, 2);
