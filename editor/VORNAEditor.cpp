@@ -2,6 +2,7 @@
 #include "editor/VORNAEditor.h"
 
 #include "coffee/web/WebViewFolders.h"
+#include "coffee/web/WebViewProbe.h"
 #include "editor/SettingsFiles.h"
 #include "plugin/ParameterAccess.h"
 #include "plugin/ParameterIds.h"
@@ -45,7 +46,10 @@ void openCoffeeWindowForDebugWhenChecked (juce::Component::SafePointer<VORNAEdit
         {
             // Said where the one who switched the diagnostics on looks: the host's output.
             const auto folderProblem = vorna::checkPrivateWebViewHelperFolder().problem;
-            const auto why = folderProblem.isNotEmpty() ? folderProblem : juce::String ("WebKitGTK cannot be loaded");
+            const auto passingFailure = vorna::webKitCheckPassingFailure();
+            const auto why = folderProblem.isNotEmpty()    ? folderProblem
+                             : passingFailure.isNotEmpty() ? "the web view check could not run its helper for now (" + passingFailure + ")"
+                                                           : juce::String ("WebKitGTK cannot be loaded");
             std::cerr << "VORNA: no web view can be used: " << why << std::endl;
         }
     });

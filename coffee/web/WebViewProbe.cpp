@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -70,7 +71,6 @@ bool runChild (const juce::StringArray& arguments, int timeoutMs)
 }
 
 std::atomic<bool> closeRangeSkipped { false };
-std::atomic<int> busyExecsToFake { 0 };
 
 /** The layout of what getdents64 returns (the C library declares no such struct). */
 struct DirectoryEntry64
@@ -83,22 +83,26 @@ struct DirectoryEntry64
 };
 
 /** Closes every descriptor from `first` up but `keep` that /proc/self/fd lists, read with the
-    raw system call (async-signal-safe: no allocation). False when the listing cannot be read. */
+    raw system call (async-signal-safe: no allocation). False when the listing cannot be read to
+    its end. */
 bool closeListedFrom (int first, int keep)
 {
     const int dir = ::open ("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return false;
     alignas (8) char buffer[4096];
+    bool readToEnd = false;
     for (bool closedAny = true; closedAny;)
     {
         // Closing changes the listing being read, so it is read again until a pass closes nothing.
         closedAny = false;
+        readToEnd = false;
         if (::lseek (dir, 0, SEEK_SET) != 0)
             break;
         for (;;)
         {
             const auto n = ::syscall (SYS_getdents64, dir, buffer, sizeof (buffer));
+            readToEnd = n == 0;
             if (n <= 0)
                 break;
             for (long at = 0; at < n;)
@@ -119,14 +123,16 @@ bool closeListedFrom (int first, int keep)
                 }
             }
         }
+        if (! readToEnd)
+            break;
     }
     ::close (dir);
-    return true;
+    return readToEnd;
 }
 
 /** Closes every descriptor from `first` up but `keep` (async-signal-safe): with close_range, or
-    where that is missing (old kernels, seccomp filters) those /proc/self/fd lists, or, without
-    /proc, one by one below maxFd. */
+    where that is missing (old kernels, seccomp filters) those /proc/self/fd lists, or, where that
+    cannot be read to its end, one by one below maxFd. */
 void closeFrom (int first, int keep, int maxFd, bool useCloseRange)
 {
    #ifdef SYS_close_range
@@ -146,7 +152,11 @@ void closeFrom (int first, int keep, int maxFd, bool useCloseRange)
             ::close (fd);
 }
 
-/** The byte a child whose exec failed for a passing reason writes before it ends. */
+/** How often a child execs a helper file it finds busy; JUCE's launch of the page helper tries
+    the same number of times. */
+constexpr int busyExecTries = 5;
+
+/** The byte a child whose exec failed for a passing reason writes last, after its errno. */
 constexpr char transientFailureByte = 't';
 
 bool isTransientExecError (int error) { return error == ETXTBSY || error == EAGAIN || error == EINTR; }
@@ -172,8 +182,10 @@ void drainAnswer (int fd, std::string& tail)
     descriptors 0-2 open in it, waiting as runChild does. Its answer is its exit code; where the
     host ignores SIGCHLD the system reaps the child and the code is lost, so the answer is then
     the last byte the child wrote to its output ('1' for yes, see runWebViewProbe). A fork or an
-    exec that failed for a passing reason answers transientNo. */
-ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs)
+    exec that failed for a passing reason answers transientNo, and puts its error's text into
+    `passingFailure` (when given). */
+ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes,
+                             juce::String* passingFailure)
 {
     std::vector<std::string> strings;
     for (const auto& a : arguments)
@@ -196,8 +208,6 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
 
     const auto maxFd = (int) std::clamp (::sysconf (_SC_OPEN_MAX), 256L, 65536L);
     const bool useCloseRange = ! closeRangeSkipped.load();
-    int busyToFake = busyExecsToFake.load();
-    while (busyToFake > 0 && ! busyExecsToFake.compare_exchange_weak (busyToFake, 0)) {}
     const pid_t pid = ::fork();
     if (pid == 0)
     {
@@ -207,19 +217,23 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
         closeFrom (3, programFd, maxFd, useCloseRange);
         // The copy is busy (ETXTBSY) while another thread's fork, made during its write, still
         // holds the write descriptor; that ends when the other child execs or ends.
-        for (int attempt = 0;; ++attempt)
+        for (int tries = 1;; ++tries)
         {
-            if (attempt < busyToFake)
+            if (tries <= fakes.busyExecs)
                 errno = ETXTBSY;
             else
                 ::fexecve (programFd, argv.data(), environ);
-            if (errno != ETXTBSY || attempt >= 5)
+            if (errno != ETXTBSY || tries >= busyExecTries)
                 break;
             const struct timespec pause { 0, 20 * 1000 * 1000 };
             ::nanosleep (&pause, nullptr);
         }
         if (isTransientExecError (errno))
-            while (::write (STDOUT_FILENO, &transientFailureByte, 1) < 0 && errno == EINTR) {}
+        {
+            // One write, so the parent finds both bytes or neither.
+            const char failure[] { (char) errno, transientFailureByte };
+            while (::write (STDOUT_FILENO, failure, sizeof (failure)) < 0 && errno == EINTR) {}
+        }
         ::_exit (127);
     }
     const auto forkError = errno;
@@ -228,13 +242,21 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
     if (pid < 0)
     {
         ::close (answerPipe[0]);
-        return forkError == EAGAIN ? ProbeOutcome::transientNo : ProbeOutcome::no;
+        if (forkError != EAGAIN)
+            return ProbeOutcome::no;
+        if (passingFailure != nullptr)
+            *passingFailure = std::strerror (forkError);
+        return ProbeOutcome::transientNo;
     }
-    const auto outcomeOf = [] (bool yes, const std::string& out)
+    const auto outcomeOf = [passingFailure] (bool yes, const std::string& out)
     {
         if (yes)
             return ProbeOutcome::yes;
-        return ! out.empty() && out.back() == transientFailureByte ? ProbeOutcome::transientNo : ProbeOutcome::no;
+        if (out.size() < 2 || out.back() != transientFailureByte)
+            return ProbeOutcome::no;
+        if (passingFailure != nullptr)
+            *passingFailure = std::strerror ((unsigned char) out[out.size() - 2]);
+        return ProbeOutcome::transientNo;
     };
 
     // Polled, and a background check that is told to stop (JUCE's shutdown) ends the child at once.
@@ -270,7 +292,7 @@ ProbeOutcome runProgramFile (int programFd, const juce::StringArray& arguments, 
     }
 }
 
-ProbeOutcome probeOutcomeInChild (const juce::StringArray& entries, int timeoutMs)
+ProbeOutcome probeOutcomeInChild (const juce::StringArray& entries, int timeoutMs, juce::String* passingFailure = nullptr)
 {
     if (entries.isEmpty())
         return ProbeOutcome::no;
@@ -286,7 +308,7 @@ ProbeOutcome probeOutcomeInChild (const juce::StringArray& entries, int timeoutM
 
     // The same helper, from the same private folder, that the web view itself will start.
     return webViewHelperCopyOutcome (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                              "vorna_webViewProbeMain", entries, timeoutMs);
+                              "vorna_webViewProbeMain", entries, timeoutMs, passingFailure);
 }
 
 //==============================================================================
@@ -295,7 +317,16 @@ constexpr int unknownAnswer = -1, noForNow = 2;
 // start probes again.
 std::atomic<int> knownAnswer { unknownAnswer };
 juce::WaitableEvent answerArrived { true };
-std::atomic<ProbeOutcome (*)()> probeReplacement { nullptr };
+std::atomic<ProbeOutcome (*) (juce::String&)> probeReplacement { nullptr };
+
+std::mutex passingFailureMutex;
+juce::String lastPassingFailure;   // guarded by passingFailureMutex; empty unless the last answer was a no for now
+
+void setLastPassingFailure (const juce::String& failure)
+{
+    const std::lock_guard<std::mutex> hold (passingFailureMutex);
+    lastPassingFailure = failure;
+}
 
 /** Probes JUCE's libraries once, off the message thread. */
 class WebKitCheckThread final : public juce::Thread, private juce::DeletedAtShutdown
@@ -307,9 +338,13 @@ public:
     void run() override
     {
         const auto replacement = probeReplacement.load();
-        const auto outcome = replacement != nullptr ? replacement() : probeOutcomeInChild (webViewLibraryEntries(), 15000);
+        juce::String passingFailure;
+        const auto outcome = replacement != nullptr ? replacement (passingFailure)
+                                                    : probeOutcomeInChild (webViewLibraryEntries(), 15000, &passingFailure);
         if (threadShouldExit())
             return;   // cut short: a false here would only mean the child was killed
+        // Before the answer, so one who finds a no for now finds its reason too.
+        setLastPassingFailure (outcome == ProbeOutcome::transientNo ? passingFailure : juce::String());
         // A no from a passing failure answers those waiting now, and is not kept.
         knownAnswer.store (outcome == ProbeOutcome::yes ? 1 : outcome == ProbeOutcome::no ? 0 : noForNow);
         answerArrived.signal();
@@ -325,6 +360,31 @@ WebKitCheckThread::~WebKitCheckThread()
     const std::lock_guard<std::mutex> hold (checkMutex);
     if (checkThread == this)
         checkThread = nullptr;
+}
+
+/** Starts the check unless the answer is known or it runs; a no for now is probed again only
+    when `askAgain` (otherwise it stands, for those who find it). */
+void startCheck (bool askAgain)
+{
+    if (const auto answer = knownAnswer.load(); answer == 0 || answer == 1)
+        return;
+    const std::lock_guard<std::mutex> hold (checkMutex);
+    if (checkThread == nullptr)
+        checkThread = new WebKitCheckThread();   // deleted at JUCE's shutdown
+    if (knownAnswer.load() == noForNow)
+    {
+        if (! askAgain)
+            return;
+        // The last probe failed for a passing reason: probe again. Its thread has stored its
+        // answer, so it is ending.
+        checkThread->waitForThreadToExit (5000);
+        if (checkThread->isThreadRunning())
+            return;
+        answerArrived.reset();
+        knownAnswer.store (unknownAnswer);
+    }
+    if (! checkThread->isThreadRunning() && knownAnswer.load() == unknownAnswer)
+        checkThread->startThread();
 }
 } // namespace
 
@@ -347,7 +407,14 @@ bool runWebViewHelperCopy (const juce::String& module, const juce::String& funct
 }
 
 ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
-                                       const juce::StringArray& arguments, int timeoutMs)
+                                       const juce::StringArray& arguments, int timeoutMs, juce::String* passingFailure)
+{
+    return webViewHelperCopyOutcome (module, function, arguments, timeoutMs, HelperRunFakes {}, passingFailure);
+}
+
+ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
+                                       const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes,
+                                       juce::String* passingFailure)
 {
     const auto folder = privateWebViewHelperFolder();
     if (folder == juce::File())
@@ -398,7 +465,7 @@ ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::S
         {
             juce::StringArray argv { copy.getFullPathName(), module, function };
             argv.addArray (arguments);
-            answer = runProgramFile (runFd, argv, timeoutMs);
+            answer = runProgramFile (runFd, argv, timeoutMs, fakes, passingFailure);
         }
         if (runFd >= 0)
             ::close (runFd);
@@ -409,23 +476,7 @@ ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::S
 
 void startWebKitCheck()
 {
-    if (const auto answer = knownAnswer.load(); answer == 0 || answer == 1)
-        return;
-    const std::lock_guard<std::mutex> hold (checkMutex);
-    if (checkThread == nullptr)
-        checkThread = new WebKitCheckThread();   // deleted at JUCE's shutdown
-    if (knownAnswer.load() == noForNow)
-    {
-        // The last probe failed for a passing reason: probe again. Its thread has stored its
-        // answer, so it is ending.
-        checkThread->waitForThreadToExit (5000);
-        if (checkThread->isThreadRunning())
-            return;
-        answerArrived.reset();
-        knownAnswer.store (unknownAnswer);
-    }
-    if (! checkThread->isThreadRunning() && knownAnswer.load() == unknownAnswer)
-        checkThread->startThread();
+    startCheck (true);
 }
 
 bool webKitCheckStarted()
@@ -446,12 +497,19 @@ std::optional<bool> webKitCheckResult (int waitMs)
     {
         if (const auto answer = knownAnswer.load(); answer != unknownAnswer)
             return answer == 1;
-        startWebKitCheck();
+        // A no for now that arrives after the look above answers this call: never asked again here.
+        startCheck (false);
         const double left = waitMs < 0 ? 50.0 : std::min (50.0, deadline - juce::Time::getMillisecondCounterHiRes());
         if (left <= 0.0)
             return std::nullopt;
         answerArrived.wait (left);
     }
+}
+
+juce::String webKitCheckPassingFailure()
+{
+    const std::lock_guard<std::mutex> hold (passingFailureMutex);
+    return lastPassingFailure;
 }
 
 bool webKitCanLoad()
@@ -464,7 +522,7 @@ void setExecutableAnswersWebViewProbe (bool answers)
     executableAnswersProbe.store (answers);
 }
 
-void setWebKitProbeForTests (ProbeOutcome (*probe)())
+void setWebKitProbeForTests (ProbeOutcome (*probe) (juce::String& passingFailure))
 {
     probeReplacement.store (probe);
 }
@@ -476,16 +534,12 @@ void forgetWebKitAnswerForTests()
         checkThread->stopThread (10000);
     answerArrived.reset();
     knownAnswer.store (unknownAnswer);
+    setLastPassingFailure ({});
 }
 
 void skipCloseRangeForTests (bool skip)
 {
     closeRangeSkipped.store (skip);
-}
-
-void fakeBusyExecsForTests (int attempts)
-{
-    busyExecsToFake.store (attempts);
 }
 
 void runWebViewProbe (int numEntries, const char* const* entries)

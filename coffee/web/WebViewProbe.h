@@ -31,9 +31,22 @@ bool runWebViewHelperCopy (const juce::String& module, const juce::String& funct
     out of resources). */
 enum class ProbeOutcome { yes, no, transientNo };
 
-/** runWebViewHelperCopy, telling a passing failure (ProbeOutcome::transientNo) from a no. */
+/** runWebViewHelperCopy, telling a passing failure (ProbeOutcome::transientNo) from a no; for
+    one, `passingFailure` (when given) gets what failed: the text of the fork's or exec's error. */
 ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
-                                       const juce::StringArray& arguments, int timeoutMs);
+                                       const juce::StringArray& arguments, int timeoutMs,
+                                       juce::String* passingFailure = nullptr);
+
+/** For tests: what one helper run pretends. */
+struct HelperRunFakes
+{
+    int busyExecs = 0;   // exec finds the file busy this many times before it tries
+};
+
+/** For tests: webViewHelperCopyOutcome with `fakes`, which reach only this run. */
+ProbeOutcome webViewHelperCopyOutcome (const juce::String& module, const juce::String& function,
+                                       const juce::StringArray& arguments, int timeoutMs, const HelperRunFakes& fakes,
+                                       juce::String* passingFailure = nullptr);
 
 /** Starts probing JUCE's libraries on a background thread, unless the answer is known or a probe
     runs already. The probe runs once per process; JUCE's shutdown stops one still running. A
@@ -47,8 +60,13 @@ bool webKitCheckStarted();
 /** The answer for JUCE's libraries, waiting at most waitMs for the background probe (started
     here when nothing started it); a negative wait waits as long as the probe takes. Empty
     when the answer is not known by then. After a probe that failed for a passing reason, a call
-    with a wait probes again and one without answers false. */
+    with a wait probes again and one without answers false; a no for now that arrives during a
+    call answers that call. */
 std::optional<bool> webKitCheckResult (int waitMs);
+
+/** What failed when the check's last answer was a no for now (the text of the fork's or exec's
+    error, such as "Text file busy"); empty when it was not. */
+juce::String webKitCheckPassingFailure();
 
 /** The answer for JUCE's libraries, probed once per process (waits for the probe). */
 bool webKitCanLoad();
@@ -61,8 +79,9 @@ inline constexpr const char* webViewProbeArgument = "--vorna-webview-probe";
     product is never started with arguments it does not know: its probe answers false. */
 void setExecutableAnswersWebViewProbe (bool answers);
 
-/** For tests: the background check runs `probe` instead of the real one (nullptr: the real one). */
-void setWebKitProbeForTests (ProbeOutcome (*probe)());
+/** For tests: the background check runs `probe` instead of the real one (nullptr: the real one);
+    it puts what failed into its argument when it answers a no for now. */
+void setWebKitProbeForTests (ProbeOutcome (*probe) (juce::String& passingFailure));
 
 /** For tests: forgets the background check's answer, stopping a probe still running. */
 void forgetWebKitAnswerForTests();
@@ -70,9 +89,6 @@ void forgetWebKitAnswerForTests();
 /** For tests: a helper's child closes its descriptors without close_range, as where the kernel
     lacks it. */
 void skipCloseRangeForTests (bool skip);
-
-/** For tests: the next helper run's exec finds the file busy this many times before it tries. */
-void fakeBusyExecsForTests (int attempts);
 
 /** The child's side: loads every entry, writes '1' (all load) or '0' to its output and ends the
     process at once with 0 when all load, 3 otherwise (it never returns). */

@@ -4,11 +4,20 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace vorna;
@@ -134,8 +143,14 @@ struct ScopedProbeUmask
     mode_t previous;
 };
 
-int probesRun = 0;
-ProbeOutcome passingFailureThenYes() { return ++probesRun == 1 ? ProbeOutcome::transientNo : ProbeOutcome::yes; }
+std::atomic<int> probesRun { 0 };
+ProbeOutcome passingFailureThenYes (juce::String& passingFailure)
+{
+    if (++probesRun > 1)
+        return ProbeOutcome::yes;
+    passingFailure = "Text file busy";
+    return ProbeOutcome::transientNo;
+}
 } // namespace
 
 TEST (WebViewProbe, TheHelperCopyRunsUnderAUmaskThatTakesTheOwnersX)
@@ -153,15 +168,21 @@ TEST (WebViewProbe, AHelperCopyFoundBusyIsTriedAgainAndThenCountsAsAPassingFailu
 {
     const auto cache = probeCacheWithHelperFolder();
     ScopedProbeCacheHome scope (cache);
-    // A few busy answers (another thread's forked child still holding the copy open for writing)
-    // are waited out.
-    fakeBusyExecsForTests (3);
-    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000), ProbeOutcome::yes);
-    // One that stays busy is a no for now, not a no.
-    fakeBusyExecsForTests (100);
-    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", {}, 10000), ProbeOutcome::transientNo);
-    // A real no stays a no.
-    EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", { "one" }, 10000), ProbeOutcome::no);
+    // Busy answers (another thread's forked child still holding the copy open for writing) are
+    // waited out for 5 tries, as JUCE's launch of the page helper does; a copy still busy at the
+    // last is a no for now, not a no, and says what failed. A real no stays a no.
+    const std::tuple<int, juce::StringArray, ProbeOutcome, const char*> rows[] = {
+        { 4, {}, ProbeOutcome::yes, "" },
+        { 5, {}, ProbeOutcome::transientNo, "Text file busy" },
+        { 0, { "one" }, ProbeOutcome::no, "" },
+    };
+    for (const auto& [busy, arguments, outcome, failure] : rows)
+    {
+        juce::String passingFailure;
+        EXPECT_EQ (webViewHelperCopyOutcome ("libc.so.6", "abs", arguments, 10000, HelperRunFakes { busy }, &passingFailure), outcome)
+            << busy << " busy";
+        EXPECT_EQ (passingFailure, juce::String (failure)) << busy << " busy";
+    }
     EXPECT_TRUE (cache.getChildFile ("juce_webview_helpers").findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
 }
 
@@ -170,19 +191,41 @@ TEST (WebViewProbe, ANoFromAPassingFailureIsNotKeptForTheProcess)
     probesRun = 0;
     forgetWebKitAnswerForTests();
     setWebKitProbeForTests (passingFailureThenYes);
-    // Those waiting get no this time...
-    startWebKitCheck();
+    // Those waiting get no this time (the call starts the check), and what failed is kept...
     EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (false));
+    EXPECT_EQ (webKitCheckPassingFailure(), juce::String ("Text file busy"));
     // ...a look that does not wait takes it as it is...
     EXPECT_EQ (webKitCheckResult (0), std::optional<bool> (false));
     EXPECT_EQ (probesRun, 1);
     // ...and the next check that may wait probes again, and that answer is kept.
     EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (true));
     EXPECT_EQ (probesRun, 2);
+    EXPECT_EQ (webKitCheckPassingFailure(), juce::String());
     startWebKitCheck();
     EXPECT_EQ (webKitCheckResult (10000), std::optional<bool> (true));
     EXPECT_EQ (probesRun, 2);
 
+    setWebKitProbeForTests (nullptr);
+    forgetWebKitAnswerForTests();
+}
+
+TEST (WebViewProbe, ALookThatFindsANoForNowArrivingGetsItInsteadOfProbingAgain)
+{
+    // Looks without a wait, one after another while the check runs: the no for now lands between
+    // a look's reading of the answer and its start of the check in some of them.
+    setWebKitProbeForTests (passingFailureThenYes);
+    for (int round = 0; round < 50; ++round)
+    {
+        probesRun = 0;
+        forgetWebKitAnswerForTests();
+        std::optional<bool> answer;
+        while (! answer.has_value())
+            answer = webKitCheckResult (0);
+        EXPECT_EQ (answer, std::optional<bool> (false)) << "round " << round;
+        EXPECT_EQ (probesRun, 1) << "round " << round;
+        if (HasFailure())
+            break;
+    }
     setWebKitProbeForTests (nullptr);
     forgetWebKitAnswerForTests();
 }
@@ -193,6 +236,9 @@ TEST (WebViewProbe, WithoutCloseRangeTheHelperStillInheritsNoDescriptor)
     // by one below a limit of 65536 at most, so go above that where the system allows.
     struct rlimit limits {};
     ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &limits), 0);
+    if (limits.rlim_max <= 65536)
+        GTEST_SKIP() << "the hard descriptor limit is " << limits.rlim_max
+                     << ": closing one by one below it reaches every descriptor too, so the case cannot fail here";
     const auto previousSoft = limits.rlim_cur;
     const auto high = (int) std::min<rlim_t> (limits.rlim_max - 1, 70000);
     limits.rlim_cur = (rlim_t) high + 1;
@@ -210,6 +256,8 @@ TEST (WebViewProbe, WithoutCloseRangeTheHelperStillInheritsNoDescriptor)
     for (int i = 0; i < high; ++i)
         toHigh.add ("a");
     EXPECT_TRUE (runWebViewHelperCopy ("libc.so.6", "close", two, 10000)) << "descriptor 2 is open in the helper";
+    // usleep (number of arguments) answers 0: the helper runs with that many.
+    EXPECT_TRUE (runWebViewHelperCopy ("libc.so.6", "usleep", toHigh, 10000)) << "the helper did not run with " << high << " arguments";
     EXPECT_FALSE (runWebViewHelperCopy ("libc.so.6", "close", toHigh, 10000)) << "descriptor " << high << " reached the helper";
     skipCloseRangeForTests (false);
     EXPECT_FALSE (runWebViewHelperCopy ("libc.so.6", "close", toHigh, 10000));
@@ -217,4 +265,79 @@ TEST (WebViewProbe, WithoutCloseRangeTheHelperStillInheritsNoDescriptor)
     ::close (high);
     limits.rlim_cur = previousSoft;
     ::setrlimit (RLIMIT_NOFILE, &limits);
+}
+
+namespace
+{
+#if defined (__x86_64__)
+constexpr uint32_t thisArchitecture = AUDIT_ARCH_X86_64;
+#elif defined (__aarch64__)
+constexpr uint32_t thisArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr uint32_t thisArchitecture = 0;
+#endif
+
+/** What runHelperWithoutCloseRangeOrListing found. */
+enum RunUnderFilter { notInherited = 0, inherited = 1, helperDidNotRun = 2, noFilter = 3 };
+
+/** Runs the helper's copy from a forked child in which close_range fails (ENOSYS, as on kernels
+    before 5.9) and so does reading a folder's entries (EIO), both by a seccomp filter, and says
+    whether descriptor `fd`, open without close-on-exec, reached the helper. */
+int runHelperWithoutCloseRangeOrListing (int fd)
+{
+    sock_filter filter[] {
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, thisArchitecture, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_getdents64, 0, 1),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program { (unsigned short) std::size (filter), filter };
+    // The helper ends with close(number of arguments): 0 when that descriptor is open in it.
+    const juce::StringArray two { "a", "b" };
+    juce::StringArray toFd;
+    for (int i = 0; i < fd; ++i)
+        toFd.add ("a");
+
+    const auto pid = ::fork();
+    if (pid == 0)
+    {
+        if (::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit (noFilter);
+        if (! runWebViewHelperCopy ("libc.so.6", "close", two, 10000))
+            ::_exit (helperDidNotRun);
+        ::_exit (runWebViewHelperCopy ("libc.so.6", "close", toFd, 10000) ? inherited : notInherited);
+    }
+    if (pid < 0)
+        return helperDidNotRun;
+    int status = 0;
+    while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED (status) ? WEXITSTATUS (status) : helperDidNotRun;
+}
+} // namespace
+
+TEST (WebViewProbe, WhenTheDescriptorListingFailsTooTheHelperStillInheritsNoDescriptor)
+{
+    if (thisArchitecture == 0)
+        GTEST_SKIP() << "no seccomp architecture is known for this machine";
+    const auto cache = probeCacheWithHelperFolder();
+    ScopedProbeCacheHome scope (cache);
+    // Open across exec, as a host may hold one; below the bound of closing one by one.
+    const int devNull = ::open ("/dev/null", O_RDONLY);
+    ASSERT_GE (devNull, 0);
+    const int fd = ::fcntl (devNull, F_DUPFD, 100);
+    ::close (devNull);
+    ASSERT_GE (fd, 100);
+    ASSERT_LT (fd, 256);
+
+    const auto found = runHelperWithoutCloseRangeOrListing (fd);
+    ::close (fd);
+    if (found == noFilter)
+        GTEST_SKIP() << "this process may not install a seccomp filter";
+    ASSERT_NE (found, helperDidNotRun) << "the helper did not run under the filter";
+    EXPECT_EQ (found, notInherited) << "descriptor " << fd << " reached the helper";
 }
