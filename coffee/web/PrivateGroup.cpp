@@ -24,35 +24,27 @@ constexpr size_t largestEntry = 1u << 24;
 // enough that a change to the accounts counts at the next opening.
 constexpr double readingLifetimeMs = 10000.0;
 
-/** The user's account, looked up by uid (a buffer grown as the entry needs). */
-std::optional<gid_t> primaryGroupOf (uid_t uid, juce::String& name)
+struct Account
 {
-    std::vector<char> buffer (4096);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    int error = 0;
-    while ((error = ::getpwuid_r (uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < largestEntry)
-        buffer.resize (buffer.size() * 2);
-    if (error != 0 || found == nullptr)
-    {
-        name = juce::String ((juce::int64) uid);
-        return std::nullopt;
-    }
-    name = juce::String::fromUTF8 (found->pw_name);
-    return found->pw_gid;
-}
+    juce::String name;
+    uid_t uid;
+    gid_t gid;
+};
 
-std::optional<uid_t> uidOf (const char* accountName)
+/** An account looked up by `lookup` (getpwuid_r or getpwnam_r with its key bound), into a buffer
+    grown as the entry needs. */
+template <typename Lookup>
+std::optional<Account> lookUpAccount (Lookup&& lookup)
 {
     std::vector<char> buffer (4096);
     struct passwd entry {};
     struct passwd* found = nullptr;
     int error = 0;
-    while ((error = ::getpwnam_r (accountName, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < largestEntry)
+    while ((error = lookup (&entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < largestEntry)
         buffer.resize (buffer.size() * 2);
     if (error != 0 || found == nullptr)
         return std::nullopt;
-    return found->pw_uid;
+    return Account { juce::String::fromUTF8 (found->pw_name), found->pw_uid, found->pw_gid };
 }
 
 const AccountListSource systemAccountList { [] { ::setpwent(); }, ::getpwent_r, [] { ::endpwent(); } };
@@ -137,7 +129,8 @@ juce::String whyGroupIsShared (gid_t gid)
     bool listsUser = false;
     for (auto** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
     {
-        if (uidOf (*member) != std::optional<uid_t> (me))
+        const auto account = lookUpAccount ([name = *member] (auto... to) { return ::getpwnam_r (name, to...); });
+        if (! account.has_value() || account->uid != me)
             return groupText + ", which also holds " + juce::String::fromUTF8 (*member);
         listsUser = true;
     }
@@ -150,9 +143,9 @@ juce::String whyGroupIsShared (gid_t gid)
         return groupText + ", which also holds " + other;
 
     // A group of no one (such as those of setgid programs and group passwords) is not the user's.
-    juce::String myName;
-    if (! listsUser && primaryGroupOf (me, myName) != std::optional<gid_t> (gid))
-        return groupText + ", which is not " + myName + "'s own group";
+    const auto mine = lookUpAccount ([me] (auto... to) { return ::getpwuid_r (me, to...); });
+    if (! listsUser && (! mine.has_value() || mine->gid != gid))
+        return groupText + ", which is not " + (mine.has_value() ? mine->name : juce::String ((juce::int64) me)) + "'s own group";
     return {};
 }
 
