@@ -7,6 +7,7 @@
 // from a folder someone else can change nor when it could not be written whole.
 #include "coffee/web/WebViewFolders.h"
 #include "support/HostRunner.h"
+#include "support/SyscallFilter.h"
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
 #include "support/XScreen.h"
@@ -19,17 +20,13 @@
 #include <fcntl.h>
 #include <arpa/inet.h>
 #include <fstream>
-#include <linux/audit.h>
-#include <linux/filter.h>
 #include <linux/kcmp.h>
-#include <linux/seccomp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -1000,14 +997,6 @@ TEST_F (HostWebHelper, ClosingAPageEndsPromptlyInAHostThatIgnoresSigchld)
 
 namespace
 {
-#if defined (__x86_64__)
-constexpr uint32_t thisArchitecture = AUDIT_ARCH_X86_64;
-#elif defined (__aarch64__)
-constexpr uint32_t thisArchitecture = AUDIT_ARCH_AARCH64;
-#else
-constexpr uint32_t thisArchitecture = 0;
-#endif
-
 /** Starts a program as spawnProgram does, in a process where close_range fails with ENOSYS, as on
     kernels before 5.9 or under a seccomp filter that forbids it. It holds `fd` at `highFd` without
     close-on-exec, above the descriptor limit `softLimit` it was lowered to after that descriptor
@@ -1025,16 +1014,7 @@ pid_t spawnWithoutCloseRange (const std::vector<std::string>& args, int outFd, c
         envp.push_back (const_cast<char*> (v.c_str()));
     envp.push_back (nullptr);
 
-    sock_filter filter[] {
-        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, thisArchitecture, 1, 0),
-        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
-        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
-        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program { (unsigned short) std::size (filter), filter };
+    const vorna::test::SyscallErrorFilter filter ({ { __NR_close_range, ENOSYS } });
     rlimit limit {};
     if (::getrlimit (RLIMIT_NOFILE, &limit) != 0 || limit.rlim_max <= (rlim_t) highFd)
         return 0;
@@ -1046,7 +1026,7 @@ pid_t spawnWithoutCloseRange (const std::vector<std::string>& args, int outFd, c
     {
         if (::dup2 (outFd, STDOUT_FILENO) < 0 || ::dup2 (outFd, STDERR_FILENO) < 0 || ::setrlimit (RLIMIT_NOFILE, &raised) != 0
             || ::dup2 (fd, highFd) < 0 || ::setrlimit (RLIMIT_NOFILE, &lowered) != 0
-            || ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            || ! filter.install())
             ::_exit (126);
         ::execve (argv[0], argv.data(), envp.data());
         ::_exit (127);
@@ -1105,7 +1085,7 @@ TEST_F (HostWebHelper, AHelperEndedForNotReadingIsReapedWhileItsPageStaysOpen)
 TEST_F (HostWebHelper, APageHelperHoldsNoneOfItsHostsFilesWhereTheKernelCannotCloseRanges)
 {
 #ifdef VORNA_TEST_HOST
-    if (thisArchitecture == 0)
+    if (! vorna::test::SyscallErrorFilter::isAvailable())
         GTEST_SKIP() << "no seccomp filter for this architecture";
     // The host holds a file open without close-on-exec at 12000, above the descriptor limit in
     // force when it starts the helper (lowered to 512 once the file was open; JUCE sets 8192 at

@@ -1,6 +1,7 @@
 // Whether the web view's libraries load, asked in a child process.
 #include "coffee/web/WebViewFolders.h"
 #include "coffee/web/WebViewProbe.h"
+#include "support/SyscallFilter.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -9,10 +10,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -269,14 +266,6 @@ TEST (WebViewProbe, WithoutCloseRangeTheHelperStillInheritsNoDescriptor)
 
 namespace
 {
-#if defined (__x86_64__)
-constexpr uint32_t thisArchitecture = AUDIT_ARCH_X86_64;
-#elif defined (__aarch64__)
-constexpr uint32_t thisArchitecture = AUDIT_ARCH_AARCH64;
-#else
-constexpr uint32_t thisArchitecture = 0;
-#endif
-
 /** What runHelperWithoutCloseRangeOrListing found. */
 enum RunUnderFilter { notInherited = 0, inherited = 1, helperDidNotRun = 2, noFilter = 3 };
 
@@ -285,18 +274,7 @@ enum RunUnderFilter { notInherited = 0, inherited = 1, helperDidNotRun = 2, noFi
     whether descriptor `fd`, open without close-on-exec, reached the helper. */
 int runHelperWithoutCloseRangeOrListing (int fd)
 {
-    sock_filter filter[] {
-        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, thisArchitecture, 1, 0),
-        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
-        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_getdents64, 0, 1),
-        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
-        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program { (unsigned short) std::size (filter), filter };
+    const test::SyscallErrorFilter filter ({ { __NR_close_range, ENOSYS }, { __NR_getdents64, EIO } });
     // The helper ends with close(number of arguments): 0 when that descriptor is open in it.
     const juce::StringArray two { "a", "b" };
     juce::StringArray toFd;
@@ -306,7 +284,7 @@ int runHelperWithoutCloseRangeOrListing (int fd)
     const auto pid = ::fork();
     if (pid == 0)
     {
-        if (::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        if (! filter.install())
             ::_exit (noFilter);
         if (! runWebViewHelperCopy ("libc.so.6", "close", two, 10000))
             ::_exit (helperDidNotRun);
@@ -322,7 +300,7 @@ int runHelperWithoutCloseRangeOrListing (int fd)
 
 TEST (WebViewProbe, WhenTheDescriptorListingFailsTooTheHelperStillInheritsNoDescriptor)
 {
-    if (thisArchitecture == 0)
+    if (! test::SyscallErrorFilter::isAvailable())
         GTEST_SKIP() << "no seccomp architecture is known for this machine";
     const auto cache = probeCacheWithHelperFolder();
     ScopedProbeCacheHome scope (cache);
