@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <arpa/inet.h>
@@ -1043,6 +1044,27 @@ std::set<pid_t> childrenOf (pid_t pid)
             children.insert ((pid_t) child.getIntValue());
     return children;
 }
+
+/** The number of the system call the process is blocked in, from /proc/<pid>/syscall; nothing
+    while it runs, when it has ended or cannot be read. */
+std::optional<long> blockedSystemCall (pid_t pid)
+{
+    const int fd = ::open (("/proc/" + std::to_string (pid) + "/syscall").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char text[32] {};
+    const auto length = ::read (fd, text, sizeof (text) - 1);
+    ::close (fd);
+    if (length <= 0 || ! (text[0] == '-' || (text[0] >= '0' && text[0] <= '9')))
+        return std::nullopt;   // "running"
+    return std::strtol (text, nullptr, 10);
+}
+
+bool pausesInASleep (pid_t pid)
+{
+    const auto call = blockedSystemCall (pid);
+    return call.has_value() && (*call == __NR_clock_nanosleep || *call == __NR_nanosleep);
+}
 } // namespace
 
 TEST_F (HostWebHelper, AHelperEndedForNotReadingIsReapedWhileItsPageStaysOpen)
@@ -1129,8 +1151,8 @@ TEST_F (HostWebHelper, ThePageOpensWhenTheNewHelperFileIsBrieflyOpenForWritingEl
 {
 #ifdef VORNA_TEST_HOST
     // A child another thread of a host forked holds the new helper file's write descriptor until it
-    // runs its own program: here this process holds one from the file's creation until a moment
-    // after the host forked the helper, which then starts running the file.
+    // runs its own program: here this process holds one from the file's creation until the host's
+    // child has found the file busy, which then starts running the file.
     const auto cacheHome = folder.getChildFile ("cache");
     const auto helpers = cacheHome.getChildFile ("juce_webview_helpers");
     ASSERT_TRUE (helpers.createDirectory());
@@ -1171,12 +1193,59 @@ TEST_F (HostWebHelper, ThePageOpensWhenTheNewHelperFileIsBrieflyOpenForWritingEl
     }
     ::close (watch);
     ASSERT_GE (writer, 0) << "no helper file was made:\n" << logFile.loadFileAsString();
-    const auto childrenBefore = childrenOf (host);
-    const auto forkLimit = juce::Time::getMillisecondCounterHiRes() + 5000;
-    while (childrenOf (host) == childrenBefore && juce::Time::getMillisecondCounterHiRes() < forkLimit)
-        juce::Thread::sleep (1);
-    juce::Thread::sleep (30);
-    ::close (writer);
+    // The writer is closed while the host's new child, having found the file busy, pauses before
+    // its next try, and that child is held stopped meanwhile: its next try finds the file free
+    // however loaded the machine is. The child may have been forked already, so it is told by
+    // what it runs: until its exec succeeds it is a copy of the host, with the host's command line.
+    // Looked at every 0.1 ms, as the pause is short; a watcher that sleeps between looks is woken
+    // promptly on a loaded machine, where one that never sleeps waits its turn behind the load.
+    const auto hostCommand = readProcess (host);
+    const auto beforeItsExec = [&] (const ProcessEntry& child)
+    {
+        const auto now = readProcess (child.pid);
+        return now.has_value() && now->startTime == child.startTime && now->state != 'Z' && now->state != 'X'
+               && now->commandLine == hostCommand->commandLine;
+    };
+    const auto stateOf = [] (const ProcessEntry& child)
+    {
+        const auto now = readProcess (child.pid);
+        return now.has_value() && now->startTime == child.startTime ? now->state : 'X';
+    };
+    std::vector<ProcessEntry> copies;
+    bool closedInThePause = false;
+    const auto watchLimit = juce::Time::getMillisecondCounterHiRes() + 5000;
+    while (hostCommand.has_value() && ! closedInThePause && juce::Time::getMillisecondCounterHiRes() < watchLimit)
+    {
+        for (const auto pid : childrenOf (host))
+            if (std::none_of (copies.begin(), copies.end(), [pid] (const auto& c) { return c.pid == pid; }))
+                if (const auto child = readProcess (pid); child.has_value() && child->commandLine == hostCommand->commandLine)
+                    copies.push_back (*child);
+        for (const auto& child : copies)
+        {
+            if (closedInThePause || ! beforeItsExec (child) || ! pausesInASleep (child.pid) || ::kill (child.pid, SIGSTOP) != 0)
+                continue;
+            auto state = stateOf (child);
+            while (state != 'T' && state != 'Z' && state != 'X' && juce::Time::getMillisecondCounterHiRes() < watchLimit)
+                state = stateOf (child);
+            // It may have left the pause before the signal came: only a stop inside it counts.
+            if (state == 'T' && pausesInASleep (child.pid))
+            {
+                ::close (writer);
+                closedInThePause = true;
+            }
+            ::kill (child.pid, SIGCONT);
+        }
+        ::usleep (100);
+    }
+    if (! closedInThePause)
+        ::close (writer);
+    ASSERT_TRUE (closedInThePause) << "no copy of the host was seen pausing after a busy start ("
+                                   << (copies.empty() ? "none was forked"
+                                       : std::none_of (copies.begin(), copies.end(), stillRuns) ? "it ended"
+                                       : std::none_of (copies.begin(), copies.end(), beforeItsExec) ? "it ran a program"
+                                                                                                    : "the time ran out")
+                                   << "); under the host:\n" << describe (descendantsOf (host, allProcesses()))
+                                   << "host output:\n" << logFile.loadFileAsString();
 
     const auto helper = waitForPage();
     ASSERT_TRUE (hostRuns()) << "the host ended (" << howTheHostEnded() << "):\n" << logFile.loadFileAsString();
