@@ -47,6 +47,12 @@ std::optional<Account> lookUpAccount (Lookup&& lookup)
     return Account { juce::String::fromUTF8 (found->pw_name), found->pw_uid, found->pw_gid };
 }
 
+// The list is walked through the C library, every source of the passwd line. Reading /etc/passwd on
+// a handle of our own (fgetpwent_r) would be safe from other code's walks, but it holds only the
+// files source, and the usual line names more ("files systemd", "files sss systemd"): taking such a
+// list for partial would refuse the private group on most desktops, and reading the file alone
+// would miss the other sources' accounts. Other code of the process walking the list at the same
+// moment can still move our position; a walk that lost the user's own entry is refused below.
 const AccountListSource systemAccountList { [] { ::setpwent(); }, ::getpwent_r, [] { ::endpwent(); } };
 
 /** What one reading of the whole account list found: for every primary group, the first
@@ -55,6 +61,7 @@ struct AccountListReading
 {
     std::unordered_map<gid_t, juce::String> otherAccountByPrimaryGroup;
     juce::String error;   // why the list could not be read to its end; empty when it was
+    bool holdsReader = false;   // an entry of the reading user came by
     uid_t readFor = 0;
     double readAt = 0.0;
 };
@@ -87,15 +94,17 @@ AccountListReading readAccountList (const AccountListSource& source, uid_t me)
             reading.error = std::strerror (error);
             break;
         }
-        if (found->pw_uid != me)
+        if (found->pw_uid == me)
+            reading.holdsReader = true;
+        else
             reading.otherAccountByPrimaryGroup.emplace (found->pw_gid, juce::String::fromUTF8 (found->pw_name));
     }
     source.close();
     return reading;
 }
 
-/** The other account whose primary group `gid` is (empty for none), or why the list could not
-    be read. Reads the list unless a reading for this user is recent enough. */
+/** The other account whose primary group `gid` is (empty for none), or why the list cannot be
+    taken for the whole list. Reads the list unless a reading for this user is recent enough. */
 std::pair<juce::String, juce::String> otherAccountWithPrimaryGroup (gid_t gid, uid_t me)
 {
     const std::lock_guard<std::mutex> hold (readingLock);
@@ -107,9 +116,17 @@ std::pair<juce::String, juce::String> otherAccountWithPrimaryGroup (gid_t gid, u
         lastReading->readAt = now;
     }
     if (lastReading->error.isNotEmpty())
-        return { {}, lastReading->error };
+        return { {}, "the account list cannot be read (" + lastReading->error + ")" };
     const auto other = lastReading->otherAccountByPrimaryGroup.find (gid);
-    return { other != lastReading->otherAccountByPrimaryGroup.end() ? other->second : juce::String(), {} };
+    if (other != lastReading->otherAccountByPrimaryGroup.end())
+        return { other->second, {} };
+    // A directory that answers lookups but gives nothing out when the list is walked (sssd or
+    // winbind without enumeration, their default) ends the walk at once; its accounts, who often
+    // share one primary group, would all go unseen. The user is found by lookup, so a list without
+    // them is not the whole list.
+    if (! lastReading->holdsReader)
+        return { {}, "the account list cannot be read whole (your account is not in the list the system gives out)" };
+    return {};
 }
 } // namespace
 
@@ -138,7 +155,7 @@ juce::String whyGroupIsShared (gid_t gid)
     // Accounts whose primary group it is are not listed as its members.
     const auto [other, listError] = otherAccountWithPrimaryGroup (gid, me);
     if (listError.isNotEmpty())
-        return groupText + ", whose other members cannot be known: the account list cannot be read (" + listError + ")";
+        return groupText + ", whose other members cannot be known: " + listError;
     if (other.isNotEmpty())
         return groupText + ", which also holds " + other;
 

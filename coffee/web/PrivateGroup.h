@@ -13,7 +13,8 @@ namespace vorna
     the user as its one member; it holds nobody else when it can be looked up, lists no one else
     and is no other account's primary group (accounts are not listed as members of their primary
     group, so the whole account list is read for that). A group that cannot be looked up, or an
-    account list that cannot be read to its end, may hold anyone.
+    account list that cannot be read to its end or does not hold the user's own account (a
+    directory that answers lookups but lists nothing), may hold anyone.
 
     The account list is read through one position shared by the whole process, so every reading
     (this one and the web view's own folder check, which calls this rule) takes one lock, and

@@ -135,6 +135,8 @@ TEST (PrivateGroup, TheUsersPrimaryGroupPassesOnlyWhenTheWholeListShowsNoOtherMe
     const auto other = me + 1000;
     const auto otherGid = *gid + 1000;
     const auto group = "group " + groupNameOf (*gid);
+    const auto notWhole = group + ", whose other members cannot be known: the account list cannot be read whole "
+                                  "(your account is not in the list the system gives out)";
 
     struct Row
     {
@@ -146,7 +148,10 @@ TEST (PrivateGroup, TheUsersPrimaryGroupPassesOnlyWhenTheWholeListShowsNoOtherMe
         { "only the user", { { "me", me, *gid } }, {} },
         { "another name of the user's", { { "me", me, *gid }, { "alias", me, *gid } }, {} },
         { "others in other groups", { { "zed", other, otherGid }, { "me", me, *gid } }, {} },
-        { "an empty list", {}, {} },
+        // A directory that answers lookups of the user but gives out nothing, or not them, when
+        // the list is walked: the walk proves nothing.
+        { "an empty list", {}, notWhole },
+        { "others but not the user", { { "zed", other, otherGid }, { "amy", other + 1, otherGid + 1 } }, notWhole },
         { "another account's primary group too", { { "me", me, *gid }, { "zed", other, *gid } }, group + ", which also holds zed" },
         { "an oversized entry before the one that shares it",
           { { "me", me, *gid }, { "long", other + 1, otherGid, 5000 }, { "zed", other, *gid } },
