@@ -238,6 +238,10 @@ private:
     // Block state.
     double compMix = 1.0;
     int fadePosition = 0, fadeLength = 480;
+    /** Set by every bypassed block: the limiter's delay and the filters still hold audio from
+        before the bypass, so the next processed block restarts as after a gap. Audio thread only
+        (and preparation, while no block runs). */
+    bool bypassedSinceLastBlock = false;
     std::vector<float> scratch[2];
     int limiterResetWord = -1;
     bool eqAutoWasOn = false;

@@ -6,6 +6,7 @@
 #include "plugin/VORNAProcessor.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace vorna;
 
@@ -33,6 +34,7 @@ void VORNAProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     fadePosition = 0;
     fadeLength = (int) std::max (64.0, 0.01 * fs);
+    bypassedSinceLastBlock = false;
     compMix = isOn (block.compOn) ? 1.0 : 0.0;
 
     trimDetector.prepare (fs);
@@ -298,9 +300,11 @@ void VORNAProcessor::updateActivity (const juce::AudioBuffer<float>& buffer, int
 void VORNAProcessor::restartAfterGapIfNeeded() noexcept
 {
     // A gap in the calls (the host stopped calling us) restarts the path from silence.
-    // Offline renders may stall between blocks without any gap in the audio.
+    // Offline renders may stall between blocks without any gap in the audio. Leaving bypass is
+    // a gap however fast the blocks come: the path last saw the audio from before the bypass.
     const auto now = platform::millisecondCounter();
-    if (haveLastBlockTime && (juce::uint32) (now - lastBlockTime) > 250u && ! isNonRealtime())
+    const bool afterBypass = std::exchange (bypassedSinceLastBlock, false);
+    if (afterBypass || (haveLastBlockTime && (juce::uint32) (now - lastBlockTime) > 250u && ! isNonRealtime()))
         resetAfterGap();
     lastBlockTime = now;
     haveLastBlockTime = true;
@@ -595,6 +599,7 @@ void VORNAProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juc
 {
     juce::ScopedNoDenormals noDenormals;
     const bool sized = ! bypassDelay[0].empty();
+    bypassedSinceLastBlock = true;
     runDryPath (buffer);
     if (sized)
         ++bypassedBlocks;
