@@ -28,24 +28,26 @@ void evaluateDroppingResult (juce::WebBrowserComponent* browser, const juce::Str
 }
 
 // How the last start of a web view's helper ended, as the web view tells it (a patch of ours to
-// JUCE): 0 when the helper runs, the error number of a failed pipe, fork or exec, -1 when no
-// helper file could be made ready; noLaunchTold until it tells. Views start on the message thread.
-constexpr int noLaunchTold = std::numeric_limits<int>::min();
-std::atomic<int> lastHelperLaunch { noLaunchTold };
+// JUCE); helperLaunchNotTold until it tells. Views start on the message thread.
+std::atomic<int> lastHelperLaunch { helperLaunchNotTold };
+} // namespace
 
-/** Why this page's helper did not start, from how its start ended; empty when it runs. */
-juce::String whyHelperDidNotStart (int launch)
+int lastWebViewHelperLaunch() { return lastHelperLaunch.load(); }
+
+juce::String whyWebViewHelperDidNotStart (int launch)
 {
     if (launch == 0)
         return {};
-    if (launch == noLaunchTold)
+    if (launch == helperLaunchNotTold)
         return "WebKitGTK cannot be loaded";
+    if (launch == helperLaunchFolderRefused)
+        return "the web view refused the helper folder " + webViewHelperFolder().getFullPathName()
+               + " (it or the cache folder could not be made, or someone else could change it or a folder on its way)";
     if (launch < 0)
         return "no whole helper program could be written into " + webViewHelperFolder().getFullPathName();
     return "the helper program in " + webViewHelperFolder().getFullPathName() + " could not be started ("
            + juce::String (std::strerror (launch)) + ")";
 }
-} // namespace
 
 juce::WebBrowserComponent::Options makeBaseBrowserOptions()
 {
@@ -113,9 +115,9 @@ CoffeeShogi::CoffeeShogi (float pageZoom)
     }
 
     helpersBeforeView = webViewHelperNames (webViewHelperFolder());
-    lastHelperLaunch.store (noLaunchTold);
+    lastHelperLaunch.store (helperLaunchNotTold);
     browser = std::make_unique<juce::WebBrowserComponent> (makeBrowserOptions (*this));
-    if (const auto why = whyHelperDidNotStart (lastHelperLaunch.load()); helperFromFolder && why.isNotEmpty())
+    if (const auto why = whyWebViewHelperDidNotStart (lastHelperLaunch.load()); helperFromFolder && why.isNotEmpty())
     {
         browser.reset();
         showCannotStart (why, true);

@@ -3,6 +3,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace vorna
@@ -15,6 +16,18 @@ juce::WebBrowserComponent::Options makeBaseBrowserOptions();
 /** The full settings for one host: diagnostics log, background script, resource provider and the
     page's event listeners, each of which posts its action to the message thread. */
 juce::WebBrowserComponent::Options makeBrowserOptions (CoffeeShogi& host);
+
+/** How a start of a web view's helper ended, as the web view tells it (a patch of ours to JUCE):
+    0 when the helper runs, the error number of a failed pipe, fork or exec, or one of these. */
+constexpr int helperLaunchNotWritten = -1;      // no whole helper file could be made ready
+constexpr int helperLaunchFolderRefused = -2;   // the web view's own check refused the helper folder
+constexpr int helperLaunchNotTold = std::numeric_limits<int>::min();   // no start was tried
+
+/** How the last web view's helper start ended (helperLaunchNotTold before the first tells). */
+int lastWebViewHelperLaunch();
+
+/** Why a helper whose start ended so did not start, for the diagnostics log; empty when it runs. */
+juce::String whyWebViewHelperDidNotStart (int launch);
 
 /** Shows the coffee-break page from the embedded archive, watches it until it is ready, turns its
     events into hooks, tells it when it is hidden and reloads it on request. */

@@ -44,8 +44,8 @@ struct ProgramEnd
     int signal = 0;          // the signal it died of, 0 when it exited by itself
     bool timedOut = false;   // still running at the bound, so killed (signal is then SIGKILL)
 };
-/** Waits at most timeoutMs for a program spawnProgram started; one still running then is
-    killed and waited for. */
+/** Waits at most timeoutMs for a child of this process (a program spawnProgram started, a forked
+    child); one still running then is killed and waited for. */
 ProgramEnd waitForProgram (pid_t pid, int timeoutMs);
 
 /** The entry of the host's parameter list with this name (void when there is none). */

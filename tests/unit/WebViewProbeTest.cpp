@@ -1,6 +1,7 @@
 // Whether the web view's libraries load, asked in a child process.
 #include "coffee/web/WebViewFolders.h"
 #include "coffee/web/WebViewProbe.h"
+#include "support/HostRunner.h"
 #include "support/SyscallFilter.h"
 #include "support/TestSupport.h"
 
@@ -267,7 +268,12 @@ TEST (WebViewProbe, WithoutCloseRangeTheHelperStillInheritsNoDescriptor)
 namespace
 {
 /** What runHelperWithoutCloseRangeOrListing found. */
-enum RunUnderFilter { notInherited = 0, inherited = 1, helperDidNotRun = 2, noFilter = 3 };
+enum RunUnderFilter { notInherited = 0, inherited = 1, helperDidNotRun = 2, noFilter = 3, childHung = 4 };
+
+/** The forked child runs JUCE code in a copy of this process with threads: a lock another thread
+    held at the fork would hang it, which must fail the case, not the suite. Its two runs of the
+    helper have a bound of 10 s each. */
+constexpr int forkedChildBoundMs = 60000;
 
 /** Runs the helper's copy from a forked child in which close_range fails (ENOSYS, as on kernels
     before 5.9) and so does reading a folder's entries (EIO), both by a seccomp filter, and says
@@ -292,9 +298,10 @@ int runHelperWithoutCloseRangeOrListing (int fd)
     }
     if (pid < 0)
         return helperDidNotRun;
-    int status = 0;
-    while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
-    return WIFEXITED (status) ? WEXITSTATUS (status) : helperDidNotRun;
+    const auto end = test::waitForProgram (pid, forkedChildBoundMs);
+    if (end.timedOut)
+        return childHung;
+    return end.exitCode >= 0 ? end.exitCode : helperDidNotRun;
 }
 } // namespace
 
@@ -316,6 +323,7 @@ TEST (WebViewProbe, WhenTheDescriptorListingFailsTooTheHelperStillInheritsNoDesc
     ::close (fd);
     if (found == noFilter)
         GTEST_SKIP() << "this process may not install a seccomp filter";
+    ASSERT_NE (found, childHung) << "the forked child did not end within " << forkedChildBoundMs << " ms (killed)";
     ASSERT_NE (found, helperDidNotRun) << "the helper did not run under the filter";
     EXPECT_EQ (found, notInherited) << "descriptor " << fd << " reached the helper";
 }

@@ -10,13 +10,20 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <pwd.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -135,6 +142,121 @@ TEST_F (CoffeeShogiPage, RestartTwiceReloadsOnceAndTheReloadedPageIsReadyAgain)
     EXPECT_EQ (page.readies, 2);
     // A fresh document: what the old one held is gone.
     EXPECT_EQ (page.evaluate ("String(window.__marker)"), "undefined");
+}
+
+namespace
+{
+/** While it lives, the next fork on the message thread makes another thread fork too, at that
+    moment: its child holds every descriptor then open (a pipe the forking code waits on among
+    them) for holdSeconds without running a program, as a host's scanner or crash reporter may.
+    The child is made with the raw system call, which runs no fork handlers, and makes none but
+    raw system calls itself. */
+class ForkElsewhereAtNextFork
+{
+public:
+    explicit ForkElsewhereAtNextFork (int holdSecondsIn) : holdSeconds (holdSecondsIn)
+    {
+        static const bool registered = ::pthread_atfork (&beforeAFork, nullptr, nullptr) == 0;
+        EXPECT_TRUE (registered);
+        forker = std::thread ([this]
+        {
+            std::unique_lock<std::mutex> hold (lock);
+            changed.wait (hold, [this] { return asked || ending; });
+            if (ending)
+                return;
+            const timespec pause { holdSeconds, 0 };
+            const auto pid = (pid_t) ::syscall (SYS_clone, (long) SIGCHLD, 0L, 0L, 0L, 0L);
+            if (pid == 0)
+            {
+                ::syscall (SYS_nanosleep, &pause, nullptr);
+                ::syscall (SYS_exit_group, 0);
+            }
+            child = pid;
+            changed.notify_all();
+            // The thread stays until the end: the child's parent is this thread.
+            changed.wait (hold, [this] { return ending; });
+        });
+        armed = this;
+    }
+
+    ~ForkElsewhereAtNextFork()
+    {
+        armed = nullptr;
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            ending = true;
+        }
+        changed.notify_all();
+        forker.join();
+        if (child > 0)
+        {
+            ::kill (child, SIGKILL);
+            while (::waitpid (child, nullptr, 0) < 0 && errno == EINTR) {}
+        }
+    }
+
+    /** The child forked elsewhere (0 before, -1 when the fork failed). */
+    pid_t forked()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return child;
+    }
+
+    /** Whether that child still holds what it took (it has not ended). */
+    bool stillHolds()
+    {
+        const auto pid = forked();
+        return pid > 0 && ::waitpid (pid, nullptr, WNOHANG) == 0;
+    }
+
+private:
+    static void beforeAFork()
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            return;
+        auto* self = armed.exchange (nullptr);
+        if (self == nullptr)
+            return;
+        std::unique_lock<std::mutex> hold (self->lock);
+        self->asked = true;
+        self->changed.notify_all();
+        self->changed.wait_for (hold, std::chrono::seconds (5), [self] { return self->child != 0; });
+    }
+
+    static inline std::atomic<ForkElsewhereAtNextFork*> armed { nullptr };
+    const long holdSeconds;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool asked = false, ending = false;
+    pid_t child = 0;
+    std::thread forker;
+};
+} // namespace
+
+TEST_F (CoffeeShogiPage, AChildForkedElsewhereAtTheHelpersForkHoldsThePageStartOnlyForItsBound)
+{
+    // The start waits for its helper's exec result at most 2 s; the child forked elsewhere keeps
+    // the result pipe's write end open for far longer. What follows the wait (the helper sends its
+    // window once WebKit has started) has a bound of 10 s of its own.
+    constexpr int holdSeconds = 40;
+    constexpr double startBoundMs = 2000.0 + 10000.0 + 3000.0;
+    ForkElsewhereAtNextFork elsewhere (holdSeconds);
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    ShownPage page;
+    const auto took = juce::Time::getMillisecondCounterHiRes() - before;
+    std::cout << "[ page host built in " << took << " ms ]" << std::endl;
+
+    ASSERT_GT (elsewhere.forked(), 0) << "no child was forked elsewhere at the page's fork";
+    EXPECT_LT (took, startBoundMs) << "the page's start held the message thread";
+    EXPECT_TRUE (elsewhere.stillHolds()) << "the child forked elsewhere had ended by the time the page host was built";
+    EXPECT_EQ (lastWebViewHelperLaunch(), 0);
+    ASSERT_FALSE (page.host->cannotStart());
+
+    // The page's helper runs: the page answers and becomes ready by itself, not by the timeout.
+    ASSERT_TRUE (test::pumpUntil ([&] { return page.host->isReady(); }, 30000)) << "the page never became ready";
+    EXPECT_EQ (page.evaluate ("String(1+1)"), "2");
+    const auto log = webLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains ("ms cbeReady") || log.contains ("ms shogi/")) << log;
 }
 
 namespace
@@ -319,6 +441,20 @@ TEST_F (CoffeeShogiPageWithoutHelper, AHelperWhoseStartFailsIsToldAsSuchAndThePa
                        + juce::String (std::strerror (EACCES)) + ")");
     for (const auto& f : helpers.findChildFiles (juce::File::findFiles, false))
         ADD_FAILURE() << "left in the helper folder: " << f.getFileName();
+}
+
+TEST_F (CoffeeShogiPageWithoutHelper, TheWebViewsOwnRefusalOfTheHelperFolderIsToldApartFromAHelperNotWritten)
+{
+    // The page host's own check applies the same rule just before, so the web view's refusal comes
+    // only when a folder changes in between: here a web view is made without that check.
+    const auto cache = folderOf ("open", 0777, ::geteuid());
+    ::setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
+    {
+        juce::WebBrowserComponent view (makeBaseBrowserOptions());
+        EXPECT_EQ (lastWebViewHelperLaunch(), helperLaunchFolderRefused);
+    }
+    EXPECT_TRUE (whyWebViewHelperDidNotStart (lastWebViewHelperLaunch()).startsWith ("the web view refused the helper folder "));
+    EXPECT_TRUE (cache.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
 }
 
 namespace
