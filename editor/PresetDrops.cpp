@@ -3,6 +3,7 @@
 #include "editor/PresetFiles.h"
 #include "editor/SettingsFiles.h"
 #include "platform/Launcher.h"
+#include "platform/RegularFile.h"
 #include "plugin/Folders.h"
 #include "plugin/VORNAProcessor.h"
 
@@ -60,7 +61,8 @@ juce::File droppedPresetFile (const juce::StringArray& paths)
         if (p.isEmpty() || ! juce::File::isAbsolutePath (p))
             return {};
         const juce::File file (p);
-        if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+        // A FIFO or device is no preset file: reading one would block.
+        if (! platform::isRegularFile (file) || file.getSize() > maxPresetFileBytes)
             return {};
         return file;
     }
@@ -115,7 +117,7 @@ juce::File importTargetFor (const juce::File& dropped)
         target = target.getNonexistentSibling (true);
 
     if (! target.exists())
-        (void) dropped.copyFileTo (target);
+        (void) platform::copyRegularFile (dropped, target, (size_t) maxPresetFileBytes);
 
     return target.existsAsFile() ? target : dropped;
 }

@@ -14,8 +14,8 @@ inline constexpr const char* fullEditionPageAddress = "https://quirso.example/vo
 /** True when at least one path ends with ".vornapreset" in any case. */
 bool isInterestedInPresetDrag (const juce::StringArray& paths);
 
-/** The first dropped path with the preset extension, when it is an existing file within
-    the size cap; otherwise an empty File (the other paths are not tried). */
+/** The first dropped path with the preset extension, when it is an existing regular file
+    within the size cap; otherwise an empty File (the other paths are not tried). */
 juce::File droppedPresetFile (const juce::StringArray& paths);
 
 /** What a dropped preset carries beyond this edition. */
@@ -36,8 +36,8 @@ juce::String dropNoticeMessage (const DroppedPresetInfo& info);
 
 /** The file to load for a dropped preset: it is copied into "User" unless it is already
     there; a different file of the same name there keeps it, and the copy takes the first
-    free numbered name; a file with the same text is reused. A failed copy leaves the
-    dropped file itself. */
+    free numbered name; a file with the same text is reused. The copy reads only a regular
+    file within the size cap, never blocking. A failed copy leaves the dropped file itself. */
 juce::File importTargetFor (const juce::File& dropped);
 
 /** Imports and loads a dropped preset as one undo step; on success "presetName" becomes the

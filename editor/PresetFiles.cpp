@@ -2,6 +2,7 @@
 
 #include "editor/SettingsFiles.h"
 #include "editor/XmlNesting.h"
+#include "platform/RegularFile.h"
 #include "plugin/ParameterAccess.h"
 #include "plugin/Folders.h"
 
@@ -147,21 +148,22 @@ juce::String presetNameOf (const juce::File& file)
 
 std::optional<juce::String> readPresetText (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // Never through a blocking stream: a FIFO or device named like a preset, dropped or lying in
+    // a preset folder, would hold the message thread until something wrote to it.
+    const auto read = platform::readRegularFile (file, (size_t) maxPresetFileBytes);
+    if (read.status != platform::RegularFileRead::Status::ok)
         return std::nullopt;
 
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
+    auto* start = read.bytes.data();
+    auto size = read.bytes.size();
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
+    {
+        start += 3;
+        size -= 3;
+    }
+    if (! isWellFormedUtf8 (start, size))
         return std::nullopt;
-
-    // One byte past the cap tells a file at the limit from a larger one, however the file
-    // changes between a size query and the read.
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) maxPresetFileBytes + 1);
-    if ((juce::int64) bytes.getSize() > maxPresetFileBytes)
-        return std::nullopt;
-
-    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    return juce::String::fromUTF8 (start, (int) size);
 }
 
 std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::File& file)

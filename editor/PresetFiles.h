@@ -70,7 +70,10 @@ juce::File presetFileForName (const juce::String& typedName);
 /** A preset's name: its file name up to the last dot (all of it when there is no dot). */
 juce::String presetNameOf (const juce::File& file);
 
-/** The whole file as text when it exists and holds at most maxPresetFileBytes. */
+/** The whole file as text when it is a regular file (a link to one counts) of at most
+    maxPresetFileBytes holding well-formed UTF-8 (a byte-order mark is skipped). Never blocks:
+    anything else (a FIFO, a device, a folder) is refused without being opened for a blocking
+    read. */
 std::optional<juce::String> readPresetText (const juce::File& file);
 
 /** The XML document of a preset file, read under the size cap and parsed from memory.

@@ -1,5 +1,6 @@
 #include "editor/SettingsFiles.h"
 
+#include "platform/RegularFile.h"
 #include "plugin/Folders.h"
 
 #include <charconv>
@@ -74,12 +75,22 @@ namespace
     const char* const languageFileName = "language.txt";
 } // namespace
 
-std::optional<juce::String> readSettingsText (const juce::String& fileName)
+std::optional<juce::String> readSettingsFileText (const juce::String& fileName)
 {
     const auto file = settingsFile (fileName);
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File())
         return std::nullopt;
-    return file.loadFileAsString().trim();
+    const auto read = platform::readRegularFile (file, maxSettingsFileBytes);
+    if (read.status != platform::RegularFileRead::Status::ok)
+        return std::nullopt;
+    return juce::String::createStringFromData (read.bytes.data(), (int) read.bytes.size());
+}
+
+std::optional<juce::String> readSettingsText (const juce::String& fileName)
+{
+    if (auto text = readSettingsFileText (fileName))
+        return text->trim();
+    return std::nullopt;
 }
 
 bool writeSettingsText (const juce::String& fileName, const juce::String& text)

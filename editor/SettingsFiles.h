@@ -9,8 +9,16 @@
 
 namespace vorna
 {
-/** The trimmed text of a file in the settings folder, or nothing when the folder is unknown
-    or the file is missing or is a folder. */
+/** The largest settings file that is read at all; the real ones hold a few bytes. */
+inline constexpr size_t maxSettingsFileBytes = 1048576;
+
+/** The whole text of a file in the settings folder, decoded as juce::File::loadFileAsString
+    decodes it, or nothing when the folder is unknown or the file is missing, is not a regular
+    file (a folder, FIFO or device), cannot be read or is larger than maxSettingsFileBytes.
+    Never blocks (platform::readRegularFile). */
+std::optional<juce::String> readSettingsFileText (const juce::String& fileName);
+
+/** The same text trimmed. */
 std::optional<juce::String> readSettingsText (const juce::String& fileName);
 
 /** Replaces a file in the settings folder with the text (UTF-8, no byte-order mark, no line

@@ -1,7 +1,6 @@
 #include "editor/StereoMemories.h"
 
 #include "editor/SettingsFiles.h"
-#include "plugin/Folders.h"
 #include "ui/ThemePalette.h"
 
 #include <algorithm>
@@ -121,12 +120,8 @@ juce::String formatStereoMemoryText (const StereoMemoryBank& memories)
 
 void loadStereoMemory (StereoMemoryBank& memories)
 {
-    const auto folder = getSettingsFolder();
-    if (folder == juce::File())
-        return;
-    const auto file = folder.getChildFile (stereoMemoryFileName);
-    if (file.existsAsFile())
-        parseStereoMemoryText (file.loadFileAsString(), memories);
+    if (const auto text = readSettingsFileText (stereoMemoryFileName))
+        parseStereoMemoryText (*text, memories);
 }
 
 void saveStereoMemory (const StereoMemoryBank& memories)

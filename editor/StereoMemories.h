@@ -39,7 +39,8 @@ void parseStereoMemoryText (const juce::String& text, StereoMemoryBank& memories
 /** The file's text: eight lines ending in CRLF, "-" for an empty slot. */
 juce::String formatStereoMemoryText (const StereoMemoryBank& memories);
 
-/** Reads "s2_user.txt" from the settings folder when it exists as a file. */
+/** Reads "s2_user.txt" from the settings folder when it is a regular file that can be read
+    (readSettingsFileText); otherwise the slots are left as they are. */
 void loadStereoMemory (StereoMemoryBank& memories);
 
 /** Replaces "s2_user.txt" in the settings folder; a failure is silent. */

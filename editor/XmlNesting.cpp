@@ -250,8 +250,47 @@ namespace
     };
 } // namespace
 
+// Not CharPointer_UTF8::isValidString: it checks the range of the combined bytes only, so a lead
+// byte followed by the terminating zero and one more byte passes it.
+bool isWellFormedUtf8 (const void* data, size_t numBytes) noexcept
+{
+    const auto* p = static_cast<const unsigned char*> (data);
+    const auto* const end = p + numBytes;
+    while (p < end)
+    {
+        const unsigned char lead = *p++;
+        if (lead < 0x80)
+            continue;
+
+        // The sequence's length and the range its second byte must lie in (RFC 3629), which
+        // excludes overlong forms, surrogates and code points above U+10FFFF.
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
+        else if (lead == 0xe0)                  { extra = 2; low = 0xa0; }
+        else if (lead == 0xed)                  { extra = 2; high = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef)  extra = 2;
+        else if (lead == 0xf0)                  { extra = 3; low = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
+        else if (lead == 0xf4)                  { extra = 3; high = 0x8f; }
+        else                                    return false;
+
+        if (end - p < extra)
+            return false;
+        for (int i = 0; i < extra; ++i, ++p)
+        {
+            if (*p < (i == 0 ? low : 0x80) || *p > (i == 0 ? high : 0xbf))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool xmlNestingWithin (const juce::String& text, int maxDepth)
 {
+    const auto* raw = text.toRawUTF8();
+    if (! isWellFormedUtf8 (raw, std::strlen (raw)))
+        return false;
     return NestingScan (text, maxDepth).run();
 }
 } // namespace vorna

@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/FileReplace.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -117,6 +119,22 @@ RegularFileRead readRegularFile (const juce::File& file, size_t maxBytes)
     ::close (fd);
     return result;
 }
+
+bool isRegularFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat st {};
+    return path.isNotEmpty() && ::stat (path.toRawUTF8(), &st) == 0 && S_ISREG (st.st_mode);
+}
+
+bool copyRegularFile (const juce::File& source, const juce::File& target, size_t maxBytes)
+{
+    const auto read = readRegularFile (source, maxBytes);
+    if (read.status != RegularFileRead::Status::ok || target == juce::File())
+        return false;
+    return replaceFileContents (target, read.bytes.data(), read.bytes.size());
+}
+
 bool writeWhole (int fd, const void* data, size_t numBytes)
 {
     const auto* p = static_cast<const char*> (data);

@@ -27,6 +27,16 @@ struct RegularFileRead
     maxBytes is refused without reading it. */
 RegularFileRead readRegularFile (const juce::File& file, size_t maxBytes);
 
+/** True when the path leads (through links) to a regular file. Looks without opening, so a
+    FIFO or device there never blocks the caller; a reader must still use readRegularFile. */
+bool isRegularFile (const juce::File& file);
+
+/** Copies a regular file of at most maxBytes: read with readRegularFile, so nothing that is
+    not a regular file is ever opened for reading, and written whole with replaceFileContents.
+    False, with the target untouched, when the source cannot be read that way or the write
+    fails. */
+bool copyRegularFile (const juce::File& source, const juce::File& target, size_t maxBytes);
+
 /** Writes every byte to the descriptor, going on after interruptions and short writes (a full
     disk or quota ends it). False on any error. */
 bool writeWhole (int fd, const void* data, size_t numBytes);

@@ -1,5 +1,8 @@
 #include "plugin/Folders.h"
 
+#include "editor/PresetFiles.h"
+#include "platform/FileReplace.h"
+#include "platform/RegularFile.h"
 #include "platform/SpecialFolders.h"
 
 #include <mutex>
@@ -87,11 +90,19 @@ void backupUserPresets (const std::atomic<bool>* stopRequested)
         if (stopping())
             return;
 
-        const auto d = target.getChildFile (f.getFileName());
-        if (d.existsAsFile() && d.loadFileAsString() == f.loadFileAsString())
+        // Read without ever blocking: a FIFO or device named like a preset would otherwise
+        // hold this thread for good, and with it the join when the plug-in unloads. What the
+        // loader would refuse (not a regular file, beyond the preset size cap) is not copied.
+        const auto source = platform::readRegularFile (f, (size_t) maxPresetFileBytes);
+        if (source.status != platform::RegularFileRead::Status::ok)
             continue;
 
-        (void) f.copyFileTo (d);
+        const auto d = target.getChildFile (f.getFileName());
+        if (const auto backup = platform::readRegularFile (d, (size_t) maxPresetFileBytes);
+            backup.status == platform::RegularFileRead::Status::ok && backup.bytes == source.bytes)
+            continue;
+
+        (void) replaceFileContents (d, source.bytes.data(), source.bytes.size());
     }
 }
 

@@ -24,8 +24,9 @@ juce::File getPresetRootFolder();
 juce::File getUserPresetFolder();
 
 /** Copies the user presets into "_backup/VORNA 1U/<date>" beside the preset root,
-    skipping files whose backup already has the same text. Stops between files once
-    stopRequested becomes true. */
+    skipping files whose backup already has the same bytes. Only regular files within the
+    preset size cap are read, without blocking, and copied; anything else is skipped. Stops
+    between files once stopRequested becomes true. */
 void backupUserPresets (const std::atomic<bool>* stopRequested = nullptr);
 
 /** Runs backupUserPresets once per process on its own thread. The owner is process-wide

@@ -29,7 +29,10 @@ std::unique_ptr<juce::XmlElement> parseStateXml (const void* data, int sizeInByt
     if ((juce::int64) bytes > maxPresetFileBytes)
         return nullptr;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, bytes);
+    const auto* utf8 = static_cast<const char*> (data) + 8;
+    if (! isWellFormedUtf8 (utf8, (size_t) bytes))
+        return nullptr;
+    const auto text = juce::String::fromUTF8 (utf8, bytes);
     if (text.containsIgnoreCase ("<!DOCTYPE") || ! xmlNestingWithin (text, maxPresetXmlDepth))
         return nullptr;
     return juce::parseXML (text);

@@ -15,9 +15,9 @@ inline constexpr int maxStateChildren = 256;
 
 /** The XML of a state blob in JUCE's wrapper ("VC2!", a 32-bit text length, UTF-8 text), read
     as getXmlFromBinary reads it, but refused before the parser sees it when the text is larger
-    than a preset file may be, declares a document type, or nests deeper than preset files may:
-    a host hands over whatever bytes a project file holds, and the parser recurses once per
-    element level. */
+    than a preset file may be, is not well-formed UTF-8, declares a document type, or nests
+    deeper than preset files may: a host hands over whatever bytes a project file holds, and
+    the parser recurses once per element level. */
 std::unique_ptr<juce::XmlElement> parseStateXml (const void* data, int sizeInBytes);
 
 /** A stored "value" as a number: a decimal number in C-locale form with nothing else around it

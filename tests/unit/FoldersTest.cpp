@@ -1,7 +1,10 @@
+#include "editor/PresetFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/Folders.h"
 #include "plugin/VORNAProcessor.h"
 #include "support/TestSupport.h"
+#include "unit/FifoUnblocker.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,45 @@ TEST_F (FolderFixture, BackupCopiesNewAndChangedFilesOnly)
     EXPECT_EQ (dir.getChildFile ("b.vornapreset").getLastModificationTime(), stamp);
     EXPECT_EQ (dir.getChildFile ("d.vornapreset").loadFileAsString(), "D1");
     EXPECT_EQ (dir.getChildFile ("e.vornapreset").loadFileAsString(), "E1");
+}
+
+TEST_F (FolderFixture, BackupCopiesOnlyRegularPresetFilesAndNeverBlocks)
+{
+    const auto user = getUserPresetFolder();
+    user.getChildFile ("a.vornapreset").replaceWithText ("A1");
+    user.getChildFile ("b.vornapreset").replaceWithText ("B1");
+    std::vector<juce::File> fifos;
+    for (const auto kind : test::allNotRegular)
+        for (const auto& f : test::makeNotRegular (user.getChildFile ("odd" + juce::String ((int) kind) + ".vornapreset"), kind))
+            fifos.push_back (f);
+
+    // One byte beyond what the loader reads: no preset, so no backup either. At the cap it is one.
+    const auto sized = [&user] (const char* name, juce::int64 size) {
+        const std::string bytes ((size_t) size, 'x');
+        EXPECT_TRUE (user.getChildFile (name).replaceWithData (bytes.data(), bytes.size()));
+    };
+    sized ("atcap.vornapreset", maxPresetFileBytes);
+    sized ("over.vornapreset", maxPresetFileBytes + 1);
+
+    // A FIFO where a backup goes is replaced, never read.
+    const auto dir = backupDir();
+    ASSERT_TRUE (dir.createDirectory());
+    for (const auto& f : test::makeNotRegular (dir.getChildFile ("b.vornapreset"), test::NotRegular::fifo))
+        fifos.push_back (f);
+
+    {
+        test::FifoUnblocker unblocker (fifos);
+        backupUserPresets();
+        EXPECT_FALSE (unblocker.hasFired());
+    }
+
+    EXPECT_EQ (dir.getChildFile ("a.vornapreset").loadFileAsString(), "A1");
+    EXPECT_TRUE (platform::isRegularFile (dir.getChildFile ("b.vornapreset")));
+    EXPECT_EQ (dir.getChildFile ("b.vornapreset").loadFileAsString(), "B1");
+    EXPECT_EQ (dir.getChildFile ("atcap.vornapreset").getSize(), maxPresetFileBytes);
+    EXPECT_FALSE (dir.getChildFile ("over.vornapreset").exists());
+    for (const auto kind : test::allNotRegular)
+        EXPECT_FALSE (dir.getChildFile ("odd" + juce::String ((int) kind) + ".vornapreset").exists()) << test::notRegularName (kind);
 }
 
 TEST_F (FolderFixture, BackupStopsBetweenFilesWhenAsked)

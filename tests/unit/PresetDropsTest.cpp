@@ -1,5 +1,6 @@
 #include "editor/PresetDrops.h"
 #include "editor/PresetFiles.h"
+#include "unit/FifoUnblocker.h"
 #include "unit/PresetTestSupport.h"
 
 using namespace vorna;
@@ -161,6 +162,50 @@ TEST_F (PresetDrops, NameClashesGetNumberedSiblingsAndSameTextIsReused)
     EXPECT_FLOAT_EQ (plain ("depth"), 30.0f);
     EXPECT_EQ (processor.parameters.state.getProperty ("presetName").toString(), "Name(3)");
     EXPECT_EQ (existing.loadFileAsString(), presetText ({ { "depth", "10" } }));
+}
+
+TEST_F (PresetDrops, WhatIsNotARegularFileIsRefusedWithoutBlocking)
+{
+    ASSERT_TRUE (outside.createDirectory());
+    for (const auto kind : test::allNotRegular)
+    {
+        SCOPED_TRACE (test::notRegularName (kind));
+        const auto name = juce::String ("Odd ") + juce::String ((int) kind) + ".vornapreset";
+        const auto dropped = outside.getChildFile (name);
+        const auto fifos = test::makeNotRegular (dropped, kind);
+        ASSERT_TRUE (dropped.exists());
+        const auto before = plain ("depth");
+
+        test::FifoUnblocker unblocker (fifos);
+        juce::Component editor;
+        bool imported = false;
+        handlePresetDrop (editor, paths ({ dropped }), [&imported] (const juce::File&) { imported = true; });
+        EXPECT_FALSE (imported);
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_EQ (droppedPresetFile (paths ({ dropped })), juce::File());
+        EXPECT_TRUE (inspectDroppedPreset (dropped).units.isEmpty());
+        // Even handed over directly, nothing is copied into "User" and nothing is loaded.
+        EXPECT_FALSE (importDroppedPreset (processor, dropped));
+        EXPECT_FALSE (user().getChildFile (name).exists());
+        EXPECT_FLOAT_EQ (plain ("depth"), before);
+        EXPECT_FALSE (unblocker.hasFired());
+    }
+}
+
+TEST_F (PresetDrops, AFifoInUserUnderTheDroppedNameIsNeitherReadNorLoaded)
+{
+    const auto inUser = user().getChildFile ("Clash.vornapreset");
+    const auto fifos = test::makeNotRegular (inUser, test::NotRegular::fifo);
+    ASSERT_EQ (fifos.size(), 1u);
+    const auto dropped = dropFile ("Clash.vornapreset", "27");
+
+    test::FifoUnblocker unblocker (fifos);
+    juce::File loaded;
+    ASSERT_TRUE (importDroppedPreset (processor, dropped, &loaded));
+    EXPECT_EQ (loaded, user().getChildFile ("Clash(2).vornapreset"));
+    EXPECT_EQ (loaded.loadFileAsString(), dropped.loadFileAsString());
+    EXPECT_FLOAT_EQ (plain ("depth"), 27.0f);
+    EXPECT_FALSE (unblocker.hasFired());
 }
 
 TEST_F (PresetDrops, FileInsideUserLoadsInPlace)

@@ -1,4 +1,6 @@
 #include "editor/PresetFiles.h"
+#include "editor/PresetMenu.h"
+#include "unit/FifoUnblocker.h"
 #include "unit/FileSizeLimit.h"
 #include "unit/PresetTestSupport.h"
 
@@ -256,6 +258,77 @@ TEST_F (PresetFiles, DocumentTypeDeclarationsAreRefused)
     EXPECT_FALSE (load (external));
     EXPECT_FALSE (load (internal));
     EXPECT_FLOAT_EQ (plain ("depth"), before);
+}
+
+TEST_F (PresetFiles, WhatIsNotARegularFileIsRefusedWithoutBlocking)
+{
+    for (const auto kind : test::allNotRegular)
+    {
+        SCOPED_TRACE (test::notRegularName (kind));
+        const auto file = user().getChildFile (juce::String ("Odd ") + juce::String ((int) kind) + ".vornapreset");
+        const auto fifos = test::makeNotRegular (file, kind);
+        ASSERT_TRUE (file.exists());
+        processor.setCurrentProgram (0);
+        const auto before = plain ("depth");
+        {
+            test::FifoUnblocker unblocker (fifos);
+            EXPECT_FALSE (readPresetText (file).has_value());
+            EXPECT_EQ (parsePresetXml (file), nullptr);
+            EXPECT_FALSE (loadUserPreset (processor, file));
+            EXPECT_FALSE (unblocker.hasFired());
+        }
+        EXPECT_FLOAT_EQ (plain ("depth"), before);
+    }
+
+    // A link to a regular preset is read through.
+    const auto real = writeText (user().getChildFile ("Real.vornapreset"), presetText ({ { "depth", "42" } }));
+    const auto link = user().getChildFile ("Link.vornapreset");
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    EXPECT_TRUE (load (link));
+    EXPECT_FLOAT_EQ (plain ("depth"), 42.0f);
+}
+
+TEST_F (PresetFiles, TextThatIsNotWellFormedUtf8IsRefused)
+{
+    const auto good = presetText ({ { "depth", "40" } }).toStdString();
+    const auto named = [&good] (const std::string& name) {
+        auto text = good;
+        const std::string app = "app=\"VORNA\"";
+        text.insert (text.find (app) + app.size(), " presetName=\"" + name + "\"");
+        return text;
+    };
+    std::string utf16 = "\xFF\xFE";
+    for (const char ch : good)
+        utf16 += std::string ({ ch, '\0' });
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "plain", good, true },
+        { "with a byte-order mark", "\xEF\xBB\xBF" + good, true },
+        { "Japanese in a name", named ("\xE3\x82\xA6\xE3\x82\xA9"), true },
+        { "a sequence cut off at the end", good + "\xE3\x81", false },
+        { "a sequence cut off in a name", named ("\xE3\x81"), false },
+        { "a lone continuation byte", named ("\x81"), false },
+        { "an overlong form", named ("\xC0\xAF"), false },
+        { "a surrogate", named ("\xED\xA0\x80"), false },
+        { "Latin-1", named ("caf\xE9"), false },
+        { "UTF-16", utf16, false },
+    };
+    for (const auto& c : cases)
+    {
+        processor.setCurrentProgram (0);
+        const auto before = plain ("depth");
+        const auto file = base.getChildFile ("utf8.vornapreset");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size())) << c.name;
+        EXPECT_EQ (readPresetText (file).has_value(), c.accepted) << c.name;
+        EXPECT_EQ (load (file), c.accepted) << c.name;
+        EXPECT_FLOAT_EQ (plain ("depth"), c.accepted ? 40.0f : before) << c.name;
+    }
 }
 
 TEST_F (PresetFiles, LoadedPresetIsNamedAfterItsFile)

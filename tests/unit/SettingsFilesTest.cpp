@@ -4,6 +4,7 @@
 #include "plugin/Folders.h"
 #include "support/TestSupport.h"
 #include "ui/ThemePalette.h"
+#include "unit/FifoUnblocker.h"
 #include "unit/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,52 @@ TEST_F (SettingsFiles, AFolderInPlaceOfAFileIsLeftAlone)
     EXPECT_TRUE (folder.getChildFile ("theme.txt").isDirectory());
     EXPECT_EQ (readThemeIndex(), 0);
     EXPECT_EQ (content ("scale.txt"), "1");
+}
+
+TEST_F (SettingsFiles, WhatIsNotARegularFileReadsAsMissingWithoutBlocking)
+{
+    const LocaleEnvironment english (nullptr, nullptr, nullptr, "en_GB.UTF-8");
+    const auto marked = [] {
+        StereoMemoryBank bank;
+        bank[0] = { true, 1.0f, 2.0f, 3, "mark" };
+        return bank;
+    }();
+
+    for (const auto kind : test::allNotRegular)
+    {
+        SCOPED_TRACE (test::notRegularName (kind));
+        ASSERT_TRUE (folder.deleteRecursively());
+        ASSERT_TRUE (folder.createDirectory());
+        std::vector<juce::File> fifos;
+        for (const char* name : { "theme.txt", "scale.txt", "language.txt", stereoMemoryFileName })
+            for (const auto& f : test::makeNotRegular (folder.getChildFile (name), kind))
+                fifos.push_back (f);
+
+        test::FifoUnblocker unblocker (fifos);
+        EXPECT_FALSE (readSettingsText ("theme.txt").has_value());
+        EXPECT_EQ (readThemeIndex(), 0);
+        EXPECT_EQ (readScaleIndex(), defaultScaleIndex);
+        EXPECT_FLOAT_EQ (readScaleFactor(), 1.0f);
+        EXPECT_EQ (readLanguageIndex(), englishLanguageIndex);
+        auto bank = marked;
+        loadStereoMemory (bank);
+        EXPECT_EQ (bank, marked);
+        EXPECT_FALSE (unblocker.hasFired());
+    }
+}
+
+TEST_F (SettingsFiles, AFileBeyondTheCapReadsAsMissing)
+{
+    const auto sized = [this] (const juce::String& text, size_t size) {
+        auto bytes = text.toStdString();
+        bytes.resize (size, ' ');
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (folder.getChildFile ("scale.txt").replaceWithData (bytes.data(), bytes.size()));
+    };
+    sized ("4", maxSettingsFileBytes);
+    EXPECT_EQ (readScaleIndex(), 4);
+    sized ("4", maxSettingsFileBytes + 1);
+    EXPECT_EQ (readScaleIndex(), defaultScaleIndex);
 }
 
 //==============================================================================

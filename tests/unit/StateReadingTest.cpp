@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <string>
 
 using namespace vorna;
 
@@ -78,6 +79,36 @@ TEST (StateReading, TheWrapperIsReadAsJuceReadsItAndRefusedBeforeTheParserWhenTo
     for (const auto& c : refused)
         EXPECT_EQ (parseBlock (c.block), nullptr) << c.name;
     EXPECT_EQ (parseStateXml (nullptr, 100), nullptr);
+}
+
+TEST (StateReading, TextThatIsNotWellFormedUtf8IsRefused)
+{
+    // The wrapper around raw bytes, with the length field naming exactly them.
+    const auto wrapBytes = [] (const std::string& text, std::optional<juce::uint32> length = {}) {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) length.value_or ((juce::uint32) text.size()));
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    const std::string good = "<VORNA presetName=\"x\"><PARAM id=\"depth\" value=\"10\"/></VORNA>";
+
+    const struct { const char* name; juce::MemoryBlock block; bool accepted; } cases[] = {
+        { "plain", wrapBytes (good), true },
+        { "Japanese in a name", wrapBytes ("<VORNA presetName=\"\xE3\x82\xA6\xE3\x82\xA9\"/>"), true },
+        { "length reaching the closing zero", wrapBytes (good, (juce::uint32) good.size() + 100), true },
+        { "a sequence cut off at the end", wrapBytes (good + "\xE3\x81"), false },
+        { "a sequence cut off inside the text", wrapBytes ("<VORNA>\xE3\x81"), false },
+        { "a sequence cut off inside a value", wrapBytes ("<VORNA presetName=\"\xE3"), false },
+        { "a lead byte before the closing zero", wrapBytes (good + "\xE3", (juce::uint32) good.size() + 100), false },
+        { "a lone continuation byte", wrapBytes ("<VORNA presetName=\"\x81\"/>"), false },
+        { "an overlong form", wrapBytes ("<VORNA presetName=\"\xC0\xAF\"/>"), false },
+        { "a surrogate", wrapBytes ("<VORNA presetName=\"\xED\xA0\x80\"/>"), false },
+        { "Latin-1", wrapBytes ("<VORNA presetName=\"caf\xE9\"/>"), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (parseBlock (c.block) != nullptr, c.accepted) << c.name;
 }
 
 TEST (StateReading, StoredParametersSettleIntoTheirRangesWithTheFirstOfEachKept)

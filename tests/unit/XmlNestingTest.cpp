@@ -1,6 +1,7 @@
 #include "editor/XmlNesting.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace vorna;
 
@@ -106,4 +107,43 @@ TEST (XmlNesting, ThirtyThousandLevelsAreRefusedWithoutRecursion)
     EXPECT_FALSE (xmlNestingWithin (deep, 16));
     EXPECT_TRUE (xmlNestingWithin (nested (16), 16));
     EXPECT_FALSE (xmlNestingWithin (nested (17), 16));
+}
+
+TEST (XmlNesting, OnlyWellFormedUtf8IsScanned)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        { "ASCII", "x", true },
+        { "two, three and four bytes", "\xC3\xA9\xE3\x81\x82\xF0\x9F\x8E\xB5", true },
+        { "the last code point", "\xF4\x8F\xBF\xBF", true },
+        { "a sequence cut off at the end", "\xE3\x81", false },
+        { "a lead byte alone at the end", "\xC3", false },
+        { "a four-byte lead alone at the end", "\xF0", false },
+        { "a lead byte followed by plain text", "\xE3xx", false },
+        { "a lone continuation byte", "\x81", false },
+        { "an overlong slash", "\xC0\xAF", false },
+        { "an overlong three-byte form", "\xE0\x80\xAF", false },
+        { "a surrogate", "\xED\xA0\x80", false },
+        { "above the last code point", "\xF4\x90\x80\x80", false },
+        { "a byte never used", "\xFF", false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (isWellFormedUtf8 (c.bytes.data(), c.bytes.size()), c.wellFormed) << c.name;
+
+        // A String holding the bytes as they are, as fromUTF8 makes one without checking: the scan
+        // must refuse the malformed ones instead of stepping past the end of the text.
+        const auto bytes = "<a>" + c.bytes;
+        const juce::String raw (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+        EXPECT_EQ (xmlNestingWithin (raw, 4), c.wellFormed) << c.name;
+    }
+
+    // A NUL byte is a character like any other; the text ends there.
+    EXPECT_TRUE (isWellFormedUtf8 ("a\0b", 3));
+    EXPECT_TRUE (isWellFormedUtf8 (nullptr, 0));
 }
