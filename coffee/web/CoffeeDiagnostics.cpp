@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FileReplace.h"
+#include "platform/RegularFile.h"
 #include "plugin/Folders.h"
 
 #include <atomic>
@@ -40,15 +41,16 @@ bool isWebLogOn()
     if (isShogiDebug())
         return true;
     const auto marker = markerFile();
-    return marker != juce::File() && marker.existsAsFile();
+    return marker != juce::File() && platform::isRegularFile (marker);
 }
 
 juce::File webLogFile()
 {
     const auto marker = markerFile();
-    if (marker != juce::File() && marker.existsAsFile())
+    // Only a regular file is a marker: a FIFO put there would hold whoever reads it.
+    if (const auto read = platform::readRegularFile (marker, 4096); read.status == platform::RegularFileRead::Status::ok)
     {
-        const auto named = marker.loadFileAsString().trim();
+        const auto named = juce::String::fromUTF8 (read.bytes.data(), (int) read.bytes.size()).trim();
         if (named.isNotEmpty() && juce::File::isAbsolutePath (named))
             return juce::File (named).getChildFile ("shogi_web_log.txt");
     }

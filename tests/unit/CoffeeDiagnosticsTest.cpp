@@ -4,6 +4,7 @@
 #include "platform/SpecialFolders.h"
 #include "plugin/Folders.h"
 #include "support/TestSupport.h"
+#include "unit/FifoUnblocker.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -88,6 +89,23 @@ TEST_F (CoffeeDiagnostics, SwitchesAndLogLocationByTable)
 
         EXPECT_EQ (isWebLogOn(), row.logOn);
         EXPECT_EQ (webLogFile(), row.log);
+    }
+}
+
+TEST_F (CoffeeDiagnostics, AMarkerThatIsNotARegularFileSwitchesNothingAndHoldsNoReader)
+{
+    unsetenv ("VORNA_SHOGI_DEBUG");
+    const auto tempLog = temp.getChildFile ("VORNA_shogi_web_log.txt");
+    for (const auto kind : test::allNotRegular)
+    {
+        SCOPED_TRACE (test::notRegularName (kind));
+        marker().deleteRecursively();
+        juce::File (marker().getFullPathName() + ".fifo").deleteFile();
+        ASSERT_TRUE (marker().getParentDirectory().createDirectory());
+        test::FifoUnblocker unblocker (test::makeNotRegular (marker(), kind));
+        EXPECT_FALSE (isWebLogOn());
+        EXPECT_EQ (webLogFile(), tempLog);
+        EXPECT_FALSE (unblocker.hasFired());
     }
 }
 
