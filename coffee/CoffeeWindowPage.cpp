@@ -143,7 +143,8 @@ void CoffeeWindow::togglePhone()
         server->onTouch = [this] (const PuLeNRemote::Touch& t) { queuePhoneTouch (t); };
         if (! server->start())
             return;
-        remoteUrl = "http://" + lanAddress() + ":" + juce::String (server->port) + "/";
+        remoteUrl = server->pageUrl (lanAddress());
+        announcePhoneUrl (remoteUrl);
         remote = std::move (server);
     }
 

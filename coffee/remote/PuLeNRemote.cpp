@@ -1,8 +1,11 @@
 #include "coffee/remote/PuLeNRemote.h"
 #include "coffee/remote/PuLeNRemoteClient.h"
+#include "coffee/remote/RemoteSecret.h"
+#include "coffee/web/CoffeeDiagnostics.h"
 #include "platform/Sockets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 namespace vorna
@@ -28,6 +31,10 @@ bool PuLeNRemote::start()
         return port != 0;
     if (stopped)
         return false; // a stopped server stays stopped; owners create a new one
+
+    pathSecret = remotesecret::generate();
+    if (pathSecret.empty())
+        return false; // without a secret anyone on the network could play
 
     for (int p = settings.firstPort; p <= settings.lastPort && listenFd < 0; ++p)
     {
@@ -60,6 +67,20 @@ bool PuLeNRemote::start()
         return false;
     }
     return true;
+}
+
+juce::String PuLeNRemote::pageUrl (const juce::String& host) const
+{
+    return "http://" + host + ":" + juce::String (port) + "/" + juce::String (pathSecret) + "/";
+}
+
+void announcePhoneUrl (const juce::String& url)
+{
+    if (! isShogiDebug())
+        return;
+    const auto line = "VORNA: phone remote at " + url.toStdString() + "\n";
+    std::fwrite (line.data(), 1, line.size(), stdout);
+    std::fflush (stdout);
 }
 
 void PuLeNRemote::stop()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -57,8 +58,9 @@ public:
         once. Set it before start; empty means touches are answered and dropped. */
     std::function<void (const Touch&)> onTouch;
 
-    /** Binds the first free port of the range and starts the threads; true while serving.
-        Returns false (and starts nothing) when no port is free, or after stop. */
+    /** Draws a new secret, binds the first free port of the range and starts the threads;
+        true while serving. Returns false (and starts nothing) when no port is free, when the
+        system's random source cannot be read, or after stop. */
     bool start();
 
     /** Hands the newest screen to the encoder; frames not yet encoded are replaced. */
@@ -69,6 +71,14 @@ public:
 
     /** The bound port, 0 until start succeeds. */
     int port = 0;
+
+    /** The random path segment every route lies under, drawn by start (empty before). Only a
+        phone that was shown the address can reach the server. */
+    const std::string& secret() const noexcept { return pathSecret; }
+
+    /** The touch page's address for a phone: "http://" + host + ":" + port + "/" + secret + "/".
+        The page's own requests are relative to it, so they carry the secret too. */
+    juce::String pageUrl (const juce::String& host) const;
 
     /** Connections currently being served. */
     std::atomic<int32_t> connectionCount { 0 };
@@ -106,6 +116,7 @@ private:
     bool sendAll (int fd, const void* data, size_t length);
 
     const Settings settings;
+    std::string pathSecret; // written by start before any thread runs, then only read
     int listenFd = -1;
     int wakeFd = -1; // signalled once by stop; every wait includes it
     std::thread acceptThread, encoderThread;
@@ -129,4 +140,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PuLeNRemote)
 };
+
+/** With the diagnostics switch (VORNA_SHOGI_DEBUG) on, prints "VORNA: phone remote at " + url
+    as one line on standard output, so the address can be followed without a camera. */
+void announcePhoneUrl (const juce::String& url);
 } // namespace vorna

@@ -74,7 +74,7 @@ void PuLeNRemote::answer (Client& client, std::string_view head)
         beforeAnswerForTests (head);
 
     static constexpr std::string_view textPlain = "text/plain";
-    const auto request = remotehttp::parseRequest (head);
+    const auto request = remotehttp::parseRequest (head, pathSecret);
 
     switch (request.kind)
     {

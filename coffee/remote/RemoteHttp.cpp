@@ -1,4 +1,5 @@
 #include "coffee/remote/RemoteHttp.h"
+#include "coffee/remote/RemoteSecret.h"
 
 #include <arpa/inet.h>
 #include <charconv>
@@ -144,7 +145,67 @@ bool hostAllowed (std::string_view head)
     return true;
 }
 
-Request parseRequest (std::string_view head)
+namespace
+{
+    /** Calls fn (name, value) for every header line of the head, both trimmed. */
+    template <typename Fn>
+    void forEachHeader (std::string_view head, Fn&& fn)
+    {
+        auto lineEnd = head.find ("\r\n");
+        while (lineEnd != std::string_view::npos)
+        {
+            head.remove_prefix (lineEnd + 2);
+            lineEnd = head.find ("\r\n");
+            const auto line = head.substr (0, lineEnd);
+            const auto colon = line.find (':');
+            if (colon != std::string_view::npos)
+                fn (trimmed (line.substr (0, colon)), trimmed (line.substr (colon + 1)));
+        }
+    }
+
+    /** The target below the secret's folder ("/<secret>/frame" gives "/frame"); nothing when
+        its first segment is not the secret. */
+    std::optional<std::string_view> belowSecret (std::string_view target, std::string_view secret)
+    {
+        if (target.empty() || target.front() != '/')
+            return std::nullopt;
+        target.remove_prefix (1);
+        const auto slash = target.find ('/');
+        if (slash == std::string_view::npos || ! remotesecret::matches (target.substr (0, slash), secret))
+            return std::nullopt;
+        return target.substr (slash);
+    }
+} // namespace
+
+bool sameOriginAllowed (std::string_view head)
+{
+    std::optional<std::string_view> host;
+    forEachHeader (head, [&host] (std::string_view name, std::string_view value)
+                   {
+                       if (! host && equalsIgnoringCase (name, "host"))
+                           host = value;
+                   });
+
+    bool allowed = true;
+    forEachHeader (head, [&] (std::string_view name, std::string_view value)
+                   {
+                       if (equalsIgnoringCase (name, "origin"))
+                       {
+                           constexpr std::string_view scheme = "http://";
+                           // Plain HTTP only: the server never answers on another scheme.
+                           allowed = allowed && host && ! host->empty() && value.size() == scheme.size() + host->size()
+                                     && equalsIgnoringCase (value.substr (0, scheme.size()), scheme)
+                                     && equalsIgnoringCase (value.substr (scheme.size()), *host);
+                       }
+                       else if (equalsIgnoringCase (name, "sec-fetch-site"))
+                       {
+                           allowed = allowed && ! equalsIgnoringCase (value, "cross-site") && ! equalsIgnoringCase (value, "same-site");
+                       }
+                   });
+    return allowed;
+}
+
+Request parseRequest (std::string_view head, std::string_view secret)
 {
     Request request;
     const auto requestLine = head.substr (0, head.find ("\r\n"));
@@ -154,14 +215,21 @@ Request parseRequest (std::string_view head)
         request.kind = Request::Kind::badRequest;
         return request;
     }
-    if (! hostAllowed (head))
+    if (! hostAllowed (head) || ! sameOriginAllowed (head))
     {
         request.kind = Request::Kind::forbidden;
         return request;
     }
 
-    auto target = requestLine.substr (requestLine.find (' ') + 1);
-    target = target.substr (0, target.find (' '));
+    auto fullTarget = requestLine.substr (requestLine.find (' ') + 1);
+    fullTarget = fullTarget.substr (0, fullTarget.find (' '));
+    const auto below = belowSecret (fullTarget, secret);
+    if (! below)
+    {
+        request.kind = Request::Kind::notFound; // says nothing about what lies below the secret
+        return request;
+    }
+    const auto target = *below;
 
     auto startsWith = [&target] (std::string_view prefix) { return target.substr (0, prefix.size()) == prefix; };
 

@@ -25,6 +25,13 @@ std::optional<float> readCoordinate (std::string_view text);
     rebinds its own name to this machine cannot drive it or read its frames. */
 bool hostAllowed (std::string_view head);
 
+/** Whether the browser says nothing against the request coming from the touch page itself:
+    every Origin header names the server's own origin ("http://" + the request's Host; "null"
+    never does), and no Sec-Fetch-Site header says "cross-site" or "same-site". A request that
+    says neither passes: an old browser's <img> sends no Origin, and the secret in the path
+    stops it instead. */
+bool sameOriginAllowed (std::string_view head);
+
 /** What one request head asks for. */
 struct Request
 {
@@ -34,8 +41,9 @@ struct Request
     float x = 0.0f, y = 0.0f;
 };
 
-/** Classifies one request head (the text before its blank line). */
-Request parseRequest (std::string_view head);
+/** Classifies one request head (the text before its blank line). Every route lies under
+    "/" + secret + "/" (the touch page, "frame", "t?..."); any other target is not found. */
+Request parseRequest (std::string_view head, std::string_view secret);
 
 /** Received bytes of one connection not yet answered, kept as raw bytes: a NUL or a UTF-8
     sequence split between reads neither truncates nor alters them. */

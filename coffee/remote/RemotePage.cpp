@@ -9,6 +9,7 @@ namespace
 {
     // One canvas showing the latest frame, fetched one at a time, and one finger's touches
     // sent back in order. Every failure is ignored: the next frame or touch simply follows.
+    // Requests are relative to the page's own address, so they stay under its secret folder.
     constexpr std::string_view pageTemplate = R"PAGE(<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width,initial-scale=1,maximum-scale=1,user-scalable=no,viewport-fit=cover">
@@ -26,7 +27,7 @@ var c=document.getElementById('c'),g=c.getContext('2d');
 function fit(){var s=Math.min(innerWidth/640,innerHeight/960);c.style.width=(640*s)+'px';c.style.height=(960*s)+'px';}
 function tick(){
 var a=new AbortController(),t=setTimeout(function(){a.abort();},2500);
-fetch('/frame?'+Date.now(),{cache:'no-store',signal:a.signal})
+fetch('frame?'+Date.now(),{cache:'no-store',signal:a.signal})
 .then(function(r){return r.blob();})
 .then(function(b){return createImageBitmap(b);})
 .then(function(im){g.imageSmoothingEnabled=false;g.drawImage(im,0,0,640,960);if(im.close)im.close();})
@@ -35,7 +36,7 @@ fetch('/frame?'+Date.now(),{cache:'no-store',signal:a.signal})
 function at(t){var r=c.getBoundingClientRect();return{x:(t.clientX-r.left)/r.width*320,y:(t.clientY-r.top)/r.height*480};}
 var chain=Promise.resolve(),waiting=null;
 function send(k,p){
-var u='/t?e='+k+'&x='+p.x.toFixed(1)+'&y='+p.y.toFixed(1);
+var u='t?e='+k+'&x='+p.x.toFixed(1)+'&y='+p.y.toFixed(1);
 if(k==='m'){
 if(waiting){waiting.u=u;return;}
 var m={u:u};waiting=m;

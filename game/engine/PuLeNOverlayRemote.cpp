@@ -31,8 +31,9 @@ void PuLeNOverlay::startPhoneRemote()
         server->onTouch = [this] (const PuLeNRemote::Touch& t) { queueTouch (t); };
         if (server->start())
         {
-            remote.remoteUrl = "http://" + juce::String (lanAddress()) + ":" + juce::String (server->port) + "/";
+            remote.remoteUrl = server->pageUrl (lanAddress());
             remote.qrModules = qrModulesFor (remote.remoteUrl);
+            announcePhoneUrl (remote.remoteUrl);
             remote.server = std::move (server);
         }
     }

@@ -67,4 +67,11 @@ QrLayout qrLayoutFor (int modules)
     q.left = ((320 - q.module * modules) / 2) & ~1;
     return q;
 }
+
+float pairingUrlFontHeight (float widthAt12)
+{
+    if (! (widthAt12 > pairingUrlRoom))
+        return 12.0f;
+    return std::max (8.0f, 12.0f * pairingUrlRoom / widthAt12);
+}
 } // namespace vorna::overlay

@@ -66,4 +66,11 @@ struct QrLayout
     int left = 0;
 };
 QrLayout qrLayoutFor (int modules);
+
+/** The phone-remote screen's address line is 252 pixels wide; this much of it holds text. */
+inline constexpr float pairingUrlRoom = 244.0f;
+
+/** The address's font height, given its width at 12 px: 12, or smaller in proportion when
+    that is wider than the room (never below 8). The address is drawn whole: a reader may type it. */
+float pairingUrlFontHeight (float widthAt12);
 } // namespace vorna::overlay

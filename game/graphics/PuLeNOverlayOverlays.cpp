@@ -151,7 +151,8 @@ void PuLeNOverlay::drawPhoneScreen (juce::Graphics& g)
     g.drawText (uiString (22), juce::Rectangle<int> (34, 96, 252, 18), juce::Justification::centred, false);
     g.setFont (juce::FontOptions (sans, 11.0f, juce::Font::plain));
     g.drawText (uiString (23), juce::Rectangle<int> (34, 136 + codeSide, 252, 14), juce::Justification::centred, false);
-    g.setFont (juce::FontOptions (sans, 12.0f, juce::Font::plain));
+    const juce::Font urlFont (juce::FontOptions (sans, 12.0f, juce::Font::plain));
+    g.setFont (urlFont.withHeight (overlay::pairingUrlFontHeight (juce::GlyphArrangement::getStringWidth (urlFont, remote.remoteUrl))));
     g.drawText (remote.remoteUrl, juce::Rectangle<int> (34, 154 + codeSide, 252, 16), juce::Justification::centred, false);
 }
 } // namespace vorna

@@ -312,12 +312,20 @@ int listeningPort (pid_t pid)
     return 0;
 }
 
+/** Where the window's phone server answers: its port and its secret folder ("/<secret>/"). */
+struct PhoneAddress
+{
+    int port = 0;
+    std::string folder;
+};
+
 /** A phone on the window's remote: sends touch requests over one connection and reads each answer. */
 class PhoneClient
 {
 public:
-    explicit PhoneClient (int port)
+    explicit PhoneClient (const PhoneAddress& server) : folder (server.folder)
     {
+        const int port = server.port;
         fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address {};
         address.sin_family = AF_INET;
@@ -338,7 +346,7 @@ public:
     /** One touch move; false when it got no answer within a second. */
     bool touch (int x, int y)
     {
-        const auto request = "GET /t?e=m&x=" + std::to_string (x) + "&y=" + std::to_string (y) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const auto request = "GET " + folder + "t?e=m&x=" + std::to_string (x) + "&y=" + std::to_string (y) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         if (fd < 0 || ::send (fd, request.data(), request.size(), MSG_NOSIGNAL) != (ssize_t) request.size())
             return false;
         std::string answer;
@@ -357,6 +365,7 @@ public:
     }
 
     int fd = -1;
+    std::string folder;
 };
 
 /** The program a process runs, as the system names it. */
@@ -585,16 +594,23 @@ protected:
         return -1.0;
     }
 
-    /** The port the window's phone server listens on, waiting up to 20 s for it (0: none). */
-    int waitForPhoneServer()
+    /** The window's phone server as the host's output names it ("VORNA: phone remote at <url>",
+        printed with the diagnostics switch on) once the host listens on its port, waiting up to
+        20 s for both (port 0: none). */
+    PhoneAddress waitForPhoneServer()
     {
-        int port = 0;
-        for (int i = 0; i < 200 && port == 0 && hostRuns(); ++i)
+        for (int i = 0; i < 200 && hostRuns(); ++i)
         {
             juce::Thread::sleep (100);
-            port = listeningPort (host);
+            const auto url = logFile.loadFileAsString()
+                                 .fromFirstOccurrenceOf ("VORNA: phone remote at http://", false, false)
+                                 .upToFirstOccurrenceOf ("\n", false, false);
+            const int port = url.fromFirstOccurrenceOf (":", false, false).getIntValue();
+            const auto secretFolder = url.fromFirstOccurrenceOf ("/", true, false);
+            if (port > 0 && secretFolder.length() > 2 && secretFolder.endsWith ("/") && listeningPort (host) == port)
+                return { port, secretFolder.toStdString() };
         }
-        return port;
+        return {};
     }
 
     /** Any page helper (juce_gtkWebkitMain) now under the host. */
@@ -808,10 +824,10 @@ TEST_F (HostWebHelper, AStoppedHelperFloodedWithScriptsNeverBlocksTheHostAndTheE
     // "phone" opens the page and, a few seconds later, the window's phone server on loopback.
     const auto helper = startHostWithPage ({ "--reopen-on-usr1" }, { { "VORNA_SHOGI_DEBUG", "phone" } });
     ASSERT_TRUE (helper.has_value());
-    const int port = waitForPhoneServer();
-    ASSERT_NE (port, 0) << "the window's phone server never listened:\n" << logFile.loadFileAsString();
-    PhoneClient phone (port);
-    ASSERT_GE (phone.fd, 0) << "cannot reach the phone server on port " << port;
+    const auto address = waitForPhoneServer();
+    ASSERT_NE (address.port, 0) << "the window's phone server never listened:\n" << logFile.loadFileAsString();
+    PhoneClient phone (address);
+    ASSERT_GE (phone.fd, 0) << "cannot reach the phone server on port " << address.port;
     const auto pipes = helperPipeDescriptors (*helper);
     ASSERT_EQ (pipes.size(), 2u) << helper->commandLine;
     const auto helperReads = juce::String (helper->commandLine).fromFirstOccurrenceOf ("--juce-gtkwebkitfork-child ", false, false).getIntValue();
@@ -1073,10 +1089,10 @@ TEST_F (HostWebHelper, AHelperEndedForNotReadingIsReapedWhileItsPageStaysOpen)
     // "phone" opens the page and, a few seconds later, the window's phone server on loopback.
     const auto helper = startHostWithPage ({}, { { "VORNA_SHOGI_DEBUG", "phone" } });
     ASSERT_TRUE (helper.has_value());
-    const int port = waitForPhoneServer();
-    ASSERT_NE (port, 0) << "the window's phone server never listened:\n" << logFile.loadFileAsString();
-    PhoneClient phone (port);
-    ASSERT_GE (phone.fd, 0) << "cannot reach the phone server on port " << port;
+    const auto address = waitForPhoneServer();
+    ASSERT_NE (address.port, 0) << "the window's phone server never listened:\n" << logFile.loadFileAsString();
+    PhoneClient phone (address);
+    ASSERT_GE (phone.fd, 0) << "cannot reach the phone server on port " << address.port;
     const auto helperReads = juce::String (helper->commandLine).fromFirstOccurrenceOf ("--juce-gtkwebkitfork-child ", false, false).getIntValue();
 
     // Every touch becomes a script for the page; the stopped helper reads none of them, its pipe

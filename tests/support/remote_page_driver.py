@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """Drives the phone remote's touch page in headless Chromium through the DevTools protocol.
 
-Usage: remote_page_driver.py CHROMIUM PORT PROFILE_DIR RESULT_FILE
+Usage: remote_page_driver.py CHROMIUM PAGE_URL OTHER_PAGE_URL PROFILE_DIR RESULT_FILE
 
-Everything talks to 127.0.0.1 only. Touches are sent as touch events (Input.dispatchTouchEvent),
-as a phone would send them. The result file receives one JSON object with what the page showed;
-the calling test checks what the server received.
+PAGE_URL is the touch page's address as the phone gets it (with its secret folder); OTHER_PAGE_URL
+is a page of another server on the same host, from which the driver finally sends requests to
+PAGE_URL's server the way another site's page could. Everything talks to 127.0.0.1 only. Touches
+are sent as touch events (Input.dispatchTouchEvent), as a phone would send them. The result file
+receives one JSON object with what the page showed; the calling test checks what the server
+received.
 """
+import json
 import sys
 import time
 import urllib.error
@@ -14,8 +18,8 @@ import urllib.request
 
 from devtools_client import Driver, wait_for
 
-chromium, port, profile, result_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-base = "http://127.0.0.1:%d" % port
+chromium, page_url, other_page_url, profile, result_file = sys.argv[1:6]
+base = "/".join(page_url.split("/")[:3])  # scheme, host and port: for requests outside the page's folder
 driver = Driver(chromium, profile, (400, 800), result_file)
 result = driver.result
 
@@ -33,7 +37,7 @@ def steps(page):
     call("Page.enable")
     call("Emulation.setDeviceMetricsOverride", width=400, height=800, deviceScaleFactor=1, mobile=True)
     call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-    page.navigate(base + "/")
+    page.navigate(page_url)
 
     result["title"] = evaluate("document.title")
     result["canvas"] = evaluate("[document.getElementById('c').width, document.getElementById('c').height]")
@@ -72,6 +76,17 @@ def steps(page):
              "document.dispatchEvent(new Event('visibilitychange'));1")
     touch("touchEnd")
     time.sleep(0.3)
+
+    # Another site's page (same host, another port) that knows the address: an image, a plain
+    # fetch and a no-cors fetch of a touch. The browser marks each as coming from elsewhere.
+    page.navigate(other_page_url)
+    target = json.dumps(page_url + "t?e=d&x=1.0&y=1.0")
+    result["foreign"] = evaluate(
+        "Promise.all([new Promise(function(done){var i=new Image();i.onload=function(){done('img loaded');};"
+        "i.onerror=function(){done('img refused');};i.src=" + target + "+'&img';}),"
+        "fetch(" + target + "+'&cors').then(function(r){return 'cors '+r.status;},function(){return 'cors refused';}),"
+        "fetch(" + target + "+'&nocors',{mode:'no-cors'}).then(function(r){return 'no-cors '+r.type;},"
+        "function(){return 'no-cors refused';})])")
 
 
 driver.run(steps)

@@ -34,7 +34,8 @@ TEST (CoffeePageBrowser, PageKeepsItsSideOfTheBridge)
     const auto archive = folder.getChildFile ("page.zip");
     ASSERT_TRUE (archive.replaceWithData (embeddedWebArchiveCopy().getData(), embeddedWebArchiveSize()));
 
-    const juce::String url = "http://192.168.1.20:45789/";
+    // As long as a phone address gets: the widest LAN address, the last port, a secret folder.
+    const juce::String url = "http://192.168.100.200:45808/Kq3_x-9ZaB0/";
     const auto pawn = squareCentre (2, 6), ahead = squareCentre (2, 5);
     auto* scripts = new juce::DynamicObject();
     scripts->setProperty ("startPath", startUrl ({}, 1.0f, "close"));
@@ -103,6 +104,16 @@ TEST (CoffeePageBrowser, PageKeepsItsSideOfTheBridge)
     {
         EXPECT_EQ (r["qrDecoded"].toString(), url);
     }
+    // The address under the code is whole, at the panel's own text size.
+    juce::String shown;
+    const auto* lines = r["phoneWait"]["lines"].getArray();
+    EXPECT_NE (lines, nullptr);
+    for (const auto& line : lines != nullptr ? *lines : juce::Array<juce::var>())
+    {
+        shown << line["text"].toString();
+        EXPECT_EQ ((double) line["size"], 9.0) << line["text"].toString();
+    }
+    EXPECT_EQ (shown, url);
     EXPECT_FALSE ((bool) r["phoneAfterClose"]["panel"]);
     EXPECT_FALSE ((bool) r["phoneConnected"]["panel"]);
     EXPECT_TRUE ((bool) r["phoneConnected"]["mark"]);

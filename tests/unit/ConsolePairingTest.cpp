@@ -100,13 +100,40 @@ TEST_F (ConsolePairing, PhoneCommandStartsTheServerAndItsQrCodeReadsBackTheAddre
     EXPECT_GE (port, 45789);
     EXPECT_LE (port, 45808);
     EXPECT_TRUE (console->remote.remoteUrl.startsWith ("http://"));
-    EXPECT_TRUE (console->remote.remoteUrl.endsWith (":" + juce::String (port) + "/"));
+    const auto& secret = console->remote.server->secret();
+    ASSERT_GE (secret.size(), 11u);
+    EXPECT_TRUE (console->remote.remoteUrl.endsWith (":" + juce::String (port) + "/" + juce::String (secret) + "/"))
+        << console->remote.remoteUrl;
     EXPECT_EQ (decodeQr (console->remote.qrModules, folder.getChildFile ("qr.png")), console->remote.remoteUrl);
 
     // A second command toggles the pairing screen and keeps the server.
     console->startPhoneRemote();
     EXPECT_FALSE (console->shell.phoneScreenOpen);
     EXPECT_EQ (console->remote.server->port, port);
+}
+
+TEST_F (ConsolePairing, DiagnosticsSwitchPrintsThePhoneAddressOnceTheServerStarts)
+{
+    {
+        ::setenv ("VORNA_SHOGI_DEBUG", "1", 1);
+        vorna::test::StdoutCapture out (folder.getChildFile ("stdout.txt"));
+        console->startPhoneRemote();
+        console->startPhoneRemote();   // toggles the screen; the server and its address stay
+        console->startPhoneRemote();
+        const auto printed = out.text();
+        ::unsetenv ("VORNA_SHOGI_DEBUG");
+        ASSERT_NE (console->remote.server, nullptr);
+        EXPECT_EQ (printed, "VORNA: phone remote at " + console->remote.remoteUrl + "\n");
+    }
+    {
+        // Without the switch the address stays off the output.
+        auto quiet = std::make_unique<PuLeNOverlay>();
+        quiet->stopTimer();
+        vorna::test::StdoutCapture out (folder.getChildFile ("stdout-quiet.txt"));
+        quiet->startPhoneRemote();
+        ASSERT_NE (quiet->remote.server, nullptr);
+        EXPECT_EQ (out.text(), "");
+    }
 }
 
 TEST_F (ConsolePairing, TouchesFromTheNetworkReachTheConsoleOnTheNextTick)
@@ -119,7 +146,7 @@ TEST_F (ConsolePairing, TouchesFromTheNetworkReachTheConsoleOnTheNextTick)
     console->yesNo.state = 2;
     vorna::test::LoopbackClient phone (console->remote.server->port);
     ASSERT_TRUE (phone.connected());
-    const auto reply = phone.request (vorna::test::get ("/t?e=d&x=240&y=270"));
+    const auto reply = phone.request (vorna::test::get (*console->remote.server, "/t?e=d&x=240&y=270"));
     ASSERT_TRUE (reply.has_value());
     EXPECT_EQ (reply->status(), "204 No Content");
     {
@@ -188,14 +215,15 @@ TEST_F (ConsolePairing, DestroyingTheConsoleWhileAPhoneIsConnectedJoinsTheServer
     console->startPhoneRemote();
     ASSERT_NE (console->remote.server, nullptr);
     const int port = console->remote.server->port;
+    const auto move = vorna::test::get (*console->remote.server, "/t?e=m&x=1&y=2");
     std::atomic<bool> stop { false };
-    std::thread phone ([&stop, port]
+    std::thread phone ([&stop, port, &move]
     {
         while (! stop)
         {
             vorna::test::LoopbackClient client (port);
             if (client.connected())
-                client.request (vorna::test::get ("/t?e=m&x=1&y=2"));
+                client.request (move);
         }
     });
     std::this_thread::sleep_for (std::chrono::milliseconds (50));

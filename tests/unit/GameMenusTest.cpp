@@ -151,6 +151,24 @@ TEST (OverlayScreensTest, FinaleFadeAndQrLayout)
     }
 }
 
+TEST (OverlayScreensTest, PhoneAddressShrinksOnlyWhenItWouldNotFit)
+{
+    struct Case { float widthAt12, height; };
+    const Case cases[] = { { 0.0f, 12.0f }, { 200.0f, 12.0f }, { 244.0f, 12.0f }, { 305.0f, 9.6f }, { 366.0f, 8.0f }, { 1000.0f, 8.0f } };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (overlay::pairingUrlFontHeight (c.widthAt12), c.height) << c.widthAt12;
+
+    // With the painter's own font, the longest address there can be (the widest LAN address,
+    // the last port, a secret of the widest characters) stays whole on its 252-pixel line,
+    // and a usual one keeps the full size.
+    const juce::Font font (juce::FontOptions (juce::Font::getDefaultSansSerifFontName(), 12.0f, juce::Font::plain));
+    const juce::String longest = "http://192.168.100.200:45808/WWWWWWWWWWW/";
+    const auto height = overlay::pairingUrlFontHeight (juce::GlyphArrangement::getStringWidth (font, longest));
+    EXPECT_LT (height, 12.0f);
+    EXPECT_LE (juce::GlyphArrangement::getStringWidth (font.withHeight (height), longest), 250.0f);
+    EXPECT_EQ (overlay::pairingUrlFontHeight (juce::GlyphArrangement::getStringWidth (font, "http://192.168.1.23:45789/Kq3_x-9ZaB0/")), 12.0f);
+}
+
 //==============================================================================
 namespace
 {

@@ -1,5 +1,6 @@
 #include "coffee/remote/RemoteHttp.h"
 #include "coffee/remote/RemotePage.h"
+#include "coffee/remote/RemoteSecret.h"
 
 #include <gtest/gtest.h>
 
@@ -67,34 +68,50 @@ TEST (RemoteHttp, HostHeaderPassesOnlyLiteralsAndLocalhost)
     EXPECT_FALSE (hostAllowed ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example"));
 }
 
-TEST (RemoteHttp, RequestsMapToRoutes)
+TEST (RemoteHttp, RequestsMapToRoutesUnderTheSecret)
 {
     using K = Request::Kind;
-    struct Case { const char* head; K kind; int touch; float x, y; };
+    const std::string secret = "Kq3_x-9ZaB0";
+    struct Case { std::string head; K kind; int touch; float x, y; };
+    auto at = [&secret] (const char* method, const char* route, const char* rest = " HTTP/1.1")
+    { return std::string (method) + " /" + secret + route + rest; };
     const Case cases[] = {
-        { "GET / HTTP/1.1", K::page, 0, 0, 0 },
-        { "GET /index.html HTTP/1.1", K::page, 0, 0, 0 },
-        { "GET /indexfoo", K::page, 0, 0, 0 },
-        { "GET /frame?1712345 HTTP/1.1", K::frame, 0, 0, 0 },
-        { "GET /t?e=d&x=1.5&y=2 HTTP/1.1", K::touch, 0, 1.5f, 2.0f },
-        { "GET /t?e=m&x=3&y=4 HTTP/1.1", K::touch, 1, 3.0f, 4.0f },
-        { "GET /t?e=u HTTP/1.1", K::touch, 2, 0.0f, 0.0f },
-        { "GET /t?x=5.5&e=m&y=7 HTTP/1.1", K::touch, 1, 5.5f, 7.0f },
-        { "GET /t?e=x&x=1&y=1 HTTP/1.1", K::badRequest, 0, 0, 0 },
-        { "GET /t?x=1&y=1 HTTP/1.1", K::badRequest, 0, 0, 0 },
-        { "GET /t?e=d&x=nan&y=1 HTTP/1.1", K::badRequest, 0, 0, 0 },
-        { "GET /t?e=d&x=1&y=1e999 HTTP/1.1", K::badRequest, 0, 0, 0 },
-        { "GET /t HTTP/1.1", K::notFound, 0, 0, 0 },
-        { "GET /favicon.ico HTTP/1.1", K::notFound, 0, 0, 0 },
-        { "GET /Frame HTTP/1.1", K::notFound, 0, 0, 0 },
-        { "get / HTTP/1.1", K::badRequest, 0, 0, 0 },
-        { "POST / HTTP/1.1", K::badRequest, 0, 0, 0 },
-        { "GET /\r\nHost: attacker.example", K::forbidden, 0, 0, 0 },
+        { at ("GET", "/"), K::page, 0, 0, 0 },
+        { at ("GET", "/index.html"), K::page, 0, 0, 0 },
+        { at ("GET", "/indexfoo"), K::page, 0, 0, 0 },
+        { at ("GET", "/", ""), K::page, 0, 0, 0 },
+        { at ("GET", "/frame?1712345"), K::frame, 0, 0, 0 },
+        { at ("GET", "/t?e=d&x=1.5&y=2"), K::touch, 0, 1.5f, 2.0f },
+        { at ("GET", "/t?e=m&x=3&y=4"), K::touch, 1, 3.0f, 4.0f },
+        { at ("GET", "/t?e=u"), K::touch, 2, 0.0f, 0.0f },
+        { at ("GET", "/t?x=5.5&e=m&y=7"), K::touch, 1, 5.5f, 7.0f },
+        { at ("GET", "/t?e=x&x=1&y=1"), K::badRequest, 0, 0, 0 },
+        { at ("GET", "/t?x=1&y=1"), K::badRequest, 0, 0, 0 },
+        { at ("GET", "/t?e=d&x=nan&y=1"), K::badRequest, 0, 0, 0 },
+        { at ("GET", "/t?e=d&x=1&y=1e999"), K::badRequest, 0, 0, 0 },
+        { at ("GET", "/t"), K::notFound, 0, 0, 0 },
+        { at ("GET", "/favicon.ico"), K::notFound, 0, 0, 0 },
+        { at ("GET", "/Frame"), K::notFound, 0, 0, 0 },
+        { at ("get", "/"), K::badRequest, 0, 0, 0 },
+        { at ("POST", "/"), K::badRequest, 0, 0, 0 },
+        { at ("GET", "/", "\r\nHost: attacker.example"), K::forbidden, 0, 0, 0 },
+        { at ("GET", "/t?e=d", "\r\nOrigin: null"), K::forbidden, 0, 0, 0 },
         { "", K::badRequest, 0, 0, 0 },
+        // Without the secret nothing is found, whatever the route.
+        { "GET / HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /frame HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /t?e=d&x=1&y=1 HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /Kq3_x-9ZaB1/t?e=d HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /kq3_x-9ZaB0/t?e=d HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /Kq3_x-9ZaB/t?e=d HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /Kq3_x-9ZaB0 HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET //Kq3_x-9ZaB0/ HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET Kq3_x-9ZaB0/ HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /x/Kq3_x-9ZaB0/ HTTP/1.1", K::notFound, 0, 0, 0 },
     };
     for (auto& c : cases)
     {
-        const auto r = parseRequest (c.head);
+        const auto r = parseRequest (c.head, secret);
         EXPECT_EQ (r.kind, c.kind) << c.head;
         if (c.kind == K::touch)
         {
@@ -103,6 +120,64 @@ TEST (RemoteHttp, RequestsMapToRoutes)
             EXPECT_EQ (r.y, c.y) << c.head;
         }
     }
+
+    // No secret drawn: nothing at all is found.
+    EXPECT_EQ (parseRequest ("GET // HTTP/1.1", {}).kind, K::notFound);
+    EXPECT_EQ (parseRequest ("GET /frame HTTP/1.1", {}).kind, K::notFound);
+}
+
+TEST (RemoteHttp, OnlyTheServersOwnOriginPasses)
+{
+    struct Case { const char* headers; bool allowed; };
+    const Case cases[] = {
+        { "Host: 192.168.1.23:45789", true },
+        { "Host: 192.168.1.23:45789\r\nOrigin: http://192.168.1.23:45789", true },
+        { "Origin: HTTP://192.168.1.23:45789\r\nHost: 192.168.1.23:45789", true },
+        { "Host: 192.168.1.23:45789\r\nSec-Fetch-Site: same-origin", true },
+        { "Host: 192.168.1.23:45789\r\nSec-Fetch-Site: none", true },
+        { "Host: [::1]:45789\r\nOrigin: http://[::1]:45789", true },
+        { "Host: 192.168.1.23:45789\r\nOrigin: http://evil.example", false },
+        { "Host: 192.168.1.23:45789\r\nOrigin: null", false },
+        { "Host: 192.168.1.23:45789\r\nOrigin:", false },
+        { "Host: 192.168.1.23:45789\r\nOrigin: http://192.168.1.23:45790", false },
+        { "Host: 192.168.1.23:45789\r\nOrigin: http://192.168.1.23", false },
+        { "Host: 192.168.1.23:45789\r\nOrigin: https://192.168.1.23:45789", false },
+        { "Host: 192.168.1.23:45789\r\nOrigin: http://192.168.1.23:45789/", false },
+        { "Host: 192.168.1.23:45789\r\nOrigin: http://192.168.1.23:457890", false },
+        { "Origin: http://192.168.1.23:45789", false }, // no Host to be the own origin
+        { "Host: 192.168.1.23:45789\r\nOrigin: http://192.168.1.23:45789\r\norigin: http://evil.example", false },
+        { "Host: 192.168.1.23:45789\r\nSec-Fetch-Site: cross-site", false },
+        { "Host: 192.168.1.23:45789\r\nsec-fetch-site:  Same-Site ", false },
+        { "Host: 192.168.1.23:45789\r\nOrigin: http://192.168.1.23:45789\r\nSec-Fetch-Site: cross-site", false },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (sameOriginAllowed (std::string ("GET /s/ HTTP/1.1\r\n") + c.headers), c.allowed) << c.headers;
+    EXPECT_TRUE (sameOriginAllowed ("GET /s/ HTTP/1.1"));
+}
+
+TEST (RemoteSecret, SpeltFromSixBitsOfEachByteAndComparedWhole)
+{
+    std::array<uint8_t, remotesecret::length> bytes {};
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t> (i * 64 + i * 7); // the high bits never matter
+    EXPECT_EQ (remotesecret::fromBytes (bytes), "AHOVcjqx4_G");
+    bytes.fill (255);
+    EXPECT_EQ (remotesecret::fromBytes (bytes), "___________");
+    EXPECT_GE (remotesecret::length * 6, 64u);
+
+    struct Case { const char* given; const char* secret; bool match; };
+    const Case cases[] = {
+        { "AHOVcjqx4_G", "AHOVcjqx4_G", true }, { "AHOVcjqx4_H", "AHOVcjqx4_G", false },
+        { "BHOVcjqx4_G", "AHOVcjqx4_G", false }, { "ahovcjqx4_g", "AHOVcjqx4_G", false },
+        { "AHOVcjqx4_", "AHOVcjqx4_G", false }, { "AHOVcjqx4_GG", "AHOVcjqx4_G", false },
+        { "", "AHOVcjqx4_G", false }, { "", "", false },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (remotesecret::matches (c.given, c.secret), c.match) << c.given << " / " << c.secret;
+
+    const auto a = remotesecret::generate(), b = remotesecret::generate();
+    EXPECT_EQ (a.size(), remotesecret::length);
+    EXPECT_NE (a, b);
 }
 
 TEST (RemoteHttp, BufferSplitsPipelinedAndJoinsSplitRequestsAsRawBytes)

@@ -18,11 +18,13 @@ struct PageObserver
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<PuLeNRemote::Touch> touches;
-    int framesInFlight = 0, mostFramesInFlight = 0, frameRequests = 0;
+    int framesInFlight = 0, mostFramesInFlight = 0, frameRequests = 0, fromAnotherSite = 0;
     bool firstMoveSeen = false, released = false;
+    const PuLeNRemote* observed = nullptr;
 
     void attach (PuLeNRemote& server)
     {
+        observed = &server;
         server.onTouch = [this] (const PuLeNRemote::Touch& t)
         {
             const std::lock_guard<std::mutex> lock (mutex);
@@ -34,7 +36,12 @@ struct PageObserver
     void observe (std::string_view head)
     {
         std::unique_lock<std::mutex> lock (mutex);
-        if (head.substr (0, 10) == "GET /frame")
+        // The page's own requests are relative to its address, so they carry the secret folder.
+        const auto folder = "GET /" + observed->secret();
+        const auto route = head.substr (0, folder.size()) == folder ? head.substr (folder.size()) : std::string_view();
+        if (head.find ("\r\nSec-Fetch-Site: same-site") != std::string_view::npos)
+            ++fromAnotherSite;
+        if (route.substr (0, 6) == "/frame")
         {
             // Holding each frame answer a little makes overlapping requests visible.
             ++frameRequests;
@@ -42,7 +49,7 @@ struct PageObserver
             changed.wait_for (lock, std::chrono::milliseconds (15), [] { return false; });
             --framesInFlight;
         }
-        else if (head.substr (0, 10) == "GET /t?e=m" && ! firstMoveSeen)
+        else if (route.substr (0, 6) == "/t?e=m" && ! firstMoveSeen)
         {
             // The first move is held until the driver has sent all its moves and the up, so
             // the page has to coalesce the moves behind it.
@@ -76,9 +83,14 @@ TEST (RemotePageBrowser, PageShowsFramesOneAtATimeAndSendsTouches)
     server.postFrame (frame);
     ASSERT_TRUE (waitUntil ([&] { return server.framesEncoded() >= 1; }));
 
+    // Another site on this host: a second server whose page the browser visits last.
+    PuLeNRemote elsewhere (loopbackSettings());
+    ASSERT_TRUE (elsewhere.start());
+
     const auto folder = makeTempFolder ("browser");
     const auto run = runPageDriver ("remote_page_driver.py", chromium,
-                                    { juce::String (server.port), folder.getChildFile ("profile").getFullPathName() },
+                                    { server.pageUrl ("127.0.0.1"), elsewhere.pageUrl ("127.0.0.1"),
+                                      folder.getChildFile ("profile").getFullPathName() },
                                     folder.getChildFile ("result.json"), generousMs);
     ASSERT_TRUE (run.ok()) << run.output << "\n" << run.resultText;
     const auto& result = run.result;
@@ -110,4 +122,9 @@ TEST (RemotePageBrowser, PageShowsFramesOneAtATimeAndSendsTouches)
     EXPECT_FLOAT_EQ (t[4].x, 97.5f);
     EXPECT_EQ (t[5].x, 0.0f);
     EXPECT_EQ (t[5].y, 0.0f);
+
+    // The other site's image and fetches reached the server, marked as such, and were refused:
+    // none of them added a touch.
+    EXPECT_EQ (observer.fromAnotherSite, 3);
+    EXPECT_EQ (juce::JSON::toString (result["foreign"], true), "[\"img refused\", \"cors refused\", \"no-cors opaque\"]");
 }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -122,27 +123,27 @@ TEST (RemoteServer, EveryRouteAnswersWithItsExactHeadOnOneConnection)
     struct Row { std::string request; const char* status; const char* type; std::string body; int touches; };
     const auto page = remotePage (320, 480);
     const std::vector<Row> rows = {
-        { get ("/"), "200 OK", "text/html; charset=utf-8", page, 0 },
-        { get ("/index.html"), "200 OK", "text/html; charset=utf-8", page, 0 },
-        { get ("/frame?1700000000000"), "200 OK", "image/png", "", 0 },
-        { get ("/t?e=d&x=1.5&y=2"), "204 No Content", "text/plain", "", 1 },
-        { get ("/t?e=m&x=3&y=4"), "204 No Content", "text/plain", "", 1 },
-        { get ("/t?e=u&x=-2.5&y=500.5"), "204 No Content", "text/plain", "", 1 },
-        { get ("/t?x=5.5&e=m&y=7"), "204 No Content", "text/plain", "", 1 },
-        { get ("/t?e=d&x=&y="), "204 No Content", "text/plain", "", 1 },
-        { get ("/t?e=d&x=1e30&y=-1e30"), "204 No Content", "text/plain", "", 1 },
-        { get ("/t?e=x&x=1&y=1"), "400 Bad Request", "text/plain", "", 0 },
-        { get ("/t?x=1&y=1"), "400 Bad Request", "text/plain", "", 0 },
-        { get ("/t?e=d&x=nan&y=1"), "400 Bad Request", "text/plain", "", 0 },
-        { get ("/t?e=d&x=1&y=inf"), "400 Bad Request", "text/plain", "", 0 },
-        { get ("/t?e=d&x=1e999&y=1"), "400 Bad Request", "text/plain", "", 0 },
-        { get ("/t"), "404 Not Found", "text/plain", "", 0 },
-        { get ("/favicon.ico"), "404 Not Found", "text/plain", "", 0 },
-        { "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "400 Bad Request", "text/plain", "", 0 },
-        { "GET / HTTP/1.1\r\n\r\n", "200 OK", "text/html; charset=utf-8", page, 0 },
-        { "GET / HTTP/1.1\r\nHost: localhost:1\r\n\r\n", "200 OK", "text/html; charset=utf-8", page, 0 },
-        { "GET /frame HTTP/1.1\r\nHost: rebound.example:45789\r\n\r\n", "403 Forbidden", "text/plain", "", 0 },
-        { "GET /t?e=d&x=1&y=1 HTTP/1.1\r\nHost: rebound.example\r\n\r\n", "403 Forbidden", "text/plain", "", 0 },
+        { get (server, "/"), "200 OK", "text/html; charset=utf-8", page, 0 },
+        { get (server, "/index.html"), "200 OK", "text/html; charset=utf-8", page, 0 },
+        { get (server, "/frame?1700000000000"), "200 OK", "image/png", "", 0 },
+        { get (server, "/t?e=d&x=1.5&y=2"), "204 No Content", "text/plain", "", 1 },
+        { get (server, "/t?e=m&x=3&y=4"), "204 No Content", "text/plain", "", 1 },
+        { get (server, "/t?e=u&x=-2.5&y=500.5"), "204 No Content", "text/plain", "", 1 },
+        { get (server, "/t?x=5.5&e=m&y=7"), "204 No Content", "text/plain", "", 1 },
+        { get (server, "/t?e=d&x=&y="), "204 No Content", "text/plain", "", 1 },
+        { get (server, "/t?e=d&x=1e30&y=-1e30"), "204 No Content", "text/plain", "", 1 },
+        { get (server, "/t?e=x&x=1&y=1"), "400 Bad Request", "text/plain", "", 0 },
+        { get (server, "/t?x=1&y=1"), "400 Bad Request", "text/plain", "", 0 },
+        { get (server, "/t?e=d&x=nan&y=1"), "400 Bad Request", "text/plain", "", 0 },
+        { get (server, "/t?e=d&x=1&y=inf"), "400 Bad Request", "text/plain", "", 0 },
+        { get (server, "/t?e=d&x=1e999&y=1"), "400 Bad Request", "text/plain", "", 0 },
+        { get (server, "/t"), "404 Not Found", "text/plain", "", 0 },
+        { get (server, "/favicon.ico"), "404 Not Found", "text/plain", "", 0 },
+        { "POST " + under (server, "/") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "400 Bad Request", "text/plain", "", 0 },
+        { "GET " + under (server, "/") + " HTTP/1.1\r\n\r\n", "200 OK", "text/html; charset=utf-8", page, 0 },
+        { "GET " + under (server, "/") + " HTTP/1.1\r\nHost: localhost:1\r\n\r\n", "200 OK", "text/html; charset=utf-8", page, 0 },
+        { "GET " + under (server, "/frame") + " HTTP/1.1\r\nHost: rebound.example:45789\r\n\r\n", "403 Forbidden", "text/plain", "", 0 },
+        { "GET " + under (server, "/t?e=d&x=1&y=1") + " HTTP/1.1\r\nHost: rebound.example\r\n\r\n", "403 Forbidden", "text/plain", "", 0 },
     };
 
     for (auto& row : rows)
@@ -160,7 +161,7 @@ TEST (RemoteServer, EveryRouteAnswersWithItsExactHeadOnOneConnection)
         // The touch rows again, checking what arrived.
         for (const char* t : { "/t?e=d&x=1.5&y=2", "/t?e=m&x=3&y=4", "/t?e=u&x=-2.5&y=500.5", "/t?x=5.5&e=m&y=7",
                                "/t?e=d&x=&y=", "/t?e=d&x=1e30&y=-1e30" })
-            EXPECT_TRUE (client.request (get (t)));
+            EXPECT_TRUE (client.request (get (server, t)));
         return log.taken();
     }();
     const std::vector<std::tuple<int, float, float>> expected = {
@@ -169,6 +170,84 @@ TEST (RemoteServer, EveryRouteAnswersWithItsExactHeadOnOneConnection)
     ASSERT_EQ (touches.size(), expected.size());
     for (size_t i = 0; i < touches.size(); ++i)
         EXPECT_EQ (std::make_tuple (touches[i].kind, touches[i].x, touches[i].y), expected[i]) << i;
+}
+
+TEST (RemoteServer, OnlyRequestsWithTheSecretFromThePageItselfAreServed)
+{
+    PuLeNRemote server (loopbackSettings());
+    TouchLog log;
+    log.attach (server);
+    ASSERT_TRUE (server.start());
+    server.postFrame (filledImage (juce::Colours::red));
+    ASSERT_TRUE (waitUntil ([&] { return server.framesEncoded() >= 1; }));
+
+    const auto& secret = server.secret();
+    ASSERT_GE (secret.size(), 11u);
+    auto wrong = secret;
+    wrong.back() = wrong.back() == 'A' ? 'B' : 'A';
+    const auto own = "127.0.0.1:" + std::to_string (server.port);
+    const auto lan = "192.168.1.23:" + std::to_string (server.port);
+
+    // What a phone's browser, another site's page or a stranger on the network sends.
+    auto request = [] (const std::string& target, const std::string& host, const std::string& more = {})
+    { return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + more + "\r\n"; };
+    const auto touch = "/" + secret + "/t?e=d&x=1&y=2";
+
+    struct Row { const char* what; std::string request; const char* status; int touches; };
+    const std::vector<Row> rows = {
+        { "no secret, touch", request ("/t?e=d&x=1&y=2", lan), "404 Not Found", 0 },
+        { "no secret, page", request ("/", lan), "404 Not Found", 0 },
+        { "no secret, frame", request ("/frame?1", lan), "404 Not Found", 0 },
+        { "wrong secret", request ("/" + wrong + "/t?e=d&x=1&y=2", lan), "404 Not Found", 0 },
+        { "wrong secret, frame", request ("/" + wrong + "/frame", lan), "404 Not Found", 0 },
+        { "secret cut short", request ("/" + secret.substr (0, secret.size() - 1) + "/t?e=d&x=1&y=2", lan), "404 Not Found", 0 },
+        { "secret run on", request ("/" + secret + "x/t?e=d&x=1&y=2", lan), "404 Not Found", 0 },
+        { "secret without its folder", request ("/" + secret + "t?e=d&x=1&y=2", lan), "404 Not Found", 0 },
+        { "secret in the query", request ("/t?e=d&x=1&y=2&s=" + secret, lan), "404 Not Found", 0 },
+        { "foreign Origin", request (touch, lan, "Origin: http://evil.example\r\n"), "403 Forbidden", 0 },
+        { "foreign Origin, frame", request ("/" + secret + "/frame", lan, "Origin: http://evil.example\r\n"), "403 Forbidden", 0 },
+        { "null Origin", request (touch, lan, "Origin: null\r\n"), "403 Forbidden", 0 },
+        { "Origin on another port", request (touch, own, "Origin: http://127.0.0.1:1\r\n"), "403 Forbidden", 0 },
+        { "Origin of another scheme", request (touch, own, "Origin: https://" + own + "\r\n"), "403 Forbidden", 0 },
+        { "cross-site fetch", request (touch, lan, "Sec-Fetch-Site: cross-site\r\n"), "403 Forbidden", 0 },
+        { "same-site fetch", request (touch, lan, "Sec-Fetch-Site: same-site\r\n"), "403 Forbidden", 0 },
+        { "no secret and cross-site", request ("/t?e=d&x=1&y=2", lan, "Sec-Fetch-Site: cross-site\r\n"), "403 Forbidden", 0 },
+        { "the page's own touch", request (touch, lan, "Origin: http://" + lan + "\r\nSec-Fetch-Site: same-origin\r\n"), "204 No Content", 1 },
+        { "the page's own touch, no Origin", request (touch, own, "Sec-Fetch-Site: same-origin\r\n"), "204 No Content", 1 },
+        { "the page's own frame", request ("/" + secret + "/frame?5", own, "Sec-Fetch-Site: same-origin\r\n"), "200 OK", 0 },
+        { "the scanned address", request ("/" + secret + "/", lan, "Sec-Fetch-Site: none\r\n"), "200 OK", 0 },
+    };
+
+    LoopbackClient client (server.port);
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto response = client.request (row.request);
+        ASSERT_TRUE (response);
+        EXPECT_EQ (response->status(), row.status);
+        if (response->status() != "200 OK")
+            EXPECT_EQ (response->head, expectedHead (row.status, "text/plain", 0)); // no body
+        else
+            EXPECT_FALSE (response->body.empty());
+        EXPECT_EQ ((int) log.taken().size(), row.touches);
+    }
+}
+
+TEST (RemoteServer, EveryStartDrawsItsOwnSecret)
+{
+    std::set<std::string> secrets;
+    for (int i = 0; i < 4; ++i)
+    {
+        PuLeNRemote server (loopbackSettings());
+        EXPECT_TRUE (server.secret().empty());
+        ASSERT_TRUE (server.start());
+        const auto& secret = server.secret();
+        EXPECT_EQ (secret.size(), 11u);
+        EXPECT_EQ (secret.find_first_not_of ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"), std::string::npos) << secret;
+        EXPECT_EQ (server.pageUrl ("10.0.0.7"), juce::String ("http://10.0.0.7:" + std::to_string (server.port) + "/" + secret + "/"));
+        secrets.insert (secret);
+    }
+    EXPECT_EQ (secrets.size(), 4u);
 }
 
 TEST (RemoteServer, FrameAnswersTheLatestEncodedPng)
@@ -180,7 +259,7 @@ TEST (RemoteServer, FrameAnswersTheLatestEncodedPng)
     server.postFrame (filledImage (juce::Colours::red));
     ASSERT_TRUE (waitUntil ([&] { return server.framesEncoded() >= 1; }));
 
-    auto response = client.request (get ("/frame?1"));
+    auto response = client.request (get (server, "/frame?1"));
     ASSERT_TRUE (response);
     EXPECT_EQ (response->head, expectedHead ("200 OK", "image/png", response->body.size()));
     auto image = decodePng (response->body);
@@ -192,7 +271,7 @@ TEST (RemoteServer, FrameAnswersTheLatestEncodedPng)
     // Not scaled: the page's frames keep their own size.
     server.postFrame (filledImage (juce::Colours::blue, 195, 398));
     ASSERT_TRUE (waitUntil ([&] { return server.framesEncoded() >= 2; }));
-    response = client.request (get ("/frame?2"));
+    response = client.request (get (server, "/frame?2"));
     ASSERT_TRUE (response);
     image = decodePng (response->body);
     EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 195, 398));
@@ -201,7 +280,7 @@ TEST (RemoteServer, FrameAnswersTheLatestEncodedPng)
     // A null frame encodes to nothing and empties the answer again.
     server.postFrame (juce::Image());
     ASSERT_TRUE (waitUntil ([&] { return server.framesEncoded() >= 3; }));
-    response = client.request (get ("/frame?3"));
+    response = client.request (get (server, "/frame?3"));
     ASSERT_TRUE (response);
     EXPECT_EQ (response->head, expectedHead ("200 OK", "image/png", 0));
 }
@@ -213,7 +292,7 @@ TEST (RemoteServer, PageIsFittedToTheFrameSize)
     server.frameHeight = 398;
     ASSERT_TRUE (server.start());
     LoopbackClient client (server.port);
-    const auto response = client.request (get ("/"));
+    const auto response = client.request (get (server, "/"));
     ASSERT_TRUE (response);
     EXPECT_EQ (response->body, remotePage (195, 398));
 }
@@ -229,7 +308,7 @@ TEST (RemoteServer, PipelinedRequestsAreAnsweredInOrder)
     const auto png = server.latestPng();
 
     LoopbackClient client (server.port);
-    ASSERT_TRUE (client.send (get ("/frame?1") + get ("/t?e=d&x=8&y=9") + get ("/nope")));
+    ASSERT_TRUE (client.send (get (server, "/frame?1") + get (server, "/t?e=d&x=8&y=9") + get (server, "/nope")));
     const auto first = client.read(), second = client.read(), third = client.read();
     ASSERT_TRUE (first && second && third);
     EXPECT_EQ (first->status(), "200 OK");
@@ -243,7 +322,7 @@ TEST (RemoteServer, PipelinedRequestsAreAnsweredInOrder)
     // A flood of frame requests all get the one encoding.
     std::string flood;
     for (int i = 0; i < 60; ++i)
-        flood += get ("/frame?" + std::to_string (i));
+        flood += get (server, "/frame?" + std::to_string (i));
     ASSERT_TRUE (client.send (flood));
     for (int i = 0; i < 60; ++i)
     {
@@ -262,9 +341,9 @@ TEST (RemoteServer, SplitRequestsAndRawBytesAreAnsweredOnceComplete)
     LoopbackClient client (server.port);
 
     // Split in the middle of a UTF-8 sequence and of the blank line, with a NUL in the target.
-    static const char rawFirst[] = "GET /t?e=d&x=3&y=4&q=\xE3\x81";
+    static const char rawFirst[] = "/t?e=d&x=3&y=4&q=\xE3\x81";
     static const char rawSecond[] = "\x82\0z HTTP/1.1\r\nHost: 127.0.0.1\r\n\r";
-    ASSERT_TRUE (client.send (std::string (rawFirst, sizeof (rawFirst) - 1)));
+    ASSERT_TRUE (client.send ("GET " + under (server, std::string (rawFirst, sizeof (rawFirst) - 1))));
     EXPECT_FALSE (client.anythingArrivesWithin (100));
     ASSERT_TRUE (client.send (std::string (rawSecond, sizeof (rawSecond) - 1)));
     EXPECT_FALSE (client.anythingArrivesWithin (100));
@@ -344,7 +423,7 @@ TEST (RemoteServer, SilentConnectionsAreClosedAfterTheirTimeOuts)
     {
         LoopbackClient client (server.port);
         const auto sent = clock::now(); // the server's silence starts after it has read this
-        ASSERT_TRUE (client.request (get ("/t?e=m")));
+        ASSERT_TRUE (client.request (get (server, "/t?e=m")));
         EXPECT_TRUE (client.closedByServer());
         EXPECT_GE (msSince (sent), 290.0);
     }
@@ -378,8 +457,8 @@ TEST (RemoteServer, ConnectionCountFollowsConnections)
     EXPECT_EQ (server.connectionCount.load(), 0);
     {
         LoopbackClient a (server.port), b (server.port);
-        ASSERT_TRUE (a.request (get ("/frame")));
-        ASSERT_TRUE (b.request (get ("/frame")));
+        ASSERT_TRUE (a.request (get (server, "/frame")));
+        ASSERT_TRUE (b.request (get (server, "/frame")));
         EXPECT_EQ (server.connectionCount.load(), 2);
     }
     EXPECT_TRUE (waitUntil ([&] { return server.connectionCount.load() == 0; }));
@@ -396,16 +475,16 @@ TEST (RemoteServer, FullServerClosesTheOldestIdleConnectionToMakeRoom)
     for (int i = 0; i < 3; ++i)
     {
         clients.push_back (std::make_unique<LoopbackClient> (server.port));
-        ASSERT_TRUE (clients.back()->request (get ("/frame")));
+        ASSERT_TRUE (clients.back()->request (get (server, "/frame")));
     }
 
     // A reloading phone gets in; the connection whose data is oldest makes room.
     LoopbackClient newcomer (server.port);
-    EXPECT_TRUE (newcomer.request (get ("/frame")));
+    EXPECT_TRUE (newcomer.request (get (server, "/frame")));
 
     EXPECT_TRUE (clients[0]->closedByServer());
     for (size_t i = 1; i < clients.size(); ++i)
-        EXPECT_TRUE (clients[i]->request (get ("/frame"))) << i;
+        EXPECT_TRUE (clients[i]->request (get (server, "/frame"))) << i;
     // The closed connection's thread ends a moment after its socket was shut.
     EXPECT_TRUE (waitUntil ([&] { return server.connectionCount.load() == 3; }));
 }
@@ -417,11 +496,11 @@ TEST (RemoteServer, FinishedConnectionsAreReaped)
     for (int i = 0; i < 100; ++i)
     {
         LoopbackClient client (server.port);
-        ASSERT_TRUE (client.request (get ("/t?e=m&x=1&y=1"))) << i;
+        ASSERT_TRUE (client.request (get (server, "/t?e=m&x=1&y=1"))) << i;
     }
     ASSERT_TRUE (waitUntil ([&] { return server.connectionCount.load() == 0; }));
     LoopbackClient last (server.port);
-    ASSERT_TRUE (last.request (get ("/frame")));
+    ASSERT_TRUE (last.request (get (server, "/frame")));
     EXPECT_LE (server.heldConnections(), 2u);
 }
 
@@ -445,7 +524,7 @@ TEST (RemoteServer, APeerThatVanishesMidAnswerDoesNotRaiseSigpipe)
         LoopbackClient client (server.port);
         std::string flood;
         for (int i = 0; i < 20; ++i)
-            flood += get ("/frame");
+            flood += get (server, "/frame");
         ASSERT_TRUE (client.send (flood));
         const linger reset { 1, 0 }; // close with a reset, as a phone leaving the network does
         ::setsockopt (client.descriptor(), SOL_SOCKET, SO_LINGER, &reset, sizeof (reset));
@@ -453,7 +532,7 @@ TEST (RemoteServer, APeerThatVanishesMidAnswerDoesNotRaiseSigpipe)
 
     EXPECT_TRUE (waitUntil ([&] { return server.connectionCount.load() == 0; }));
     LoopbackClient after (server.port);
-    EXPECT_TRUE (after.request (get ("/t?e=u")));
+    EXPECT_TRUE (after.request (get (server, "/t?e=u")));
 }
 
 TEST (RemoteServer, AnAnswerThePeerDoesNotTakeIsAbandonedAndReadingGoesOn)
@@ -479,12 +558,12 @@ TEST (RemoteServer, AnAnswerThePeerDoesNotTakeIsAbandonedAndReadingGoesOn)
     LoopbackClient stuck (server.port);
     std::string flood;
     for (int i = 0; i < 40; ++i)
-        flood += get ("/frame");
+        flood += get (server, "/frame");
     ASSERT_TRUE (stuck.send (flood));
     EXPECT_TRUE (waitUntil ([&] { return answered.load() == 40; }));
 
     LoopbackClient other (server.port);
-    EXPECT_TRUE (other.request (get ("/t?e=u")));
+    EXPECT_TRUE (other.request (get (server, "/t?e=u")));
 }
 
 TEST (RemoteServer, ServesDescriptorsAbove1024)
@@ -510,7 +589,7 @@ TEST (RemoteServer, ServesDescriptorsAbove1024)
         ASSERT_TRUE (server.start());
         LoopbackClient client (server.port);
         ASSERT_GT (client.descriptor(), 1024);
-        const auto response = client.request (get ("/t?e=d&x=1&y=2"));
+        const auto response = client.request (get (server, "/t?e=d&x=1&y=2"));
         ASSERT_TRUE (response);
         EXPECT_EQ (response->status(), "204 No Content");
     }
@@ -586,6 +665,7 @@ TEST (RemoteServer, StopReturnsPromptlyWithAPhonePollingAndJoinsEverything)
     auto server = std::make_unique<PuLeNRemote> (loopbackSettings());
     ASSERT_TRUE (server->start());
     const int port = server->port;
+    const auto frameRequest = get (*server, "/frame");
     const int threadsServing = threadCount();
 
     std::atomic<bool> polling { true };
@@ -593,7 +673,7 @@ TEST (RemoteServer, StopReturnsPromptlyWithAPhonePollingAndJoinsEverything)
     std::thread phone ([&]
     {
         LoopbackClient client (port);
-        while (polling && client.request (get ("/frame")))
+        while (polling && client.request (frameRequest))
             ++answered;
     });
     LoopbackClient idle (port); // a second connection that waits silently
@@ -637,7 +717,7 @@ TEST (RemoteServer, PortsFallThroughToTheNextFreeOne)
         EXPECT_TRUE (server.start()); // already running: true, nothing bound again
         EXPECT_EQ (server.port, base + 1);
         LoopbackClient client (server.port);
-        EXPECT_TRUE (client.request (get ("/t?e=u")));
+        EXPECT_TRUE (client.request (get (server, "/t?e=u")));
     }
     {
         HeldPorts held;
@@ -669,7 +749,7 @@ TEST (RemoteServer, ProductPortRangeOnEveryInterface)
     EXPECT_GE (server.port, 45792);
     EXPECT_LE (server.port, 45808);
     LoopbackClient client (server.port);
-    const auto response = client.request (get ("/"));
+    const auto response = client.request (get (server, "/"));
     ASSERT_TRUE (response);
     EXPECT_EQ (response->status(), "200 OK");
 }

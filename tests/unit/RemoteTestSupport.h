@@ -6,6 +6,8 @@
 #include "platform/Sockets.h"
 
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <poll.h>
@@ -150,9 +152,56 @@ private:
     bool peerClosed = false;
 };
 
+/** What this process writes to its standard output while the capture lives (into a file). */
+class StdoutCapture
+{
+public:
+    explicit StdoutCapture (const juce::File& target) : file (target)
+    {
+        std::fflush (stdout);
+        saved = ::dup (STDOUT_FILENO);
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2 (fd, STDOUT_FILENO);
+        ::close (fd);
+    }
+    ~StdoutCapture() { restore(); }
+
+    juce::String text()
+    {
+        restore();
+        return file.loadFileAsString();
+    }
+
+private:
+    void restore()
+    {
+        if (saved < 0)
+            return;
+        std::fflush (stdout);
+        ::dup2 (saved, STDOUT_FILENO);
+        ::close (saved);
+        saved = -1;
+    }
+    juce::File file;
+    int saved = -1;
+};
+
 /** A GET request with a loopback Host header. */
 inline std::string get (const std::string& target)
 {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+/** The target of a route of that server, under its secret folder ("/frame" gives
+    "/<secret>/frame"). */
+inline std::string under (const PuLeNRemote& server, const std::string& route)
+{
+    return "/" + server.secret() + route;
+}
+
+/** A GET request for a route of that server, with a loopback Host header. */
+inline std::string get (const PuLeNRemote& server, const std::string& route)
+{
+    return get (under (server, route));
 }
 } // namespace vorna::test

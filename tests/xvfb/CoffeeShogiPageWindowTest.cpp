@@ -91,6 +91,8 @@ TEST_F (CoffeeShogiPageWindow, ThePhoneGetsThePagesFramesAndItsTapsReachThePage)
     ASSERT_NE (window->remote, nullptr) << "no free port for the phone remote";
     EXPECT_TRUE (window->phoneOn);
     EXPECT_TRUE (window->remoteUrl.startsWith ("http://"));
+    EXPECT_TRUE (window->remoteUrl.endsWith (":" + juce::String (window->remote->port) + "/" + juce::String (window->remote->secret()) + "/"))
+        << window->remoteUrl;
     EXPECT_TRUE (test::pumpUntil ([&] { return evaluate (*page, "JSON.stringify(CoffeeBreak.qa.phone().panel)") == "true"; }, 5000));
 
     test::LoopbackClient phone (window->remote->port);
@@ -98,7 +100,7 @@ TEST_F (CoffeeShogiPageWindow, ThePhoneGetsThePagesFramesAndItsTapsReachThePage)
     juce::Image frame;
     ASSERT_TRUE (test::pumpUntil ([&]
                                   {
-                                      const auto r = phone.request (test::get ("/frame"));
+                                      const auto r = phone.request (test::get (*window->remote, "/frame"));
                                       if (r && r->status() == "200 OK")
                                           frame = juce::ImageFileFormat::loadFrom (r->body.data(), r->body.size());
                                       return frame.isValid();
@@ -115,7 +117,7 @@ TEST_F (CoffeeShogiPageWindow, ThePhoneGetsThePagesFramesAndItsTapsReachThePage)
     const int before = movesNow();
     for (const char* path : { "/t?e=d&x=57.5&y=196", "/t?e=u&x=57.5&y=196", "/t?e=d&x=57.5&y=176", "/t?e=u&x=57.5&y=176" })
     {
-        const auto answer = phone.request (test::get (path));
+        const auto answer = phone.request (test::get (*window->remote, path));
         ASSERT_TRUE (answer.has_value());
         EXPECT_EQ (answer->status(), "204 No Content");
         test::pumpMessages (60); // one window tick per touch pair at most
@@ -129,9 +131,20 @@ TEST_F (CoffeeShogiPageWindow, DiagnosticsValuePhoneTogglesThePhoneAfterFourSeco
     const auto start = juce::Time::getMillisecondCounterHiRes();
     auto window = openWindow();
     ASSERT_NE (pageOf (*window), nullptr);
+    // Captured from here on: the page's own process was started by now and keeps its output.
+    test::StdoutCapture out (test::makeTempFolder ("phone-stdout").getChildFile ("stdout.txt"));
     test::pumpUntil ([] { return false; }, 3000);
     EXPECT_EQ (window->remote, nullptr) << "nothing before the delay";
     ASSERT_TRUE (test::pumpUntil ([&] { return window->remote != nullptr; }, 15000));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 4000.0);
     EXPECT_TRUE (window->phoneOn);
+
+    // The address can be followed without a camera: one line on the standard output.
+    window->togglePhone();
+    const auto printed = juce::StringArray::fromLines (out.text());
+    EXPECT_EQ (printed.indexOf ("VORNA: phone remote at " + window->remoteUrl), 0) << printed.joinIntoString ("|");
+    int announcements = 0;
+    for (const auto& line : printed)
+        announcements += line.startsWith ("VORNA: phone remote at ");
+    EXPECT_EQ (announcements, 1);
 }

@@ -390,9 +390,10 @@ TEST_F (CoffeeWindowTest, APhoneSeesTheConsolesFramesChange)
     ASSERT_TRUE (phone.connected());
 
     // The picture the phone gets, as its pixels (the PNG bytes may differ for equal pictures).
-    auto framePixels = [&phone] () -> std::optional<std::vector<juce::uint32>>
+    const auto frameRequest = test::get (*c.remote.server, "/frame");
+    auto framePixels = [&phone, &frameRequest] () -> std::optional<std::vector<juce::uint32>>
     {
-        const auto r = phone.request (test::get ("/frame"));
+        const auto r = phone.request (frameRequest);
         if (! r || r->status() != "200 OK")
             return std::nullopt;
         const auto image = juce::ImageFileFormat::loadFrom (r->body.data(), r->body.size());
@@ -443,7 +444,7 @@ TEST_F (CoffeeWindowTest, APhoneTapReachesTheTitleScreensHandler)
         c.play.phaseClock = r.phaseClock;
         for (const char* path : { "/t?e=d&x=160&y=400", "/t?e=u&x=160&y=400" })
         {
-            const auto answer = phone.request (test::get (path));
+            const auto answer = phone.request (test::get (*c.remote.server, path));
             ASSERT_TRUE (answer.has_value()) << r.what;
             EXPECT_EQ (answer->status(), "204 No Content") << r.what;
         }
@@ -466,6 +467,7 @@ TEST_F (CoffeeWindowTest, TouchesStopAtTheCloseAndTeardownJoinsThePhone)
     server->onTouch = [w] (const PuLeNRemote::Touch& t) { w->queuePhoneTouch (t); };
     ASSERT_TRUE (server->start());
     const int port = server->port;
+    const auto move = test::get (*server, "/t?e=m&x=10&y=20");
     window->remote = std::move (server);
 
     std::atomic<bool> stop { false };
@@ -475,7 +477,7 @@ TEST_F (CoffeeWindowTest, TouchesStopAtTheCloseAndTeardownJoinsThePhone)
         {
             test::LoopbackClient client (port);
             for (int i = 0; i < 20 && ! stop.load(); ++i)
-                if (client.request (test::get ("/t?e=m&x=10&y=20")))
+                if (client.request (move))
                     ++answered;
                 else
                     break;

@@ -123,17 +123,24 @@ const RegisterGalleryPage phonePrompt ("game-phone-prompt", [] {
 const RegisterGalleryPage phoneScreen ("game-phone-qr", [] {
     return sideBySide ({ [] (auto& c) {
                             playing (c);
-                            c.remote.remoteUrl = "http://192.168.1.23:45789/";
-                            c.remote.qrModules = qrOf ("http://192.168.1.23:45789/");
+                            c.remote.remoteUrl = "http://192.168.1.23:45789/Kq3_x-9ZaB0/";
+                            c.remote.qrModules = qrOf ("http://192.168.1.23:45789/Kq3_x-9ZaB0/");
                             c.shell.phoneScreenOpen = true;
                         },
                          [] (auto& c) {
                              playing (c);
                              c.language = 0;
-                             c.remote.remoteUrl = "http://10.0.0.140:45790/";
-                             c.remote.qrModules = qrOf ("http://10.0.0.140:45790/");
+                             c.remote.remoteUrl = "http://10.0.0.140:45790/Xw7-pQ2_zM4/";
+                             c.remote.qrModules = qrOf ("http://10.0.0.140:45790/Xw7-pQ2_zM4/");
                              c.shell.phoneScreenOpen = true;
                              c.play.paused = true;
+                         },
+                         [] (auto& c) {
+                             // The longest address there can be, with the widest characters.
+                             playing (c);
+                             c.remote.remoteUrl = "http://192.168.100.200:45808/WWWWWWWWWWW/";
+                             c.remote.qrModules = qrOf ("http://192.168.100.200:45808/WWWWWWWWWWW/");
+                             c.shell.phoneScreenOpen = true;
                          } });
 });
 

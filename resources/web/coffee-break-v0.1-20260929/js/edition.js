@@ -25,7 +25,7 @@
     message: '',
     check: false
   };
-  var phone = { panel: false, url: '', matrix: null, mark: false };
+  var phone = { panel: false, url: '', matrix: null, mark: false, lines: [] };
   var readySent = false;
   var pointer = { down: false, x: 0, y: 0, downSquare: -1 };
 
@@ -467,7 +467,24 @@
     }
     g.fillStyle = '#f6e6c4'; g.font = '9px sans-serif';
     g.fillText('Scan it on the same network', W / 2, 280);
-    g.fillText(phone.url.length > 34 ? phone.url.slice(0, 33) + '\u2026' : phone.url, W / 2, 296);
+    var lines = phone.lines = urlLines(g, phone.url);
+    for (var i = 0; i < lines.length; i++) {
+      g.font = lines[i].size + 'px sans-serif';
+      g.fillText(lines[i].text, W / 2, lines.length > 1 ? 292 + 11 * i : 296);
+    }
+  }
+
+  // The address under the code, never cut, since a reader may type it: one line when it fits
+  // the panel, else split after host and port so the secret folder gets a line of its own.
+  // A line that is still too wide is drawn smaller. Measured in the 9px font set by the caller.
+  var URL_WIDTH = 163;
+  function urlLines(g, url) {
+    var cut = url.indexOf('/', url.indexOf('//') + 2) + 1;
+    var texts = g.measureText(url).width <= URL_WIDTH || cut <= 0 || cut >= url.length ? [url] : [url.slice(0, cut), url.slice(cut)];
+    return texts.map(function (text) {
+      var wide = g.measureText(text).width;
+      return { text: text, size: wide > URL_WIDTH ? Math.max(6, Math.floor(9 * URL_WIDTH / wide * 10) / 10) : 9 };
+    });
   }
 
   function draw() {
@@ -511,7 +528,9 @@
   if (C.modes.qa) {
     C.qa = {
       position: function () { return JSON.stringify(game.pos); },
-      phone: function () { return { panel: phone.panel, mark: phone.mark, url: phone.url, qr: !!phone.matrix }; }
+      phone: function () {
+        return { panel: phone.panel, mark: phone.mark, url: phone.url, qr: !!phone.matrix, lines: phone.lines };
+      }
     };
   }
 
