@@ -382,6 +382,38 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
     return ok && syncFolder (folderOf (destination->path));
 }
 
+juce::File keepFileAside (const juce::File& target, const juce::String& suffix)
+{
+    if (target == juce::File())
+        return {};
+    const auto walked = walkPath (nativePathOf (target));
+    if (! walked.has_value() || ! walked->exists || ! S_ISREG (walked->st.st_mode))
+        return {};
+
+    for (int attempt = 1; attempt <= 100; ++attempt)
+    {
+        const auto kept = walked->path + (suffix + (attempt == 1 ? juce::String() : "-" + juce::String (attempt))).toStdString();
+        bool taken = false;
+        if (::link (walked->path.c_str(), kept.c_str()) == 0)
+            taken = true;
+        else if (errno == EEXIST)
+            continue;
+        else if (! walked->endsThroughLink)
+        {
+            // No second names here (a FAT stick, some network shares): the file moves instead.
+            struct stat st {};
+            if (::lstat (kept.c_str(), &st) == 0)
+                continue;
+            taken = errno == ENOENT && ::rename (walked->path.c_str(), kept.c_str()) == 0;
+        }
+        if (! taken)
+            return {};
+        syncFolder (folderOf (kept));
+        return juce::File (juce::String::fromUTF8 (kept.c_str()));
+    }
+    return {};
+}
+
 bool appendFileContents (const juce::File& target, const void* data, size_t numBytes)
 {
     if (target == juce::File())

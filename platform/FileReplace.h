@@ -34,6 +34,15 @@ namespace vorna
     not in it) the group gets no access. A new file gets 0644 less the umask. */
 bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
 
+/** Keeps the regular file that target leads to (through links, by the same rule as
+    replaceFileContents) under its own name + suffix in its own folder, so that the next replace
+    of target leaves those bytes there: as a second name of the file where the file system has
+    them (readers of target see the old file until the replace), else by a rename (then target is
+    missing until it is written; not for a target reached through a link, which would then lead
+    nowhere). A name already taken gets "-2", "-3" ... after the suffix. Returns the file the
+    bytes are kept in, or an empty file when nothing could be kept (or nothing is there). */
+juce::File keepFileAside (const juce::File& target, const juce::String& suffix);
+
 /** Appends the bytes to the target, creating it when missing. A link is followed by the same
     rule as replaceFileContents; a refused link, or anything but a regular file at the end,
     fails the append and writes nothing. In a sticky folder that others may write to, the file

@@ -3,6 +3,7 @@
 #include "game/engine/Characters.h"
 #include "game/engine/GameLanguage.h"
 #include "game/graphics/EmbeddedResources.h"
+#include "game/records/DeferredRecords.h"
 #include "game/records/GameFiles.h"
 #include "platform/Clock.h"
 
@@ -23,7 +24,11 @@ PuLeNOverlay::PuLeNOverlay (bool headlessSilent)
 
     loadSprites();
     if (! headlessSilent)
+    {
         removeStaleGameFileTemporaries();
+        // What an earlier close had to keep aside goes into the records before they are read.
+        DeferredRecords::settleOrStartWriter();
+    }
     loadHiScore (records);
     loadRankFile();
     loadCrown (records);
@@ -55,12 +60,15 @@ PuLeNOverlay::~PuLeNOverlay()
     if (! silent)
     {
         // The close is the one place that waits for the records' lock, briefly: what another
-        // instance's lock kept back is written now, under the lock when it comes in time.
-        const ClosingRecordWrites closing (closeLockWaitMs);
+        // instance's lock kept back is written now under the lock when it comes in time, and
+        // otherwise kept beside the records for the process's deferred writer.
+        const RecordLockScope closing (closeLockWaitMs);
         flushRecordWrites();
         saveHiScore (false);
         if (records.rescueDirty)
             saveRescueCounts (records, silent);
+        if (hasPendingRecordWrites())
+            DeferredRecords::keep (records, story, ranking);
     }
 }
 void PuLeNOverlay::loadSprites()

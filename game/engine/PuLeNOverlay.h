@@ -783,8 +783,9 @@ public:
     void holdSongForResults();
 
     // Records and story.
-    /** How long the close waits for the records' lock: another writer holds it for one read and
-        write, far less than this, and a host closing the window waits no longer. */
+    /** How long the close waits for the records' lock: another writer mostly holds it for one
+        read and write, far less than this, and a host closing the window waits no longer. What
+        is still kept back then goes to DeferredRecords, never into a record without the lock. */
     static constexpr int closeLockWaitMs = 250;
     void saveHiScore (bool submit);
     /** Writes the record files whose save found the records' lock busy, when it is free now

@@ -11,6 +11,10 @@
 #include "platform/RegularFile.h"
 #include "plugin/Folders.h"
 
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+
 namespace vorna
 {
 juce::File gameRecordFile (const char* fileName)
@@ -45,6 +49,30 @@ const char* textDamage (const std::string& bytes)
             return "UTF-16 text holding a NUL character";
     return nullptr;
 }
+
+// A regular file (through links) too large to be a record: damage, like a NUL in it.
+bool isOversizedRegularFile (const juce::File& file)
+{
+    struct stat st {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &st) == 0 && S_ISREG (st.st_mode)
+           && (unsigned long long) st.st_size > (unsigned long long) maxGameFileBytes;
+}
+
+// Each unreadable file is named in the log once per process, not at every save that meets it.
+// Kept at namespace scope: the deferred writer may still read files while function-local
+// statics made after it are destroyed at unload.
+std::mutex loggedLock;
+std::set<juce::String> loggedLines;
+
+void logOnce (const juce::String& line)
+{
+    {
+        const std::lock_guard<std::mutex> hold (loggedLock);
+        if (! loggedLines.insert (line).second)
+            return;
+    }
+    appendWebLogLine (line);
+}
 } // namespace
 
 GameFileText readGameFileText (const juce::File& file)
@@ -59,7 +87,12 @@ GameFileText readGameFileText (const juce::File& file)
         {
             read.status = Read::Status::unreadable;
             read.reason = damage;
+            result.damaged = true;
         }
+    }
+    else if (read.status == Read::Status::unreadable)
+    {
+        result.damaged = isOversizedRegularFile (file);
     }
 
     switch (read.status)
@@ -77,7 +110,8 @@ GameFileText readGameFileText (const juce::File& file)
             result.status = GameFileText::Status::unreadable;
             result.reason = read.reason;
             if (isWebLogOn())
-                appendWebLogLine ("record\t" + file.getFullPathName() + "\tunreadable, kept as it is: " + read.reason + "\n");
+                logOnce ("record\t" + file.getFullPathName() + "\tunreadable, kept as it is"
+                         + (result.damaged ? " until new progress is saved in its place: " : ": ") + read.reason + "\n");
             break;
     }
     return result;
@@ -139,60 +173,85 @@ int removeStaleGameFileTemporaries()
 
 namespace
 {
-// The closing scope of this thread, if any (see ClosingRecordWrites).
-thread_local ClosingRecordWrites* closingScope = nullptr;
+// The lock scope of this thread, if any (see RecordLockScope).
+thread_local RecordLockScope* lockScope = nullptr;
+
+// The name a damaged file is kept under: "<name>.damaged-<date>-<time>".
+juce::String damagedSuffix()
+{
+    return ".damaged-" + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+}
 } // namespace
 
-ClosingRecordWrites::ClosingRecordWrites (int maxWaitMs)
+RecordLockScope::RecordLockScope (int maxWaitMs)
 {
     const auto folder = gameSettingsFolder();
     if (folder != juce::File())
         folder.createDirectory();
     lock = std::make_unique<platform::ScopedFolderLock> (folder, maxWaitMs);
-    if (closingScope == nullptr)
-        closingScope = this;
+    if (lockScope == nullptr)
+        lockScope = this;
 }
 
-ClosingRecordWrites::~ClosingRecordWrites()
+RecordLockScope::~RecordLockScope()
 {
-    if (closingScope == this)
-        closingScope = nullptr;
+    if (lockScope == this)
+        lockScope = nullptr;
 }
+
+bool RecordLockScope::isLocked() const noexcept { return lock->isLocked(); }
+bool RecordLockScope::isBusy() const noexcept   { return ! lock->isLocked() && lock->isBusy(); }
 
 RecordWrite mergeGameFile (const juce::File& target, bool& unreadable,
                            const std::function<std::optional<juce::String> (const GameFileText& onDisk)>& merge)
 {
-    if (unreadable || target == juce::File())
+    if (target == juce::File())
         return RecordWrite::failed;
     const auto folder = target.getParentDirectory();
     if (! folder.createDirectory())
         return RecordWrite::failed;
 
     // The message thread never waits here: when the lock is busy the write is left for later.
-    // Inside the close's scope the lock is already held (or waited for as long as it may be).
+    // Inside a lock scope the lock is already held, or was waited for as long as it may be.
     std::optional<platform::ScopedFolderLock> lock;
     bool busy = false;
-    if (closingScope == nullptr)
+    if (lockScope != nullptr)
+    {
+        busy = lockScope->isBusy();
+    }
+    else
     {
         lock.emplace (folder, 0);
         busy = ! lock->isLocked() && lock->isBusy();
     }
 
     const auto onDisk = readGameFileText (target);
-    if (onDisk.isUnreadable())
-    {
-        unreadable = true;
+    unreadable = onDisk.isUnreadable();
+    if (onDisk.isUnreadable() && ! onDisk.damaged)
         return RecordWrite::failed;
-    }
 
     const auto text = merge (onDisk);
+    const bool alreadyThere = text.has_value() && onDisk.isOk() && crLfBytes (*text) == onDisk.bytes;
     if (busy)
-        return RecordWrite::busy;
-    if (! text.has_value())
+        return alreadyThere ? RecordWrite::unchanged : RecordWrite::busy;
+    if (! text.has_value() || alreadyThere)
         return RecordWrite::unchanged;
-    if (onDisk.isOk() && crLfBytes (*text) == onDisk.bytes)
-        return RecordWrite::unchanged;
-    return writeGameFile (target, *text) ? RecordWrite::written : RecordWrite::failed;
+
+    if (onDisk.damaged)
+    {
+        // The bytes the player could not load stay in the folder; new progress takes the name.
+        const auto kept = keepFileAside (target, damagedSuffix());
+        if (isWebLogOn())
+            appendWebLogLine ("record\t" + target.getFullPathName() + "\t" + onDisk.reason
+                              + (kept != juce::File() ? ": set aside as " + kept.getFullPathName() + ", new progress written in its place\n"
+                                                      : ": could not be set aside, left as it is\n"));
+        if (kept == juce::File())
+            return RecordWrite::failed;
+    }
+    if (! writeGameFile (target, *text))
+        return RecordWrite::failed;
+    unreadable = false;
+    return RecordWrite::written;
 }
 
 int64_t leadingInteger (const juce::String& text, int64_t lo, int64_t hi)

@@ -37,13 +37,17 @@ struct GameFileText
     {
         missing,
         ok,
-        unreadable   // present but not readable whole: never to be replaced by defaults
+        unreadable   // present but not readable whole: never to be replaced by defaults (a damaged one is kept aside first)
     };
 
     Status status = Status::missing;
     juce::String text;   // the decoded text when ok
     std::string bytes;   // the bytes as on disk when ok
     juce::String reason; // why, when unreadable
+    /** Unreadable because of what the regular file holds (a NUL, half a UTF-16 character, more
+        than maxGameFileBytes), not because of what it is or who may read it: such a file is set
+        aside when new progress is saved in its place. */
+    bool damaged = false;
 
     bool isOk() const noexcept { return status == Status::ok; }
     bool isUnreadable() const noexcept { return status == Status::unreadable; }
@@ -53,8 +57,9 @@ struct GameFileText
     nothing can block (see platform::readRegularFile); a link is read through, and one that leads
     nowhere is unreadable. A UTF-16 byte-order mark (either order) selects UTF-16, anything else
     is UTF-8 (a UTF-8 mark is dropped; invalid UTF-8 is read as Windows-1252). Text ends at a NUL, so a NUL byte in UTF-8, a NUL
-    character or half a character in UTF-16 makes the file unreadable. An unreadable file is
-    noted in the coffee-break diagnostics log with its path and the reason. */
+    character or half a character in UTF-16 makes the file unreadable (damaged, as does a size
+    above the cap). An unreadable file is noted in the coffee-break diagnostics log with its path
+    and the reason, once per path and reason in a process. */
 GameFileText readGameFileText (const juce::File& file);
 
 /** The text of a file read whole; empty when it is missing or unreadable. */
@@ -90,9 +95,15 @@ enum class RecordWrite
     equal to the file's is not written again. When another writer holds the lock the file is
     read without it (every write replaces the file whole, so a read never sees half of one), the
     merge folds it into memory all the same and nothing is written: the caller keeps the write
-    pending and tries again later. Nothing is ever written once the file has been found present
-    but unreadable: `unreadable` is then set and stays set (the caller keeps it for its life).
-    Where the folder cannot be locked at all (no flock there) the write goes ahead unlocked. */
+    pending and tries again later. Nothing is ever renamed into place without the lock, except
+    where the folder cannot be locked at all (no flock there): then the write goes ahead unlocked.
+
+    A file found damaged (GameFileText::damaged) reaches merge as it is, which folds nothing
+    from it; when merge returns a text, the damaged file is first kept aside under the name
+    "<name>.damaged-<date>-<time>" in its folder (see keepFileAside) and the text written in its
+    place, and the diagnostics log says so. Any other unreadable file (no permission, not a
+    regular file, a link that leads nowhere) is left as it is and nothing is written. unreadable
+    says whether the file was left unreadable at this look. */
 RecordWrite mergeGameFile (const juce::File& target, bool& unreadable,
                            const std::function<std::optional<juce::String> (const GameFileText& onDisk)>& merge);
 
@@ -104,20 +115,25 @@ inline bool noteRecordWrite (RecordWrite result, bool& pending)
     return result == RecordWrite::written || result == RecordWrite::unchanged;
 }
 
-/** The record writes of this thread while it lives may wait for the records' lock: it is taken
-    once, waiting at most maxWaitMs, and held until the scope ends. When another writer still
-    holds it then, the writes inside go ahead without it, each still whole: the console's close,
-    the one place that may wait, would otherwise lose what it has not written. */
-class ClosingRecordWrites
+/** The record writes of this thread while it lives share one take of the records' lock, waited
+    for at most maxWaitMs and held until the scope ends. When another writer still holds it then,
+    the writes inside write nothing and end busy, as a save outside a scope does: a record is
+    never renamed into place without the lock. The console's close (which hands what stays
+    pending to DeferredRecords) and the deferred writer use it. */
+class RecordLockScope
 {
 public:
-    explicit ClosingRecordWrites (int maxWaitMs);
-    ~ClosingRecordWrites();
+    explicit RecordLockScope (int maxWaitMs);
+    ~RecordLockScope();
+
+    bool isLocked() const noexcept;
+    /** Another writer held the lock for the whole wait. */
+    bool isBusy() const noexcept;
 
 private:
     std::unique_ptr<platform::ScopedFolderLock> lock;
 
-    JUCE_DECLARE_NON_COPYABLE (ClosingRecordWrites)
+    JUCE_DECLARE_NON_COPYABLE (RecordLockScope)
 };
 
 /** The leading decimal integer of text (optional sign; 0 when there are no digits), saturated

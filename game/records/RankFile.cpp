@@ -187,4 +187,28 @@ bool saveRankFile (WorldRankingState& ranking, bool silent)
     }
     return saved;
 }
+namespace
+{
+// A line the rank file never holds: the name as this instance last read it from the file.
+constexpr const char* baseNameKey = "basename";
+} // namespace
+
+juce::String deferredRankFileText (const WorldRankingState& ranking)
+{
+    return rankFileText (ranking) + baseNameKey + " "
+           + (ranking.filePlayerName.isEmpty() ? juce::String ("-") : ranking.filePlayerName) + "\n";
+}
+
+bool saveDeferredRankFile (const juce::String& text)
+{
+    WorldRankingState kept;
+    readRankFileText (text, kept);
+    juce::StringArray lines;
+    lines.addLines (text);
+    for (const auto& line : lines)
+        if (line.upToFirstOccurrenceOf (" ", false, false) == baseNameKey)
+            kept.filePlayerName = screenbuttons::sanitizePlayerName (line.fromFirstOccurrenceOf (" ", false, false).toUpperCase());
+    kept.fileBoards = kept.boards;
+    return saveRankFile (kept, false);
+}
 } // namespace vorna

@@ -15,8 +15,7 @@ juce::String rankFileText (const WorldRankingState& ranking);
     board keeps at most 50 entries. */
 void readRankFileText (const juce::String& text, WorldRankingState& ranking);
 
-/** Reads the file when present (missing means the defaults; unreadable too, and it is noted so
-    that it is never written). */
+/** Reads the file when present (missing means the defaults; unreadable too, and it is noted). */
 void loadRankFile (WorldRankingState& ranking);
 
 /** Folds a rank file's text, written meanwhile by another instance, into the ranking: the name
@@ -28,4 +27,10 @@ void mergeRankFileText (const juce::String& text, WorldRankingState& ranking);
 /** Writes the file unless silent, merged with what the file holds (see mergeRankFileText);
     false when nothing could be written yet (rankFilePending says whether the lock was busy). */
 bool saveRankFile (WorldRankingState& ranking, bool silent);
+/** The rank file's state as text to keep until the file can be written (see DeferredRecords):
+    the file's text and the name as last read from the file, so that the later save keeps a
+    name chosen since over the file's (the boards follow the file). */
+juce::String deferredRankFileText (const WorldRankingState& ranking);
+/** Saves a state kept as deferredRankFileText, merged with the file; true when the file holds it. */
+bool saveDeferredRankFile (const juce::String& text);
 } // namespace vorna

@@ -133,6 +133,9 @@ bool saveHiScoreFile (GameRecords& records)
                           {
                               if (onDisk.isOk())
                                   records.hiScore = std::max (records.hiScore, hiScoreOf (onDisk.text));
+                              // A damaged file stays where it is until there is a score to save.
+                              else if (onDisk.isUnreadable() && records.hiScore <= 0)
+                                  return std::nullopt;
                               return juce::String (records.hiScore);
                           });
     return noteRecordWrite (result, records.pending.hiScore);
@@ -243,7 +246,8 @@ void loadRescueCounts (GameRecords& records)
         for (int j = 0; j < k; ++j)
             records.rescued[(size_t) characterJoinOrder[(size_t) j]] += quota / k + (j < quota % k ? 1 : 0);
     }
-    records.rescueDirty = anyStars;
+    // Counts derived in place of a file that is there but unreadable are no new progress.
+    records.rescueDirty = anyStars && ! read.isUnreadable();
     records.rescuedInFile = records.rescued;
 }
 
@@ -321,5 +325,84 @@ bool saveBestTimes (GameRecords& records, bool silent)
                        return timesFileText (records);
                    });
     return noteRecordWrite (result, records.pending.times);
+}
+juce::File recordFilePath (RecordFileKind kind)
+{
+    switch (kind)
+    {
+        case RecordFileKind::hiScore: return hiScoreFilePath();
+        case RecordFileKind::stars:   return starsFilePath();
+        case RecordFileKind::stars2:  return stars2FilePath();
+        case RecordFileKind::crown:   return crownFilePath();
+        case RecordFileKind::rescue:  return rescueFilePath();
+        case RecordFileKind::times:   return timesFilePath();
+    }
+    return {};
+}
+
+namespace
+{
+// The line that carries a rescue count as the file held it, beside the counts themselves.
+constexpr const char* rescueBasePrefix = "base ";
+} // namespace
+
+juce::String deferredRecordText (const GameRecords& records, RecordFileKind kind)
+{
+    switch (kind)
+    {
+        case RecordFileKind::hiScore: return juce::String (records.hiScore);
+        case RecordFileKind::stars:   return starsFileText (records, 1);
+        case RecordFileKind::stars2:  return starsFileText (records, 2);
+        case RecordFileKind::crown:   return "1";
+        case RecordFileKind::times:   return timesFileText (records);
+        case RecordFileKind::rescue:
+        {
+            auto text = rescueFileText (records);
+            for (size_t c = 0; c < characterKeys.size(); ++c)
+                text << rescueBasePrefix << characterKeys[c] << " " << juce::String ((juce::int64) records.rescuedInFile[c]) << "\n";
+            return text;
+        }
+    }
+    return {};
+}
+
+bool saveDeferredRecord (RecordFileKind kind, const juce::String& text)
+{
+    GameRecords kept;
+    switch (kind)
+    {
+        case RecordFileKind::hiScore:
+            kept.hiScore = hiScoreOf (text);
+            return saveHiScoreFile (kept);
+        case RecordFileKind::stars:
+            readStarDigits (kept, text, 0);
+            return saveStars (kept);
+        case RecordFileKind::stars2:
+            readStarDigits (kept, text, starsPerWorld);
+            return saveStars2 (kept);
+        case RecordFileKind::crown:
+            kept.crownEarned = true;
+            return writeCrownFile (kept);
+        case RecordFileKind::times:
+            kept.bestTimes = bestTimesOf (text);
+            return saveBestTimes (kept, false);
+        case RecordFileKind::rescue:
+        {
+            // The count lines' keys never start with the base prefix, so each group reads alone.
+            juce::String counts, base;
+            for (const auto& line : linesOf (text))
+            {
+                if (line.startsWith (rescueBasePrefix))
+                    base << line.fromFirstOccurrenceOf (rescueBasePrefix, false, false) << "\n";
+                else
+                    counts << line << "\n";
+            }
+            kept.rescued = rescueCountsOf (counts);
+            kept.rescuedInFile = rescueCountsOf (base);
+            kept.rescueDirty = true;
+            return saveRescueCounts (kept, false);
+        }
+    }
+    return false;
 }
 } // namespace vorna

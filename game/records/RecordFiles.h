@@ -25,8 +25,9 @@ struct GameRecords
     std::array<int64_t, numCharacters> rescuedInFile {};
     std::array<int32_t, numStages> bestTimes {};     // hundredths of a second, 0 = none
 
-    /** Files found present but not readable whole: this copy keeps its defaults for them and
-        never writes them, so progress it could not read is never replaced. */
+    /** Files found present but not readable whole at the last look: this copy keeps its
+        defaults for them. A save reads the file again; a damaged one is set aside before new
+        progress is written (see mergeGameFile), anything else unreadable is never written. */
     struct Unreadable
     {
         bool hiScore = false, stars = false, stars2 = false, crown = false, rescue = false, times = false;
@@ -75,7 +76,8 @@ void loadCrown (GameRecords& records);
 bool writeCrownFile (GameRecords& records);
 
 /** Reads the rescue counts, or derives them from the stars of world 1 when the file is
-    missing (then rescueDirty says whether anything was derived). */
+    missing or unreadable (then rescueDirty says whether anything was derived; never for an
+    unreadable file, which is written only once something is rescued). */
 void loadRescueCounts (GameRecords& records);
 /** Nothing when silent; clears rescueDirty only when the file holds the counts. The counts are
     running totals: what this copy added since it last read or wrote the file is added onto the
@@ -85,6 +87,25 @@ bool saveRescueCounts (GameRecords& records, bool silent);
 void loadBestTimes (GameRecords& records);
 /** Nothing when silent; a time never rises above the file's (a lower one is taken into records). */
 bool saveBestTimes (GameRecords& records, bool silent);
+
+/** The six record files, by kind (for progress that a close keeps aside, see DeferredRecords). */
+enum class RecordFileKind
+{
+    hiScore,
+    stars,
+    stars2,
+    crown,
+    rescue,
+    times
+};
+juce::File recordFilePath (RecordFileKind kind);
+/** What a save of the kind would write from records, as text to keep until the file can be
+    written; the rescues carry the counts last read from the file as well, so that the later save
+    adds only what was rescued since. */
+juce::String deferredRecordText (const GameRecords& records, RecordFileKind kind);
+/** Saves progress kept as deferredRecordText, merged with the file by the file's rules; true
+    when the file holds it. */
+bool saveDeferredRecord (RecordFileKind kind, const juce::String& text);
 
 /** The text of each file, for the writers and for tests. */
 juce::String starsFileText (const GameRecords& records, int world);

@@ -52,7 +52,7 @@ struct WorldRankingState
     std::array<bool, 2> boardBusy {};
     std::array<RankBoardCache, 2> boards {};
 
-    bool rankFileUnreadable = false;   // present but not readable whole: never written
+    bool rankFileUnreadable = false;   // present but not readable whole at the last look (see mergeGameFile)
     bool rankFilePending = false;      // a save found the records' lock busy: written later
     /** The name and boards as the rank file held them when last read or written: a save keeps
         another instance's newer choice unless this one changed its own since. */

@@ -126,6 +126,34 @@ bool saveStoryProgress (StoryProgress& progress)
     return written;
 }
 
+namespace
+{
+// Lines the story file never holds (its keys are "seen", "unlock", "last" and "run").
+constexpr const char* baseLastPrefix = "base last ";
+constexpr const char* baseRunPrefix = "base run ";
+} // namespace
+
+juce::String deferredStoryProgressText (const StoryProgress& progress)
+{
+    return storyProgressText (progress) + baseLastPrefix + progress.fileLastScene + "\n"
+           + baseRunPrefix + juce::String (progress.fileContinueStage) + "\n";
+}
+
+bool saveDeferredStoryProgress (const juce::String& text)
+{
+    auto kept = storyProgressFromText (text);
+    juce::StringArray lines;
+    lines.addLines (text);
+    for (const auto& line : lines)
+    {
+        if (line.startsWith (baseLastPrefix))
+            kept.fileLastScene = line.fromFirstOccurrenceOf (baseLastPrefix, false, false).trim();
+        else if (line.startsWith (baseRunPrefix))
+            kept.fileContinueStage = (int) leadingInteger (line.fromFirstOccurrenceOf (baseRunPrefix, false, false), 0, 512);
+    }
+    return saveStoryProgress (kept);
+}
+
 juce::String sceneSeenKey (const juce::String& sceneId, int every, int stage)
 {
     return every <= 0 ? sceneId : sceneId + "@" + juce::String (stage);

@@ -21,7 +21,7 @@ struct StoryProgress
     void addUnlocked (int stage);
     bool isStory10Seen() const { return hasSeen ("story10"); }
 
-    /** The file was present but not readable whole: it is never written. */
+    /** The file was present but not readable whole at the last look (see mergeGameFile). */
     bool fileUnreadable = false;
     /** lastScene and continueStage as the file held them when last read or written, so that a
         save keeps a value another instance stored meanwhile unless this one changed its own. */
@@ -50,6 +50,14 @@ void mergeStoryProgress (StoryProgress& progress, const StoryProgress& onDisk);
 /** Writes the file merged with what it holds; a silent console never calls it. False when
     nothing could be written yet (writePending says whether the lock was busy). */
 bool saveStoryProgress (StoryProgress& progress);
+
+/** The progress as text to keep until the file can be written (see DeferredRecords): the file's
+    text and the last pool scene and continue stage as last read from the file, so that the later
+    save keeps a choice made since over the file's. */
+juce::String deferredStoryProgressText (const StoryProgress& progress);
+/** Saves progress kept as deferredStoryProgressText, merged with the file; true when the file
+    holds it. */
+bool saveDeferredStoryProgress (const juce::String& text);
 
 /** Keys of the seen list: a repeating scene is marked per stage, milestones per scene. */
 juce::String sceneSeenKey (const juce::String& sceneId, int every, int stage);

@@ -1,13 +1,16 @@
 #include "support/RecordWriterChild.h"
 
 #include "game/engine/PuLeNOverlay.h"
+#include "game/records/GameFiles.h"
 #include "game/records/RankFile.h"
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
+#include "platform/FileReplace.h"
 #include "plugin/Folders.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <string_view>
@@ -113,10 +116,57 @@ int runLockHolder (int argc, char** argv)
     return 0;
 }
 
+int runSlowSaver (int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    gameSettingsFolderOverride() = juce::File (juce::String::fromUTF8 (argv[0]));
+    static int syncMs = 0;
+    syncMs = juce::String (argv[1]).getIntValue();
+    auto say = [] (const char* line)
+    {
+        return ::write (STDOUT_FILENO, line, std::strlen (line)) == (ssize_t) std::strlen (line);
+    };
+
+    {
+        const RecordLockScope scope (10000);
+        if (! scope.isLocked())
+        {
+            say ("not held\n");
+            return 4;
+        }
+        say ("held\n");
+        char byte = 0;
+        while (::read (STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {}
+
+        platform::setFileSync ([] (int fd, bool folder)
+        {
+            if (! folder)
+                std::this_thread::sleep_for (std::chrono::milliseconds (syncMs));
+            return folder ? ::fsync (fd) : ::fdatasync (fd);
+        });
+        GameRecords records;
+        loadStars (records, 0, true);
+        loadRescueCounts (records);
+        records.stageStars[(size_t) slowSaverStage - 1] = 3;
+        const bool starsSaved = saveStars (records);
+        ++records.rescued[(size_t) slowSaverCharacter];
+        records.rescueDirty = true;
+        const bool rescueSaved = saveRescueCounts (records, false);
+        platform::setFileSync (nullptr);
+        if (! starsSaved || ! rescueSaved)
+            return 5;
+    }
+    say ("saved\n");
+    return 0;
+}
+
 int runRecordWriter (int argc, char** argv)
 {
     if (argc >= 1 && std::string_view (argv[0]) == lockHolderMode)
         return runLockHolder (argc - 1, argv + 1);
+    if (argc >= 1 && std::string_view (argv[0]) == slowSaverMode)
+        return runSlowSaver (argc - 1, argv + 1);
     if (argc < 4)
         return 2;
     const int id = juce::String (argv[0]).getIntValue();

@@ -8,6 +8,11 @@ namespace vorna::test
 inline constexpr const char* recordWriterArgument = "--record-writer";
 /** The argument after it that makes the child hold the records' lock instead (runLockHolder). */
 inline constexpr const char* lockHolderMode = "hold";
+/** The argument after it that makes the child a writer whose disk syncs slowly (runSlowSaver). */
+inline constexpr const char* slowSaverMode = "slow-save";
+/** What the slow saver adds: three stars to this stage, one rescue to this character. */
+inline constexpr int slowSaverStage = 9;
+inline constexpr int slowSaverCharacter = 7;
 
 /** What a record writer does each round, so that the test can work out what the files must hold
     at the end from the number of rounds alone. Writer `id` is 0 or 1. */
@@ -37,4 +42,9 @@ int runRecordWriter (int argc, char** argv);
     "at-release <n>", n being how many of the files named after that (in the folder) exist
     just before it lets the lock go. */
 int runLockHolder (int argc, char** argv);
+/** Another writer on a slow disk: takes the records' lock of the game folder argv[0] as a save
+    does, says "held", waits for a byte on its input, then (still under the lock) reads the stars
+    and rescue files, adds three stars to slowSaverStage and a rescue to slowSaverCharacter and
+    saves both, each file sync taking argv[1] milliseconds; says "saved" once it let the lock go. */
+int runSlowSaver (int argc, char** argv);
 } // namespace vorna::test

@@ -2,6 +2,7 @@
 // and JUCE initialised on the thread that runs the tests (the message thread).
 #include "coffee/web/PrivateGroup.h"
 #include "coffee/web/WebViewProbe.h"
+#include "game/records/DeferredRecords.h"
 #include "plugin/Folders.h"
 #include "support/RecordWriterChild.h"
 
@@ -61,6 +62,8 @@ public:
         // A preset backup a processor of this case started reads and writes below this HOME:
         // it must end before the HOME goes.
         vorna::PresetBackup::stopAndWait();
+        // So does a deferred record writer of this case (its side files stay with the HOME).
+        vorna::DeferredRecords::stopWriter (0);
         ::setenv ("HOME", processHome.c_str(), 1);
         if (! caseHome.empty())
             juce::File (caseHome).deleteRecursively();

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "game/records/DeferredRecords.h"
 #include "platform/Clock.h"
 #include "platform/MouseButtons.h"
 #include "plugin/Folders.h"
@@ -33,6 +34,8 @@ ScopedGameSettingsFolder::ScopedGameSettingsFolder (const juce::String& prefix)
 
 ScopedGameSettingsFolder::~ScopedGameSettingsFolder()
 {
+    // The deferred writer reads the folder's name: it ends before the name changes.
+    DeferredRecords::stopWriter (0);
     gameSettingsFolderOverride() = juce::File();
     folder.deleteRecursively();
 }

@@ -17,7 +17,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -220,6 +222,19 @@ const RecordFileRow recordFileRows[] = {
 };
 
 
+// What a regular file holds that is not a record: set aside at the first save of new progress.
+// Everything else hostile is left as it is.
+bool isDamage (Hostile kind)
+{
+    return kind == Hostile::nulLed || kind == Hostile::sparseHuge;
+}
+
+// The files a damaged record was kept in: "<name>.damaged-<date>-<time>" beside it.
+juce::Array<juce::File> keptAsideFiles (const juce::File& record)
+{
+    return record.getParentDirectory().findChildFiles (juce::File::findFiles, false, record.getFileName() + ".damaged-*");
+}
+
 class GameRecordSafety : public vorna::test::GameFolderTest
 {
 protected:
@@ -302,9 +317,18 @@ TEST_F (GameRecordSafety, AHostileRecordFileNeitherBlocksNorCrashesNorIsReplaced
             ASSERT_NO_THROW (c.reset());
             EXPECT_FALSE (watchdog.hasFired());
 
-            if (! readable)
+            if (isDamage (kind))
+            {
+                // The new progress took the name; the damaged file is kept beside it as it was.
+                const auto kept = keptAsideFiles (target);
+                ASSERT_EQ (kept.size(), 1);
+                EXPECT_TRUE (snapshotOf (kept[0]) == before);
+                EXPECT_TRUE (readGameFileText (target).isOk());
+            }
+            else if (! readable)
             {
                 EXPECT_TRUE (snapshotOf (target) == before);
+                EXPECT_TRUE (keptAsideFiles (target).isEmpty());
             }
             // The console played on: the other files took its progress.
             const char* other = juce::String (row.name) == "pulen_stars.txt" ? "pulen_times.txt" : "pulen_stars.txt";
@@ -314,7 +338,7 @@ TEST_F (GameRecordSafety, AHostileRecordFileNeitherBlocksNorCrashesNorIsReplaced
     }
 }
 
-TEST_F (GameRecordSafety, AFileFoundUnreadableIsNeverWrittenByThatConsoleEvenOnceItCanBeRead)
+TEST_F (GameRecordSafety, AFileFoundUnreadableIsMergedWithOnceItCanBeRead)
 {
     // NUL bytes in the rank file used to cut it short: a name read as "AB" and a row lost.
     {
@@ -327,20 +351,143 @@ TEST_F (GameRecordSafety, AFileFoundUnreadableIsNeverWrittenByThatConsoleEvenOnc
     EXPECT_TRUE (c->ranking.playerName.isEmpty());
     EXPECT_EQ (c->ranking.bestTimeAttack, 0);
 
-    // Mended behind the console's back: it still never writes what it could not read.
+    // Mended behind the console's back: a save reads it again and keeps what it holds.
     put ("pulen_rank.txt", "name ABC\r\nta 500\r\n");
     c->ranking.playerName = "XYZ";
     c->saveRankFile();
     c.reset();
-    EXPECT_EQ (get ("pulen_rank.txt"), "name ABC\r\nta 500\r\n");
+    EXPECT_EQ (get ("pulen_rank.txt"), "name XYZ\r\nta 500\r\nopened 0\r\n");
+    EXPECT_TRUE (keptAsideFiles (file ("pulen_rank.txt")).isEmpty());
+}
 
-    // A console that reads it merges as usual.
-    c = std::make_unique<PuLeNOverlay> (false);
-    c->stopTimer();
-    EXPECT_EQ (c->ranking.playerName, "ABC");
-    c->ranking.bestTimeAttack = 400;
-    c->saveRankFile();
-    EXPECT_EQ (get ("pulen_rank.txt"), "name ABC\r\nta 400\r\nopened 0\r\n");
+TEST_F (GameRecordSafety, ADamagedRecordIsSetAsideAtTheFirstSaveOfNewProgressAndNotBefore)
+{
+    struct Damage
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+    };
+    const auto writeBytes = [] (const juce::File& f, const std::string& bytes)
+    {
+        ASSERT_TRUE (f.replaceWithData (bytes.data(), bytes.size()));
+    };
+    const Damage damages[] = {
+        { "NUL byte", [&] (const juce::File& f) { writeBytes (f, std::string ("5\0" "00\r\n", 6)); } },
+        { "odd-length UTF-16", [&] (const juce::File& f) { writeBytes (f, std::string ("\xff\xfe" "5\0" "0", 5)); } },
+        { "too large", [&] (const juce::File& f)
+          {
+              writeBytes (f, "1 100\r\n");
+              ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), (off_t) maxGameFileBytes + 1), 0);
+          } },
+    };
+    struct Record
+    {
+        const char* name;
+        std::function<void (PuLeNOverlay&)> progress;
+        std::function<bool (const PuLeNOverlay&)> loaded;
+    };
+    const Record records[] = {
+        { "pulen_hiscore.txt", [] (PuLeNOverlay& c) { c.records.hiScore = 5000; c.saveHiScore (true); },
+          [] (const PuLeNOverlay& c) { return c.records.hiScore == 5000; } },
+        { "pulen_stars.txt", [] (PuLeNOverlay& c) { c.records.stageStars[4] = 3; saveStars (c.records); },
+          [] (const PuLeNOverlay& c) { return c.records.stageStars[4] == 3; } },
+        { "pulen_stars2.txt", [] (PuLeNOverlay& c) { c.records.stageStars[300] = 2; saveStars2 (c.records); },
+          [] (const PuLeNOverlay& c) { return c.records.stageStars[300] == 2; } },
+        { "pulen_crown.txt", [] (PuLeNOverlay& c) { c.records.crownEarned = true; writeCrownFile (c.records); },
+          [] (const PuLeNOverlay& c) { return c.records.crownEarned; } },
+        { "pulen_rescue.txt", [] (PuLeNOverlay& c) { c.records.rescued[2] += 4; c.records.rescueDirty = true; c.enterPhase (1); },
+          [] (const PuLeNOverlay& c) { return c.records.rescued[2] == 4; } },
+        { "pulen_times.txt", [] (PuLeNOverlay& c) { c.records.bestTimes[6] = 4321; saveBestTimes (c.records, false); },
+          [] (const PuLeNOverlay& c) { return c.records.bestTimes[6] == 4321; } },
+        { "pulen_hime.txt", [] (PuLeNOverlay& c) { c.story.addSeen ("story10"); c.recordContinueStage (12); },
+          [] (const PuLeNOverlay& c) { return c.story.isStory10Seen() && c.story.continueStage == 12; } },
+        { "pulen_rank.txt", [] (PuLeNOverlay& c) { c.ranking.playerName = "XYZ"; c.saveRankFile(); },
+          [] (const PuLeNOverlay& c) { return c.ranking.playerName == "XYZ"; } },
+    };
+
+    for (const auto& damage : damages)
+    {
+        for (const auto& record : records)
+        {
+            SCOPED_TRACE (juce::String (record.name) + ", " + damage.name);
+            folder.deleteRecursively();
+            ASSERT_TRUE (folder.createDirectory());
+            const auto target = file (record.name);
+            damage.make (target);
+            const auto before = snapshotOf (target);
+            // A star of stage 1, so that rescue counts are derived in place of a damaged rescue file.
+            if (juce::String (record.name) != "pulen_stars.txt")
+                put ("pulen_stars.txt", "2" + juce::String::repeatedString ("0", 255) + "M");
+
+            // Opening and closing the game changes nothing: there is nothing new to save.
+            {
+                auto c = std::make_unique<PuLeNOverlay> (false);
+                c->stopTimer();
+                EXPECT_FALSE (record.loaded (*c));
+                c->enterPhase (1);
+                c->enterPhase (0);
+            }
+            EXPECT_TRUE (snapshotOf (target) == before);
+            EXPECT_TRUE (keptAsideFiles (target).isEmpty());
+
+            // The first save of new progress keeps the damaged bytes aside and writes the progress.
+            {
+                auto c = std::make_unique<PuLeNOverlay> (false);
+                c->stopTimer();
+                record.progress (*c);
+            }
+            const auto kept = keptAsideFiles (target);
+            ASSERT_EQ (kept.size(), 1);
+            EXPECT_TRUE (snapshotOf (kept[0]) == before);
+
+            auto next = std::make_unique<PuLeNOverlay> (false);
+            next->stopTimer();
+            EXPECT_TRUE (record.loaded (*next));
+        }
+    }
+}
+
+TEST_F (GameRecordSafety, ADamagedLinkedRecordIsSetAsideBesideTheFileItLeadsToAndTheLinkStays)
+{
+    const auto synced = vorna::test::makeTempFolder ("recordsafety-synced");
+    const auto real = synced.getChildFile ("stars.txt");
+    const std::string damaged ("3\0" "3", 3);
+    ASSERT_TRUE (real.replaceWithData (damaged.data(), damaged.size()));
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), file ("pulen_stars.txt").getFullPathName().toRawUTF8()), 0);
+    const auto before = snapshotOf (real);
+
+    GameRecords mine;
+    mine.stageStars[2] = 3;
+    EXPECT_TRUE (saveStars (mine));
+
+    EXPECT_TRUE (file ("pulen_stars.txt").isSymbolicLink());
+    EXPECT_EQ (real.loadFileAsString(), "003" + juce::String::repeatedString ("0", 253) + "M");
+    const auto kept = keptAsideFiles (real);
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_TRUE (snapshotOf (kept[0]) == before);
+    EXPECT_TRUE (keptAsideFiles (file ("pulen_stars.txt")).isEmpty());
+    synced.deleteRecursively();
+}
+
+TEST_F (GameRecordSafety, TwoDamagedFilesSetAsideInOneSecondBothStay)
+{
+    std::vector<std::string> damaged { std::string ("1\0", 2), std::string ("2\0", 2) };
+    for (const auto& bytes : damaged)
+    {
+        ASSERT_TRUE (file ("pulen_hiscore.txt").replaceWithData (bytes.data(), bytes.size()));
+        GameRecords mine;
+        mine.hiScore = 10;
+        EXPECT_TRUE (saveHiScoreFile (mine));
+    }
+    std::set<std::string> keptBytes;
+    for (const auto& f : keptAsideFiles (file ("pulen_hiscore.txt")))
+    {
+        juce::MemoryBlock block;
+        ASSERT_TRUE (f.loadFileAsData (block));
+        keptBytes.insert (std::string (static_cast<const char*> (block.getData()), block.getSize()));
+    }
+    EXPECT_TRUE (keptBytes == std::set<std::string> (damaged.begin(), damaged.end()));
+    EXPECT_EQ (get ("pulen_hiscore.txt"), "10");
 }
 
 TEST_F (GameRecordSafety, TheDiagnosticsLogNamesAnUnreadableRecordAndWhy)
@@ -362,6 +509,33 @@ TEST_F (GameRecordSafety, TheDiagnosticsLogNamesAnUnreadableRecordAndWhy)
     EXPECT_TRUE (log.contains (file ("pulen_times.txt").getFullPathName() + "\t")) << log;
     EXPECT_TRUE (log.contains ("a folder")) << log;
     EXPECT_FALSE (log.contains ("pulen_hiscore.txt")) << log;   // a missing file is no fault
+
+    // A file left as it is is named once, however often a save meets it; a damaged one that is
+    // set aside is named with the file that keeps it.
+    {
+        const std::string nul ("5\0", 2);
+        ASSERT_TRUE (file ("pulen_hiscore.txt").replaceWithData (nul.data(), nul.size()));
+        c = std::make_unique<PuLeNOverlay> (false);
+        c->stopTimer();
+        for (int save = 0; save < 3; ++save)
+        {
+            c->records.stageStars[(size_t) save] = 3;
+            EXPECT_FALSE (saveStars (c->records));
+        }
+        c->records.hiScore = 20;
+        c->saveHiScore (false);
+        c.reset();
+    }
+    const auto after = logFolder.getChildFile ("shogi_web_log.txt").loadFileAsString();
+    juce::StringArray lines;
+    lines.addLines (after);
+    int fifoLines = 0;
+    for (const auto& line : lines)
+        fifoLines += line.contains (file ("pulen_stars.txt").getFullPathName() + "\t") ? 1 : 0;
+    EXPECT_EQ (fifoLines, 1) << after;
+    const auto kept = keptAsideFiles (file ("pulen_hiscore.txt"));
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_TRUE (after.contains ("set aside as " + kept[0].getFullPathName())) << after;
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -166,12 +166,10 @@ TEST_F (GameRecordFiles, RescueWriterKeepsDirtyOnFailureAndSkipsWhenSilent)
     EXPECT_TRUE (file ("pulen_rescue.txt").isDirectory());
     file ("pulen_rescue.txt").deleteRecursively();
 
-    // What was found unreadable stays unwritten by this copy; a fresh one writes.
+    // Every save looks at the file again: with the folder gone the same copy writes.
+    EXPECT_TRUE (records.unreadable.rescue);
     saveRescueCounts (records, false);
-    EXPECT_TRUE (records.rescueDirty);
-    EXPECT_FALSE (file ("pulen_rescue.txt").exists());
-    records.unreadable = {};
-    saveRescueCounts (records, false);
+    EXPECT_FALSE (records.unreadable.rescue);
     EXPECT_FALSE (records.rescueDirty);
     const auto text = get ("pulen_rescue.txt");
     EXPECT_TRUE (text.startsWith ("tabizuki 12\r\noji 0\r\n"));

@@ -2,6 +2,7 @@
 // holds the message thread, what it keeps back is written later, and every merged field follows
 // its rule; two real processes saving side by side never take progress back.
 #include "game/engine/PuLeNOverlay.h"
+#include "game/records/DeferredRecords.h"
 #include "game/records/GameFiles.h"
 #include "game/records/RankFile.h"
 #include "game/records/RecordFiles.h"
@@ -72,15 +73,19 @@ class LockHolder
 {
 public:
     LockHolder (const juce::File& folder, int holdMs, const std::vector<std::string>& files)
+        : LockHolder (holderArguments (folder, holdMs, files))
+    {
+    }
+
+    /** The test binary as a record writer child with these arguments after the writer's. */
+    explicit LockHolder (const std::vector<std::string>& childArguments)
     {
         int ends[2];
         if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return;
         const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        std::vector<std::string> args { exe.getFullPathName().toStdString(), vorna::test::recordWriterArgument,
-                                        vorna::test::lockHolderMode, folder.getFullPathName().toStdString(),
-                                        std::to_string (holdMs) };
-        args.insert (args.end(), files.begin(), files.end());
+        std::vector<std::string> args { exe.getFullPathName().toStdString(), vorna::test::recordWriterArgument };
+        args.insert (args.end(), childArguments.begin(), childArguments.end());
         pid = vorna::test::spawnProgram (args, ends[1], nullptr, std::make_pair (ends[1], (int) STDIN_FILENO));
         ::close (ends[1]);
         channel = ends[0];
@@ -132,6 +137,13 @@ public:
     bool started() const { return pid != 0 && channel >= 0; }
 
 private:
+    static std::vector<std::string> holderArguments (const juce::File& folder, int holdMs, const std::vector<std::string>& files)
+    {
+        std::vector<std::string> args { vorna::test::lockHolderMode, folder.getFullPathName().toStdString(), std::to_string (holdMs) };
+        args.insert (args.end(), files.begin(), files.end());
+        return args;
+    }
+
     pid_t pid = 0;
     int channel = -1;
     juce::String received;
@@ -158,6 +170,19 @@ protected:
         auto c = std::make_unique<PuLeNOverlay> (false);
         c->stopTimer();
         return c;
+    }
+
+    // Waits (at most limitMs) until the deferred writer has written every side file and ended.
+    static bool deferredWritesLanded (int limitMs = 20000)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + limitMs;
+        while (DeferredRecords::isWriterRunning() || ! DeferredRecords::sideFiles().isEmpty())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        return true;
     }
 };
 } // namespace
@@ -213,9 +238,10 @@ TEST_F (RecordLock, EverySaveUnderABusyLockMergesIntoMemoryAndWritesOnceItIsFree
         const char* file;
         std::function<bool()> save;
         std::function<bool()> pending;
+        bool fileHoldsItAlready = false;   // nothing to keep back: the file holds the merged text
     };
     const Row rows[] = {
-        { "pulen_hiscore.txt", [&] { return saveHiScoreFile (mine); }, [&] { return mine.pending.hiScore; } },
+        { "pulen_hiscore.txt", [&] { return saveHiScoreFile (mine); }, [&] { return mine.pending.hiScore; }, true },
         { "pulen_stars.txt", [&] { return saveStars (mine); }, [&] { return mine.pending.stars; } },
         { "pulen_stars2.txt", [&] { return saveStars2 (mine); }, [&] { return mine.pending.stars2; } },
         { "pulen_crown.txt", [&] { return writeCrownFile (mine); }, [&] { return mine.pending.crown; } },
@@ -232,8 +258,8 @@ TEST_F (RecordLock, EverySaveUnderABusyLockMergesIntoMemoryAndWritesOnceItIsFree
         {
             SCOPED_TRACE (row.file);
             before[row.file] = get (row.file);
-            EXPECT_FALSE (row.save());
-            EXPECT_TRUE (row.pending());
+            EXPECT_EQ (row.save(), row.fileHoldsItAlready);
+            EXPECT_NE (row.pending(), row.fileHoldsItAlready);
             EXPECT_EQ (get (row.file), before[row.file]);   // nothing written under another's lock
         }
         // The file's progress is in memory all the same.
@@ -307,21 +333,20 @@ TEST_F (RecordLock, AConsoleRetriesWhatTheBusyLockKeptBackAFewTimesASecond)
     EXPECT_EQ (get ("pulen_hime.txt"), "seen kept_back\r\n");
 }
 
-TEST_F (RecordLock, TheCloseWaitsBrieflyForTheLockAndAlwaysWritesWhole)
+TEST_F (RecordLock, TheCloseWaitsBrieflyAndNeverWritesARecordWithoutTheLock)
 {
     struct Row
     {
         const char* name;
-        int holdMs;            // how long the other process keeps the lock once the close starts; -1: past the close
-        int filesAtRelease;    // the close's files there just before the other process lets go
-        bool writesUnderLock;  // every file the close writes is written while the lock is held
+        int holdMs;        // how long the other process keeps the lock once the close starts; -1: past the close
+        int keptAside;     // side files the close leaves for the deferred writer
     };
     const Row rows[] = {
-        // Nothing written while the other process holds the lock, and every write once it let
-        // go under the lock: the close waited for it and took it.
-        { "freed within the bound", closeLockWaitMs / 2, 0, true },
-        // A stuck holder: the close gives up soon after its bound and writes without the lock.
-        { "held past the close", -1, 2, false },
+        // The close waited for the lock and wrote under it.
+        { "freed within the bound", closeLockWaitMs / 2, 0 },
+        // A stuck holder: the close gives up soon after its bound, keeps its writes aside and the
+        // deferred writer writes them once the lock is free.
+        { "held past the close", -1, 2 },
     };
     // Each write's sync looks at the lock: held (by anyone) at that moment or not.
     static std::vector<bool> lockHeldAtWrites;
@@ -360,29 +385,125 @@ TEST_F (RecordLock, TheCloseWaitsBrieflyForTheLockAndAlwaysWritesWhole)
         c->saveStoryProgressIfAllowed();
         ASSERT_TRUE (c->hasPendingRecordWrites());
 
+        const SyncProbe probe;
         other.tell();
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        {
-            const SyncProbe probe;
-            c.reset();
-        }
+        c.reset();
         const auto closeMs = juce::Time::getMillisecondCounterHiRes() - start;
         EXPECT_LT (closeMs, closeLockWaitMs + 2000.0) << "the close ends soon after its bound";
-        if (row.writesUnderLock)
-        {
-            EXPECT_GE (lockHeldAtWrites.size(), 2u);
-            for (const bool held : lockHeldAtWrites)
-                EXPECT_TRUE (held) << "a file written without the lock";
-        }
+        EXPECT_EQ (DeferredRecords::sideFiles().size(), row.keptAside);
 
+        // Nothing of the close is in a record while the other process still holds the lock.
         const auto end = other.finish();
-        EXPECT_EQ (other.nextLine(), "at-release " + juce::String (row.filesAtRelease));
+        EXPECT_EQ (other.nextLine(), "at-release 0");
         EXPECT_FALSE (end.timedOut);
         EXPECT_EQ (end.signal, 0);
         EXPECT_EQ (end.exitCode, 0);
 
+        ASSERT_TRUE (deferredWritesLanded());
+        EXPECT_GE (lockHeldAtWrites.size(), 2u);
+        for (const bool held : lockHeldAtWrites)
+            EXPECT_TRUE (held) << "a file written without the lock";
         EXPECT_EQ (get ("pulen_hiscore.txt"), "700");
         EXPECT_EQ (get ("pulen_hime.txt"), "seen at_close\r\n");
+    }
+}
+
+TEST_F (RecordLock, ACloseBesideAWriterOnASlowDiskLosesNothing)
+{
+    namespace test = vorna::test;
+    // The other writer reads, merges and writes the stars and the rescues under the lock while
+    // this console closes, each of its syncs taking this long.
+    for (const int syncMs : { 400, 2000 })
+    {
+        SCOPED_TRACE ("sync " + juce::String (syncMs) + " ms");
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        put ("pulen_rescue.txt", "tabizuki 10\r\noji 0\r\nneko 0\r\npano 0\r\nhonya 0\r\nsuccer 0\r\nmelody 0\r\nrufo 20\r\n");
+
+        LockHolder other ({ test::slowSaverMode, folder.getFullPathName().toStdString(), std::to_string (syncMs) });
+        ASSERT_TRUE (other.started());
+        ASSERT_EQ (other.nextLine(), "held");
+
+        // The star of stage 5 waits for the lock; the four rescues are written by the close.
+        auto c = makeConsole();
+        c->records.stageStars[4] = 3;
+        EXPECT_FALSE (saveStars (c->records));
+        c->records.rescued[0] += 4;
+        c->records.rescueDirty = true;
+
+        other.tell();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        c.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, closeLockWaitMs + 2000.0) << "the close ends soon after its bound";
+
+        EXPECT_EQ (other.nextLine(), "saved");
+        const auto end = other.finish();
+        EXPECT_EQ (end.exitCode, 0);
+        ASSERT_TRUE (deferredWritesLanded());
+
+        GameRecords onDisk;
+        loadStars (onDisk, 0, true);
+        loadRescueCounts (onDisk);
+        EXPECT_EQ (onDisk.stageStars[4], 3) << "this console's star";
+        EXPECT_EQ (onDisk.stageStars[(size_t) test::slowSaverStage - 1], 3) << "the other writer's star";
+        EXPECT_EQ (onDisk.rescued[0], 14) << "this console's rescues";
+        EXPECT_EQ (onDisk.rescued[(size_t) test::slowSaverCharacter], 21) << "the other writer's rescue";
+    }
+}
+
+TEST_F (RecordLock, WhatACloseKeptAsideIsWrittenOnceByTheNextConsoleWhenTheWriterHadToStop)
+{
+    put ("pulen_rescue.txt", "tabizuki 10\r\noji 0\r\nneko 0\r\npano 0\r\nhonya 0\r\nsuccer 0\r\nmelody 0\r\nrufo 20\r\n");
+    put ("pulen_hime.txt", "seen story10\r\nrun 5\r\n");
+    put ("pulen_rank.txt", "name ABC\r\nta 900\r\nopened 0\r\n");
+    auto c = makeConsole();
+    std::map<juce::String, juce::String> before;
+    {
+        auto other = holdLock();
+        vorna::test::writeEveryRecord (*c);   // every save finds the lock busy
+        c->story.continueStage = 12;
+        c->saveStoryProgressIfAllowed();
+        for (const char* name : { "pulen_rescue.txt", "pulen_hime.txt", "pulen_rank.txt" })
+            before[name] = get (name);
+        c.reset();
+        EXPECT_EQ (DeferredRecords::sideFiles().size(), 8);
+        // The module unloads while the other writer still holds the lock.
+        DeferredRecords::stopWriter (0);
+        EXPECT_FALSE (DeferredRecords::isWriterRunning());
+    }
+    for (const auto& [name, text] : before)
+        EXPECT_EQ (get (name.toRawUTF8()), text) << name;
+    EXPECT_FALSE (file ("pulen_stars.txt").exists());
+
+    // Another instance rescues one more meanwhile, then the next console is made.
+    {
+        GameRecords other;
+        loadRescueCounts (other);
+        ++other.rescued[7];
+        other.rescueDirty = true;
+        ASSERT_TRUE (saveRescueCounts (other, false));
+    }
+    for (int console = 0; console < 2; ++console)
+    {
+        SCOPED_TRACE (console == 0 ? "the next console" : "the one after");
+        auto next = makeConsole();
+        EXPECT_TRUE (DeferredRecords::sideFiles().isEmpty());
+        EXPECT_EQ (next->records.hiScore, 7000);
+        EXPECT_EQ (next->records.stageStars[0], 3);
+        EXPECT_EQ (next->records.stageStars[256], 3);
+        EXPECT_TRUE (next->records.crownEarned);
+        EXPECT_EQ (next->records.bestTimes[0], 50);
+        // Rescues are running totals: the close's (99 - 10 + 5 since read) count once, beside the other's.
+        EXPECT_EQ (next->records.rescued[0], 99);
+        EXPECT_EQ (next->records.rescued[1], 5);
+        EXPECT_EQ (next->records.rescued[7], 21);
+        EXPECT_TRUE (next->story.hasSeen ("tip_stack"));
+        EXPECT_TRUE (next->story.hasSeen ("story10"));
+        EXPECT_EQ (next->story.continueStage, 12);   // chosen by the closed console
+        EXPECT_EQ (next->ranking.playerName, "XYZ");
+        EXPECT_EQ (next->ranking.bestTimeAttack, 900);
+        EXPECT_TRUE (next->ranking.rankingOpened);
     }
 }
 

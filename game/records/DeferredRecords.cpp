@@ -1,0 +1,262 @@
+#include "game/records/DeferredRecords.h"
+
+#include "coffee/web/CoffeeDiagnostics.h"
+#include "game/records/GameFiles.h"
+#include "game/records/RankFile.h"
+#include "game/records/RecordFiles.h"
+#include "game/story/StoryProgress.h"
+#include "plugin/Folders.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace vorna
+{
+namespace
+{
+// Every record that a close may keep aside, and how a side file of it is saved.
+struct DeferredRecordFile
+{
+    juce::File (*target)();
+    bool (*save) (const juce::String& text);
+};
+
+const DeferredRecordFile deferredRecordFiles[] = {
+    { hiScoreFilePath, [] (const juce::String& t) { return saveDeferredRecord (RecordFileKind::hiScore, t); } },
+    { starsFilePath, [] (const juce::String& t) { return saveDeferredRecord (RecordFileKind::stars, t); } },
+    { stars2FilePath, [] (const juce::String& t) { return saveDeferredRecord (RecordFileKind::stars2, t); } },
+    { crownFilePath, [] (const juce::String& t) { return saveDeferredRecord (RecordFileKind::crown, t); } },
+    { rescueFilePath, [] (const juce::String& t) { return saveDeferredRecord (RecordFileKind::rescue, t); } },
+    { timesFilePath, [] (const juce::String& t) { return saveDeferredRecord (RecordFileKind::times, t); } },
+    { storyProgressFilePath, saveDeferredStoryProgress },
+    { rankFilePath, saveDeferredRankFile },
+};
+
+juce::String deferredPrefixFor (const juce::File& target)
+{
+    return "." + target.getFileNameWithoutExtension() + "_deferred";
+}
+
+// A fresh side file for target; the random part makes two closes (or processes) never share one.
+juce::File newSideFileFor (const juce::File& target)
+{
+    juce::Random random;
+    for (;;)
+    {
+        const auto name = deferredPrefixFor (target) + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16)
+                          + target.getFileExtension();
+        const auto file = target.getSiblingFile (name);
+        if (! file.exists())
+            return file;
+    }
+}
+
+// The side files of one record, oldest first, so that a later close's choices come last.
+juce::Array<juce::File> sideFilesOf (const juce::File& target)
+{
+    juce::Array<juce::File> found;
+    const auto folder = target.getParentDirectory();
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, deferredPrefixFor (target) + "*"))
+        if (DeferredRecords::isSideFileNameFor (f.getFileName(), target))
+            found.add (f);
+    std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        const auto ta = a.getLastModificationTime(), tb = b.getLastModificationTime();
+        return ta != tb ? ta < tb : a.getFileName() < b.getFileName();
+    });
+    return found;
+}
+
+// The process's writer thread; joined when the module unloads (or the process ends).
+class DeferredWriter
+{
+public:
+    ~DeferredWriter() { stop (DeferredRecords::unloadGraceMs); }
+
+    void start()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        if (running)
+        {
+            rerun = true;   // it may have looked for side files just before this one was written
+            return;
+        }
+        if (worker.joinable())
+            worker.join();   // ended already: it clears running as its last step
+        stopping = false;
+        rerun = false;
+        running = true;
+        try
+        {
+            worker = std::thread ([this] { run(); });
+        }
+        catch (const std::system_error&)
+        {
+            running = false;   // the side files wait for the next console
+        }
+    }
+
+    void stop (int graceMs)
+    {
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            stopping = true;
+            deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, graceMs));
+        }
+        wake.notify_all();
+        if (worker.joinable())
+            worker.join();
+        const std::lock_guard<std::mutex> hold (lock);
+        stopping = false;
+    }
+
+    bool isRunning()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return running;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void run()
+    {
+        // A few tries a second at most while another writer keeps the lock; sooner at first,
+        // since most holds last one write.
+        constexpr int firstPauseMs = 10, longestPauseMs = 250;
+        int pauseMs = firstPauseMs;
+        for (;;)
+        {
+            const auto result = DeferredRecords::settle (0);
+            std::unique_lock<std::mutex> hold (lock);
+            const bool givenUp = stopping && Clock::now() >= deadline;
+            if (result != DeferredRecords::Settle::busy || givenUp)
+            {
+                if (rerun && ! givenUp)
+                {
+                    rerun = false;
+                    continue;
+                }
+                running = false;
+                return;
+            }
+            auto until = Clock::now() + std::chrono::milliseconds (pauseMs);
+            if (stopping)
+                until = std::min (until, deadline);
+            const bool wasStopping = stopping;
+            wake.wait_until (hold, until, [this, wasStopping] { return stopping != wasStopping; });
+            pauseMs = stopping ? firstPauseMs : std::min (pauseMs * 2, longestPauseMs);
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::thread worker;
+    bool running = false, stopping = false, rerun = false;
+    Clock::time_point deadline {};
+};
+
+DeferredWriter& deferredWriter()
+{
+    static DeferredWriter writer;
+    return writer;
+}
+} // namespace
+
+bool DeferredRecords::isSideFileNameFor (const juce::String& fileName, const juce::File& target)
+{
+    const auto prefix = deferredPrefixFor (target);
+    const auto suffix = target.getFileExtension();
+    if (fileName.length() <= prefix.length() + suffix.length() || ! fileName.startsWith (prefix) || ! fileName.endsWith (suffix))
+        return false;
+    return fileName.substring (prefix.length(), fileName.length() - suffix.length()).containsOnly ("0123456789abcdef");
+}
+
+juce::Array<juce::File> DeferredRecords::sideFiles()
+{
+    juce::Array<juce::File> all;
+    for (const auto& record : deferredRecordFiles)
+        if (const auto target = record.target(); target != juce::File())
+            all.addArray (sideFilesOf (target));
+    return all;
+}
+
+int DeferredRecords::keep (GameRecords& records, StoryProgress& story, WorldRankingState& ranking)
+{
+    int kept = 0;
+    auto keepOne = [&kept] (const juce::File& target, bool& pending, const juce::String& text)
+    {
+        if (! pending || target == juce::File())
+            return;
+        pending = false;
+        const auto side = newSideFileFor (target);
+        const bool written = writeGameFile (side, text);
+        kept += written ? 1 : 0;
+        if (isWebLogOn())
+            appendWebLogLine ("record\t" + target.getFullPathName() + "\tthe records' lock is busy: "
+                              + (written ? "kept in " + side.getFileName() + " until it is free\n" : "could not be kept aside\n"));
+    };
+
+    auto& pending = records.pending;
+    keepOne (hiScoreFilePath(), pending.hiScore, deferredRecordText (records, RecordFileKind::hiScore));
+    keepOne (starsFilePath(), pending.stars, deferredRecordText (records, RecordFileKind::stars));
+    keepOne (stars2FilePath(), pending.stars2, deferredRecordText (records, RecordFileKind::stars2));
+    keepOne (crownFilePath(), pending.crown, deferredRecordText (records, RecordFileKind::crown));
+    keepOne (rescueFilePath(), pending.rescue, deferredRecordText (records, RecordFileKind::rescue));
+    keepOne (timesFilePath(), pending.times, deferredRecordText (records, RecordFileKind::times));
+    keepOne (storyProgressFilePath(), story.writePending, deferredStoryProgressText (story));
+    keepOne (rankFilePath(), ranking.rankFilePending, deferredRankFileText (ranking));
+    if (kept > 0)
+        startWriter();
+    return kept;
+}
+
+DeferredRecords::Settle DeferredRecords::settle (int lockWaitMs)
+{
+    if (gameSettingsFolder() == juce::File() || sideFiles().isEmpty())
+        return Settle::done;
+
+    const RecordLockScope scope (lockWaitMs);
+    if (scope.isBusy())
+        return Settle::busy;
+
+    // Listed again under the lock: another settler may have written some meanwhile.
+    bool allWritten = true;
+    for (const auto& record : deferredRecordFiles)
+    {
+        for (const auto& side : sideFilesOf (record.target()))
+        {
+            const auto read = readGameFileText (side);
+            const bool written = read.isOk() && record.save (read.text);
+            if (written)
+                side.deleteFile();
+            allWritten = allWritten && written;
+        }
+    }
+    return allWritten ? Settle::done : Settle::failed;
+}
+
+void DeferredRecords::settleOrStartWriter()
+{
+    if (settle (0) == Settle::busy)
+        startWriter();
+}
+
+void DeferredRecords::startWriter()
+{
+    deferredWriter().start();
+}
+
+void DeferredRecords::stopWriter (int graceMs)
+{
+    deferredWriter().stop (graceMs);
+}
+
+bool DeferredRecords::isWriterRunning()
+{
+    return deferredWriter().isRunning();
+}
+} // namespace vorna
