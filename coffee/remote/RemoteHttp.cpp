@@ -127,26 +127,7 @@ namespace
         in_addr parsed {};
         return ::inet_pton (AF_INET, literal.c_str(), &parsed) == 1;
     }
-} // namespace
 
-bool hostAllowed (std::string_view head)
-{
-    auto lineEnd = head.find ("\r\n");
-    while (lineEnd != std::string_view::npos)
-    {
-        head.remove_prefix (lineEnd + 2);
-        lineEnd = head.find ("\r\n");
-        const auto line = head.substr (0, lineEnd);
-        const auto colon = line.find (':');
-        if (colon != std::string_view::npos && equalsIgnoringCase (trimmed (line.substr (0, colon)), "host")
-            && ! hostValueAllowed (trimmed (line.substr (colon + 1))))
-            return false;
-    }
-    return true;
-}
-
-namespace
-{
     /** Calls fn (name, value) for every header line of the head, both trimmed. */
     template <typename Fn>
     void forEachHeader (std::string_view head, Fn&& fn)
@@ -162,7 +143,21 @@ namespace
                 fn (trimmed (line.substr (0, colon)), trimmed (line.substr (colon + 1)));
         }
     }
+} // namespace
 
+bool hostAllowed (std::string_view head)
+{
+    bool allowed = true;
+    forEachHeader (head, [&allowed] (std::string_view name, std::string_view value)
+                   {
+                       if (equalsIgnoringCase (name, "host") && ! hostValueAllowed (value))
+                           allowed = false;
+                   });
+    return allowed;
+}
+
+namespace
+{
     /** The target below the secret's folder ("/<secret>/frame" gives "/frame"); nothing when
         its first segment is not the secret. */
     std::optional<std::string_view> belowSecret (std::string_view target, std::string_view secret)

@@ -10,6 +10,7 @@
 #include "plugin/Folders.h"
 #include "support/ConsoleFixtures.h"
 #include "support/TestSupport.h"
+#include "unit/FifoUnblocker.h"
 
 #include <atomic>
 #include <chrono>
@@ -153,50 +154,19 @@ Snapshot snapshotOf (const juce::File& file)
     return s;
 }
 
-/** Opens every FIFO of the folder for writing and closes it again if the test has not finished
-    by the deadline: a reader stuck on one then sees end of file, so a blocking reader fails the
-    test instead of hanging it. */
-class FifoWatchdog
+/** A FifoUnblocker for every FIFO in the folder now: a blocking reader fails the test instead
+    of hanging it. */
+test::FifoUnblocker fifoWatchdog (const juce::File& folder)
 {
-public:
-    explicit FifoWatchdog (juce::File folderIn) : folder (std::move (folderIn))
+    std::vector<juce::File> fifos;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*"))
     {
-        thread = std::thread ([this]
-        {
-            std::unique_lock<std::mutex> hold (lock);
-            if (wake.wait_for (hold, std::chrono::seconds (10), [this] { return finished; }))
-                return;
-            fired = true;
-            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*"))
-            {
-                struct stat st {};
-                if (::lstat (f.getFullPathName().toRawUTF8(), &st) == 0 && S_ISFIFO (st.st_mode))
-                    if (const int fd = ::open (f.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK); fd >= 0)
-                        ::close (fd);
-            }
-        });
+        struct stat st {};
+        if (::lstat (f.getFullPathName().toRawUTF8(), &st) == 0 && S_ISFIFO (st.st_mode))
+            fifos.push_back (f);
     }
-
-    ~FifoWatchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> hold (lock);
-            finished = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
-
-    bool hasFired() const { return fired; }
-
-private:
-    juce::File folder;
-    std::mutex lock;
-    std::condition_variable wake;
-    bool finished = false;
-    std::atomic<bool> fired { false };
-    std::thread thread;
-};
+    return test::FifoUnblocker (std::move (fifos), std::chrono::seconds (10));
+}
 
 /** One record file: its name, what a real file of it holds, and whether a console that could
     not read it shows the defaults. */
@@ -250,7 +220,7 @@ TEST_F (GameRecordSafety, TheReaderRefusesWhatIsNotARegularFileOfTextWithoutBloc
         const auto target = file ("pulen_hiscore.txt");
         makeHostile (target, kind, "5000");
         {
-            FifoWatchdog watchdog (folder);
+            auto watchdog = fifoWatchdog (folder);
             const auto read = readGameFileText (target);
             EXPECT_FALSE (watchdog.hasFired());
             const bool rootReadsIt = kind == Hostile::noAccess && ::access (target.getFullPathName().toRawUTF8(), R_OK) == 0;
@@ -306,7 +276,7 @@ TEST_F (GameRecordSafety, AHostileRecordFileNeitherBlocksNorCrashesNorIsReplaced
             const auto before = snapshotOf (target);
             const bool readable = ::access (target.getFullPathName().toRawUTF8(), R_OK) == 0 && kind == Hostile::noAccess;
 
-            FifoWatchdog watchdog (folder);
+            auto watchdog = fifoWatchdog (folder);
             std::unique_ptr<PuLeNOverlay> c;
             ASSERT_NO_THROW (c = std::make_unique<PuLeNOverlay> (false));
             c->stopTimer();
