@@ -17,7 +17,8 @@ enum class Setup
 {
     defaults,        // depth 0, the limiter idle on moderate material
     limiterReducing, // depth 70 and material well above the ceiling
-    assistantsOn     // as limiterReducing with AUTO FIZZO, auto EQ and AUTO GAIN running
+    assistantsOn,    // as limiterReducing with AUTO FIZZO, auto EQ and AUTO GAIN running
+    bypassed         // defaults, every block through the bypassed path
 };
 
 // The whole processor, per stereo frame, at 48 kHz.
@@ -26,8 +27,9 @@ void runProcessor (benchmark::State& state, Setup setup)
     juce::ScopedJuceInitialiser_GUI juce;
     const int block = (int) state.range (0);
     VORNAProcessor p;
-    const float amplitude = setup == Setup::defaults ? 0.3f : 2.0f;
-    if (setup != Setup::defaults)
+    const bool moderate = setup == Setup::defaults || setup == Setup::bypassed;
+    const float amplitude = moderate ? 0.3f : 2.0f;
+    if (! moderate)
         setReal (p, "depth", 70.0f);
     if (setup == Setup::assistantsOn)
     {
@@ -52,7 +54,10 @@ void runProcessor (benchmark::State& state, Setup setup)
     {
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom (c, 0, source, c, pos, block);
-        p.processBlock (buffer, midi);
+        if (setup == Setup::bypassed)
+            p.processBlockBypassed (buffer, midi);
+        else
+            p.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
         pos = (pos + block) % (source.getNumSamples() - block);
     }
@@ -65,7 +70,9 @@ void runProcessor (benchmark::State& state, Setup setup)
 static void BM_ProcessorDefaults (benchmark::State& s) { runProcessor (s, Setup::defaults); }
 static void BM_ProcessorLimiterReducing (benchmark::State& s) { runProcessor (s, Setup::limiterReducing); }
 static void BM_ProcessorAssistantsOn (benchmark::State& s) { runProcessor (s, Setup::assistantsOn); }
+static void BM_ProcessorBypassed (benchmark::State& s) { runProcessor (s, Setup::bypassed); }
 
 BENCHMARK (BM_ProcessorDefaults)->Arg (64)->Arg (512);
 BENCHMARK (BM_ProcessorLimiterReducing)->Arg (64)->Arg (512);
 BENCHMARK (BM_ProcessorAssistantsOn)->Arg (64)->Arg (512);
+BENCHMARK (BM_ProcessorBypassed)->Arg (64)->Arg (512);

@@ -71,9 +71,6 @@ public:
         the processor's own way to change its latency). */
     void reportLatency (int samples);
 
-    /** The latency-compensated dry path of the bypassed processing. */
-    void runDryPath (juce::AudioBuffer<float>& buffer) noexcept;
-
     //==============================================================================
     juce::String presetNote, presetNoteOwner;
     std::atomic<bool> presetNoteShown { false };
@@ -184,7 +181,14 @@ private:
         float input = 0.0f, preLimiter = 0.0f, output = 0.0f;
     };
 
-    // The steps of processBlock, in their order.
+    /** The whole processing of one block in place: what processBlock runs, and what a bypassed
+        block runs on a copy of its input. */
+    void processAudio (juce::AudioBuffer<float>& buffer) noexcept;
+    /** Runs the processing and writes the output through the bypass crossfade: the input delayed
+        by the latency, the processed signal, or a mix of both while the crossfade moves. */
+    void processAcrossBypass (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+
+    // The steps of processAudio, in their order.
     bool readPlayHead() noexcept;
     void updateActivity (const juce::AudioBuffer<float>& buffer, int n, double blockMs, bool positionAvailable) noexcept;
     void restartAfterGapIfNeeded() noexcept;
@@ -212,6 +216,12 @@ private:
 
     std::vector<float> bypassDelay[2];
     int bypassWriteIndex = 0;
+    /** Where the bypass crossfade stands, in samples: 0 plays the delayed input only, fadeLength
+        the processed signal only. Unknown after preparation: the first block takes its side at once. */
+    int processedShare = 480;
+    bool bypassSideKnown = false;
+    /** The processed copy of a bypassed block (its output is only heard while the crossfade runs). */
+    juce::AudioBuffer<float> bypassProcessed;
 
     // Signal path and analysis.
     std::array<vorna::BandDynamics, 2> dynamics;
@@ -238,10 +248,6 @@ private:
     // Block state.
     double compMix = 1.0;
     int fadePosition = 0, fadeLength = 480;
-    /** Set by every bypassed block: the limiter's delay and the filters still hold audio from
-        before the bypass, so the next processed block restarts as after a gap. Audio thread only
-        (and preparation, while no block runs). */
-    bool bypassedSinceLastBlock = false;
     std::vector<float> scratch[2];
     int limiterResetWord = -1;
     bool eqAutoWasOn = false;

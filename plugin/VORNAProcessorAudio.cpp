@@ -13,6 +13,9 @@ using namespace vorna;
 namespace
 {
 constexpr int dryRingLength = 16384;
+/** Blocks that mix in the delayed input run in pieces of at most this many samples, so that a
+    piece and the latency fit the dry ring together. */
+constexpr int bypassChunkLength = 8192;
 constexpr double lowCutSlopeFallback = 1.2;
 
 float load (const std::atomic<float>* p, float fallback = 0.0f) noexcept
@@ -34,7 +37,8 @@ void VORNAProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     fadePosition = 0;
     fadeLength = (int) std::max (64.0, 0.01 * fs);
-    bypassedSinceLastBlock = false;
+    processedShare = fadeLength;
+    bypassSideKnown = false;
     compMix = isOn (block.compOn) ? 1.0 : 0.0;
 
     trimDetector.prepare (fs);
@@ -71,6 +75,8 @@ void VORNAProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     for (auto& line : bypassDelay)
         line.assign (dryRingLength, 0.0f);
     bypassWriteIndex = 0;
+    bypassProcessed.setSize (2, bypassChunkLength);
+    bypassProcessed.clear();
 
     for (auto& v : scratch)
         v.assign ((size_t) std::max (8192, samplesPerBlock), 0.0f);
@@ -196,7 +202,7 @@ void VORNAProcessor::runFiftyMillisecondStatistics (float smoothedDepth, bool fz
 }
 
 //==============================================================================
-void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VORNAProcessor::processAudio (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int n = buffer.getNumSamples();
     const double fs = std::max (1.0, getSampleRate() > 0.0 ? getSampleRate() : sampleRateUsed);
@@ -300,11 +306,9 @@ void VORNAProcessor::updateActivity (const juce::AudioBuffer<float>& buffer, int
 void VORNAProcessor::restartAfterGapIfNeeded() noexcept
 {
     // A gap in the calls (the host stopped calling us) restarts the path from silence.
-    // Offline renders may stall between blocks without any gap in the audio. Leaving bypass is
-    // a gap however fast the blocks come: the path last saw the audio from before the bypass.
+    // Offline renders may stall between blocks without any gap in the audio.
     const auto now = platform::millisecondCounter();
-    const bool afterBypass = std::exchange (bypassedSinceLastBlock, false);
-    if (afterBypass || (haveLastBlockTime && (juce::uint32) (now - lastBlockTime) > 250u && ! isNonRealtime()))
+    if (haveLastBlockTime && (juce::uint32) (now - lastBlockTime) > 250u && ! isNonRealtime())
         resetAfterGap();
     lastBlockTime = now;
     haveLastBlockTime = true;
@@ -549,58 +553,107 @@ void VORNAProcessor::publishBlockMeters (int n, bool compOnAtStart, const BlockP
 }
 
 //==============================================================================
-void VORNAProcessor::runDryPath (juce::AudioBuffer<float>& buffer) noexcept
+// Bypass keeps the whole processing running on the input and only chooses what is heard, so
+// the path holds no stale audio when it comes back. Both switches crossfade over fadeLength
+// samples with raised-cosine gains that sum to one (the two signals are the same material,
+// apart from the crossover's phase), between the processed signal and the input delayed by
+// the latency.
+void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const int n = buffer.getNumSamples();
-    const int chans = buffer.getNumChannels();
-    const auto* inBus = getBus (true, 0);
-    const int inCh = std::max (1, inBus != nullptr ? inBus->getNumberOfChannels() : 0);
-    const int d = juce::jlimit (0, dryRingLength - 1, reportedLatency.load());
-    const int L = (int) bypassDelay[0].size();
-
-    if (chans == 0)
-        return;
-
-    const auto copyChannelZeroFrom = [&] (int first) {
-        if (n == 0 || buffer.hasBeenCleared())
-            return;
-        for (int k = first; k < chans; ++k)
-            buffer.copyFrom (k, 0, buffer, 0, 0, n);
-    };
-
-    if (L == 0)
+    if (! bypassSideKnown)
     {
-        copyChannelZeroFrom (inCh);
-        return;
+        processedShare = fadeLength;
+        bypassSideKnown = true;
     }
-
-    const bool hasRight = inCh >= 2 && chans >= 2;
-    const int lines = std::min (chans, 2);
-    float* left = buffer.getWritePointer (0);
-    float* right = chans >= 2 ? buffer.getWritePointer (1) : nullptr;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const float input[2] = { left[i], hasRight ? right[i] : left[i] };
-        const int readIndex = (bypassWriteIndex - d + L) % L;
-
-        for (int j = 0; j < lines; ++j)
-        {
-            bypassDelay[j][(size_t) bypassWriteIndex] = input[j];
-            (j == 0 ? left : right)[i] = d == 0 ? input[j] : bypassDelay[j][(size_t) readIndex];
-        }
-        bypassWriteIndex = (bypassWriteIndex + 1) % L;
-    }
-
-    copyChannelZeroFrom (2);
+    if (processedShare >= fadeLength || bypassDelay[0].empty())
+        processAudio (buffer);
+    else
+        processAcrossBypass (buffer, false);
 }
 
 void VORNAProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    const bool sized = ! bypassDelay[0].empty();
-    bypassedSinceLastBlock = true;
-    runDryPath (buffer);
-    if (sized)
-        ++bypassedBlocks;
+    const int n = buffer.getNumSamples();
+    const int chans = buffer.getNumChannels();
+    if (bypassDelay[0].empty())
+    {
+        // Not prepared yet: a mono input still reaches every output channel.
+        const auto* inBus = getBus (true, 0);
+        const int inCh = std::max (1, inBus != nullptr ? inBus->getNumberOfChannels() : 0);
+        if (n > 0 && ! buffer.hasBeenCleared())
+            for (int k = inCh; k < chans; ++k)
+                buffer.copyFrom (k, 0, buffer, 0, 0, n);
+        return;
+    }
+    if (! bypassSideKnown)
+    {
+        processedShare = 0;
+        bypassSideKnown = true;
+    }
+    processAcrossBypass (buffer, true);
+    ++bypassedBlocks;
+}
+
+void VORNAProcessor::processAcrossBypass (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int chans = buffer.getNumChannels();
+    if (n <= 0 || chans <= 0)
+    {
+        processAudio (buffer);
+        return;
+    }
+
+    const int lines = std::min (chans, 2);
+    const int L = (int) bypassDelay[0].size();
+    const int d = juce::jlimit (0, L - bypassChunkLength, reportedLatency.load());
+    const int target = bypassed ? 0 : fadeLength;
+
+    for (int start = 0; start < n; start += bypassChunkLength)
+    {
+        const int len = std::min (bypassChunkLength, n - start);
+        juce::AudioBuffer<float> out (buffer.getArrayOfWritePointers(), chans, start, len);
+        int at = (bypassWriteIndex - d + L) % L; // the processing writes this piece's input from here on
+
+        if (bypassed)
+        {
+            juce::AudioBuffer<float> copy (bypassProcessed.getArrayOfWritePointers(), lines, 0, len);
+            for (int c = 0; c < lines; ++c)
+                copy.copyFrom (c, 0, out, c, 0, len);
+            processAudio (copy);
+        }
+        else
+        {
+            processAudio (out);
+        }
+        const auto& processed = bypassed ? bypassProcessed : out;
+        const float* wet[2] = { processed.getReadPointer (0), processed.getReadPointer (lines - 1) };
+        float* y[2] = { out.getWritePointer (0), out.getWritePointer (lines - 1) };
+
+        int i = 0;
+        for (; i < len && processedShare != target; ++i)
+        {
+            processedShare += processedShare < target ? 1 : -1;
+            const double w = 0.5 - 0.5 * std::cos (pi * processedShare / fadeLength);
+            for (int c = 0; c < lines; ++c)
+            {
+                const float dry = bypassDelay[c][(size_t) at];
+                y[c][i] = (float) (dry + w * (wet[c][i] - dry));
+            }
+            at = at + 1 == L ? 0 : at + 1;
+        }
+        if (bypassed)
+        {
+            for (; i < len; ++i)
+            {
+                for (int c = 0; c < lines; ++c)
+                    y[c][i] = bypassDelay[c][(size_t) at];
+                at = at + 1 == L ? 0 : at + 1;
+            }
+        }
+
+        for (int c = 2; c < chans; ++c)
+            out.copyFrom (c, 0, out, 0, 0, len);
+    }
 }

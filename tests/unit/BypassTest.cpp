@@ -44,15 +44,6 @@ juce::AudioBuffer<float> noise (int n, float amp)
             b.setSample (c, i, amp * (random.nextFloat() * 2.0f - 1.0f));
     return b;
 }
-
-juce::AudioBuffer<float> tone (int n, float amp)
-{
-    juce::AudioBuffer<float> b (2, n);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < n; ++i)
-            b.setSample (c, i, amp * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 48000.0));
-    return b;
-}
 } // namespace
 
 TEST (Bypass, DelaysBothChannelsByExactlyTheLatency)
@@ -154,33 +145,175 @@ TEST (Bypass, LeavingItPlaysNothingFromBeforeIt)
     }
 }
 
-TEST (Bypass, TheBlockAfterItStartsWithSilenceForTheLatencyThenTheFade)
+// The helpers below get a namespace of their own: test files of this folder share translation units.
+namespace bypass_switch
+{
+namespace
+{
+enum class Setting { compressorOff, defaults, classic };
+
+const char* settingName (Setting s)
+{
+    return s == Setting::compressorOff ? "compressor off" : s == Setting::defaults ? "defaults" : "Classic";
+}
+
+void applySetting (VORNAProcessor& p, Setting s)
+{
+    if (s == Setting::classic)
+        p.setCurrentProgram (2);
+    if (s == Setting::compressorOff)
+        vorna::test::setReal (p, "comp_on", 0.0f);
+}
+
+juce::AudioBuffer<float> sineTone (int n, double hz, float amp)
+{
+    juce::AudioBuffer<float> b (2, n);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+            b.setSample (c, i, amp * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / 48000.0));
+    return b;
+}
+
+int roundUp (int samples, int block)
+{
+    return (samples + block - 1) / block * block;
+}
+
+/** A render that plays processed, switches bypass on at onAt and off at offAt (both on block
+    boundaries), then plays processed again. offAt == onAt renders without a switch. */
+juce::AudioBuffer<float> renderWithBypass (Setting setup, const juce::AudioBuffer<float>& input, int block, int onAt, int offAt)
 {
     vorna::test::ManualClock clock;
     VORNAProcessor p;
-    vorna::test::setReal (p, "comp_on", 0.0f);
-    p.prepareToPlay (48000.0, 512);
-    const int latency = p.getLatencySamples();
-    ASSERT_EQ (latency, 55);
-
-    auto before = tone (24000, 0.25f);
-    runBlocks (p, before, 512, false);
-    auto during = tone (512, 0.25f);
-    runBlocks (p, during, 512, true);
-
-    auto next = tone (2048, 0.25f);
-    runBlocks (p, next, 2048, false);
-    for (int i = 0; i < latency; ++i)
-        ASSERT_EQ (next.getSample (0, i), 0.0f) << i;
-    const int fade = 480;
-    EXPECT_LT (next.getMagnitude (0, latency, 24), 0.01f);        // the fade starts from nothing
-    EXPECT_GT (next.getMagnitude (0, latency + fade, 100), 0.2f); // and reaches the full level
-
-    // One restart per bypass: the block after that plays on.
-    auto steady = tone (512, 0.25f);
-    runBlocks (p, steady, 512, false);
-    EXPECT_GT (steady.getMagnitude (0, 0, 64), 0.1f);
+    applySetting (p, setup);
+    p.prepareToPlay (48000.0, block);
+    auto out = input;
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos < out.getNumSamples(); pos += block)
+    {
+        const int n = std::min (block, out.getNumSamples() - pos);
+        juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), 2, pos, n);
+        if (pos >= onAt && pos < offAt)
+            p.processBlockBypassed (view, midi);
+        else
+            p.processBlock (view, midi);
+    }
+    return out;
 }
+
+float largestStep (const juce::AudioBuffer<float>& b, int from, int to)
+{
+    float step = 0.0f;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = std::max (1, from); i < to; ++i)
+            step = std::max (step, std::abs (b.getSample (c, i) - b.getSample (c, i - 1)));
+    return step;
+}
+
+/** The loudest 512-sample stretch of the left channel above 14 kHz within [from, to), in dBFS
+    (RMS): four second-order high-pass sections at 14 kHz run over the whole channel. */
+double highBandLevelDb (const juce::AudioBuffer<float>& b, int from, int to)
+{
+    const double w = juce::MathConstants<double>::twoPi * 14000.0 / 48000.0, alpha = std::sin (w) / (2.0 * 0.7071);
+    const double a0 = 1.0 + alpha, b0 = (1.0 + std::cos (w)) / 2.0 / a0, b1 = -(1.0 + std::cos (w)) / a0, b2 = b0;
+    const double a1 = -2.0 * std::cos (w) / a0, a2 = (1.0 - alpha) / a0;
+    std::vector<double> x (b.getReadPointer (0), b.getReadPointer (0) + b.getNumSamples());
+    for (int section = 0; section < 4; ++section)
+    {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (auto& v : x)
+        {
+            const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = v, y2 = y1, y1 = y;
+            v = y;
+        }
+    }
+    double loudest = 0.0;
+    for (int start = from; start + 512 <= to; start += 64)
+    {
+        double sum = 0.0;
+        for (int i = start; i < start + 512; ++i)
+            sum += x[(size_t) i] * x[(size_t) i];
+        loudest = std::max (loudest, sum / 512.0);
+    }
+    return 10.0 * std::log10 (std::max (loudest, 1e-30));
+}
+
+int longestQuietRun (const juce::AudioBuffer<float>& b, int from, int to)
+{
+    int longest = 0, run = 0;
+    for (int i = from; i < to; ++i)
+    {
+        run = std::abs (b.getSample (0, i)) < 1.0e-4f ? run + 1 : 0;
+        longest = std::max (longest, run);
+    }
+    return longest;
+}
+} // namespace
+
+TEST (Bypass, SwitchingItEitherWayOnAToneIsAsSmoothAsPlayingOn)
+{
+    // A tone at -12 dBFS is switched into bypass and back; the 80 ms after each switch must step
+    // no more than 2.5 times the largest step of the uninterrupted render there, stay clear of
+    // energy above 14 kHz and never fall silent. With the compressor on, the processed signal
+    // carries the crossover's phase and its own level, so a hard switch fails all three; a path
+    // that restarts on the way back fails them with the compressor off too.
+    struct Case { Setting setting; double hz; int block; int bypassedSamples; };
+    const Case cases[] = {
+        { Setting::compressorOff, 100.0, 512, 12000 }, { Setting::compressorOff, 1000.0, 512, 12000 },
+        { Setting::defaults, 100.0, 512, 12000 },      { Setting::defaults, 1000.0, 512, 12000 },
+        { Setting::classic, 100.0, 512, 12000 },       { Setting::classic, 1000.0, 512, 12000 },
+        { Setting::classic, 100.0, 64, 12000 },        { Setting::classic, 1000.0, 4096, 12000 },
+        { Setting::classic, 100.0, 37, 12000 },
+        // Back out of bypass before the crossfade into it has finished.
+        { Setting::classic, 100.0, 64, 128 },          { Setting::defaults, 1000.0, 64, 192 },
+    };
+    for (const auto& c : cases)
+    {
+        const int onAt = roundUp (24000, c.block), offAt = roundUp (onAt + c.bypassedSamples, c.block);
+        const auto input = sineTone (offAt + 12000, c.hz, 0.25f);
+        const auto normal = renderWithBypass (c.setting, input, c.block, onAt, onAt);
+        const auto switched = renderWithBypass (c.setting, input, c.block, onAt, offAt);
+        const int window = 3840; // 80 ms
+        SCOPED_TRACE (juce::String (settingName (c.setting)) + ", " + juce::String (c.hz) + " Hz, block "
+                      + juce::String (c.block) + ", bypassed " + juce::String (c.bypassedSamples));
+
+        const float normalStep = largestStep (normal, onAt - window, offAt + window);
+        ASSERT_GT (normalStep, 0.001f);
+        for (int at : { onAt, offAt })
+        {
+            EXPECT_LE (largestStep (switched, at, at + window), 2.5f * normalStep) << "switch at " << at;
+            EXPECT_LE (highBandLevelDb (switched, at - 480, at + window), -70.0) << "switch at " << at;
+        }
+        EXPECT_LT (longestQuietRun (switched, offAt, offAt + window), 8);
+    }
+}
+
+TEST (Bypass, OnceTheCrossfadesAreOverTheOutputIsExactlyTheDelayedInputOrTheUninterruptedRender)
+{
+    // While bypassed the path keeps processing the input, so after the way back the output is
+    // the render that never left it, sample for sample.
+    for (int block : { 37, 512, 4096 })
+    {
+        const int onAt = roundUp (24000, block), offAt = roundUp (onAt + 12000, block);
+        const auto input = noise (offAt + 12000, 0.3f);
+        const auto normal = renderWithBypass (Setting::classic, input, block, onAt, onAt);
+        const auto switched = renderWithBypass (Setting::classic, input, block, onAt, offAt);
+        const int latency = 55, fade = 480;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int i = 0; i < onAt; ++i)
+                ASSERT_EQ (switched.getSample (c, i), normal.getSample (c, i)) << "block " << block << " i " << i;
+            for (int i = onAt + fade + 1; i < offAt; ++i)
+                ASSERT_EQ (switched.getSample (c, i), input.getSample (c, i - latency)) << "block " << block << " i " << i;
+            for (int i = offAt + fade + 1; i < switched.getNumSamples(); ++i)
+                ASSERT_EQ (switched.getSample (c, i), normal.getSample (c, i)) << "block " << block << " i " << i;
+        }
+    }
+}
+
+} // namespace bypass_switch
 
 TEST (Layouts, AcceptedAndRefused)
 {
