@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "plugin/Folders.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -30,9 +31,29 @@ void evaluateDroppingResult (juce::WebBrowserComponent* browser, const juce::Str
 // How the last start of a web view's helper ended, as the web view tells it (a patch of ours to
 // JUCE); helperLaunchNotTold until it tells. Views start on the message thread.
 std::atomic<int> lastHelperLaunch { helperLaunchNotTold };
+
+// The page start's one budget for waiting on the message thread. JUCE's web view (a patch of
+// ours) asks before each wait of its start how long it may wait and gets what is left, so the
+// waits for the exec's result and for the helper's window share it. A web view made outside a
+// page start keeps JUCE's bounds.
+struct StartBudget
+{
+    bool open = false;
+    double startedAt = 0.0;
+    std::vector<PageStartWait> waits;
+};
+StartBudget startBudget;   // message thread, where views start
+
+struct ScopedStartBudget
+{
+    ScopedStartBudget() { startBudget = { true, platform::nowMilliseconds(), {} }; }
+    ~ScopedStartBudget() { startBudget.open = false; }
+};
 } // namespace
 
 int lastWebViewHelperLaunch() { return lastHelperLaunch.load(); }
+
+std::vector<PageStartWait> lastPageStartWaits() { return startBudget.waits; }
 
 juce::String whyWebViewHelperDidNotStart (int launch)
 {
@@ -100,6 +121,7 @@ juce::WebBrowserComponent::Options makeBrowserOptions (CoffeeShogi& host)
 
 CoffeeShogi::CoffeeShogi (float pageZoom)
 {
+    const ScopedStartBudget budget;
     setOpaque (true);
 
     // Outside a plug-in the page process is the executable itself, and no helper is written.
@@ -294,4 +316,16 @@ void CoffeeShogi::handlePageEvent (const juce::String& name)
 extern "C" void vorna_webViewHelperLaunchEnded (int result)
 {
     vorna::lastHelperLaunch.store (result);
+}
+
+// Asked by JUCE's web view (a patch of ours) before each wait of its start: how long it may wait.
+extern "C" double vorna_webViewStartWaitMs (double longestMs)
+{
+    auto& budget = vorna::startBudget;
+    if (! budget.open || ! juce::MessageManager::existsAndIsCurrentThread())
+        return longestMs;
+    const auto spent = vorna::platform::nowMilliseconds() - budget.startedAt;
+    const auto given = std::clamp (vorna::CoffeeShogi::startBudgetMs - spent, 0.0, longestMs);
+    budget.waits.push_back ({ spent, longestMs, given });
+    return given;
 }

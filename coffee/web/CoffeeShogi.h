@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace vorna
 {
@@ -29,6 +30,17 @@ int lastWebViewHelperLaunch();
 /** Why a helper whose start ended so did not start, for the diagnostics log; empty when it runs. */
 juce::String whyWebViewHelperDidNotStart (int launch);
 
+/** One wait of a page start on the message thread (the web view's start asks before each): how
+    long it wanted at most, and how long the start's budget let it wait, asked askedAtMs after
+    the start began. */
+struct PageStartWait
+{
+    double askedAtMs = 0.0, longestMs = 0.0, givenMs = 0.0;
+};
+
+/** The waits of the last page start, in the order they were asked. */
+std::vector<PageStartWait> lastPageStartWaits();
+
 /** Shows the coffee-break page from the embedded archive, watches it until it is ready, turns its
     events into hooks, tells it when it is hidden and reloads it on request. */
 class CoffeeShogi : public juce::Component, public juce::Timer
@@ -40,6 +52,11 @@ public:
         dropped: the host then says the page cannot start, and the diagnostics log says why. */
     explicit CoffeeShogi (float pageZoom);
     ~CoffeeShogi() override;
+
+    /** How long the constructor (the page's start) may wait in all on the message thread: the
+        web view's start waits for its helper's exec result, then for its window, each for what
+        is left (the window keeps coming after that, and is shown when it does). */
+    static constexpr double startBudgetMs = 2000.0;
 
     std::function<void()> onClose;
     std::function<void()> onReady;

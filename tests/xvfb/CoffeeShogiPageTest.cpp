@@ -3,11 +3,13 @@
 #include "coffee/web/CoffeeShogi.h"
 #include "coffee/web/PrivateGroup.h"
 #include "coffee/web/WebBridge.h"
+#include "platform/Clock.h"
 #include "support/TestSupport.h"
 #include "support/WebViewSupport.h"
 
 #include <juce_LinuxSubprocessHelperBinaryData.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <pwd.h>
+#include <string>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -154,7 +157,10 @@ namespace
 class ForkElsewhereAtNextFork
 {
 public:
-    explicit ForkElsewhereAtNextFork (int holdSecondsIn) : holdSeconds (holdSecondsIn)
+    /** stepClockByMs: at that fork the project's clock (steppedClock, when a test put it in)
+        moves on by so much, as if the time had passed before it. */
+    explicit ForkElsewhereAtNextFork (int holdSecondsIn, double stepClockByMs = 0.0)
+        : holdSeconds (holdSecondsIn), clockStepAtFork (stepClockByMs)
     {
         static const bool registered = ::pthread_atfork (&beforeAFork, nullptr, nullptr) == 0;
         EXPECT_TRUE (registered);
@@ -217,14 +223,26 @@ private:
         auto* self = armed.exchange (nullptr);
         if (self == nullptr)
             return;
+        clockStep.store (clockStep.load() + self->clockStepAtFork);
         std::unique_lock<std::mutex> hold (self->lock);
         self->asked = true;
         self->changed.notify_all();
         self->changed.wait_for (hold, std::chrono::seconds (5), [self] { return self->child != 0; });
     }
 
+public:
+    /** The system's monotonic clock plus the steps taken at forks. */
+    static double steppedClock() noexcept
+    {
+        using namespace std::chrono;
+        return duration<double, std::milli> (steady_clock::now().time_since_epoch()).count() + clockStep.load();
+    }
+
+private:
     static inline std::atomic<ForkElsewhereAtNextFork*> armed { nullptr };
+    static inline std::atomic<double> clockStep { 0.0 };
     const long holdSeconds;
+    const double clockStepAtFork;
     std::mutex lock;
     std::condition_variable changed;
     bool asked = false, ending = false;
@@ -257,6 +275,58 @@ TEST_F (CoffeeShogiPage, AChildForkedElsewhereAtTheHelpersForkHoldsThePageStartO
     EXPECT_EQ (page.evaluate ("String(1+1)"), "2");
     const auto log = webLogFile().loadFileAsString();
     EXPECT_TRUE (log.contains ("ms cbeReady") || log.contains ("ms shogi/")) << log;
+}
+
+TEST_F (CoffeeShogiPage, ThePageStartsWaitsOnTheMessageThreadShareOneBudget)
+{
+    // A child forked elsewhere at the page's fork holds the exec-result pipe far longer than the
+    // start may wait, so that wait runs out what it is given; the wait for the helper's window
+    // then gets only what is left. Rows: the clock moves on at the fork by nothing, by part of the
+    // budget, and past it (the start then waits for nothing; the window still comes, later).
+    constexpr double budget = CoffeeShogi::startBudgetMs;
+    constexpr double tolerance = 1.0;   // the two waits read one monotonic clock, in whole microseconds
+    for (const double step : { 0.0, 1200.0, budget + 500.0 })
+    {
+        SCOPED_TRACE ("clock moved on at the fork by " + std::to_string (step) + " ms");
+        platform::setNowSource (&ForkElsewhereAtNextFork::steppedClock);
+        const auto restoreClock = juce::ScopeGuard { [] { platform::setNowSource (nullptr); } };
+        ForkElsewhereAtNextFork elsewhere (40, step);
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+        ShownPage page;
+        const auto took = juce::Time::getMillisecondCounterHiRes() - before;
+        ASSERT_GT (elsewhere.forked(), 0) << "no child was forked elsewhere at the page's fork";
+
+        const auto waits = lastPageStartWaits();
+        const auto find = [&] (double longest)
+        {
+            return std::find_if (waits.begin(), waits.end(),
+                                 [longest] (const PageStartWait& w) { return std::abs (w.longestMs - longest) < 0.5; });
+        };
+        const auto execResult = find (2000.0), window = find (10000.0);
+        ASSERT_NE (execResult, waits.end()) << "the wait for the exec's result did not ask the budget";
+        ASSERT_NE (window, waits.end()) << "the wait for the helper's window did not ask the budget";
+        ASSERT_LT (execResult, window);
+        std::cout << "[ page host built in " << took << " ms; the exec's result given " << execResult->givenMs
+                  << " ms, the window " << window->givenMs << " ms ]" << std::endl;
+
+        // The first wait gets what is left, not a bound of its own.
+        EXPECT_LE (execResult->givenMs, std::max (0.0, budget - step));
+        // It ran all it was given (the pipe stayed held) ...
+        EXPECT_GE (window->askedAtMs + tolerance, execResult->askedAtMs + execResult->givenMs);
+        // ... so the second wait got only what the first left.
+        EXPECT_LE (window->givenMs, std::max (0.0, budget - step - execResult->givenMs) + tolerance);
+        for (const auto& w : waits)
+            EXPECT_LE (w.askedAtMs + w.givenMs, std::max (budget, w.askedAtMs) + tolerance);
+
+        EXPECT_TRUE (elsewhere.stillHolds());
+        EXPECT_EQ (lastWebViewHelperLaunch(), 0);
+        ASSERT_FALSE (page.host->cannotStart());
+        // The helper's window comes after the start stopped waiting for it, and is shown then.
+        EXPECT_TRUE (test::pumpUntil ([&] { return page.host->getBrowser()->getNumChildComponents() > 0; }, 15000))
+            << "the helper's window was never shown";
+        ASSERT_TRUE (test::pumpUntil ([&] { return page.host->isReady(); }, 30000)) << "the page never became ready";
+        EXPECT_EQ (page.evaluate ("String(1+1)"), "2");
+    }
 }
 
 namespace
