@@ -1,7 +1,8 @@
 // Instances opened, played and closed in a row, as plug-in validators do, through JUCE's own
-// VST3 hosting: its Linux run loop calls a plug-in's descriptor callbacks in rounds and may call
-// one after an earlier callback of the same round deleted the last instance, so a plug-in must
-// leave its message queue alone unless it has something to report.
+// VST3 hosting: its Linux run loop calls a plug-in's descriptor callbacks in rounds, and an earlier
+// callback of a round may delete the last instance and with it the run loop state that the later
+// ones use. Our JUCE skips those (scripts/patches); a host without that fix may still call one, so
+// a plug-in must leave its message queue alone unless it has something to report.
 #include "support/HostRunner.h"
 #include "support/TestSupport.h"
 
