@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace vorna
 {
@@ -34,11 +35,13 @@ std::atomic<int> lastHelperLaunch { helperLaunchNotTold };
 
 // The page start's one budget for waiting on the message thread. JUCE's web view (a patch of
 // ours) asks before each wait of its start how long it may wait and gets what is left, so the
-// waits for the exec's result and for the helper's window share it. A web view made outside a
-// page start keeps JUCE's bounds.
+// waits for the exec's result and for the helper's window share it. The budget's time runs from
+// the first wait on: the work before it (loading WebKit's libraries into the host, the folder
+// checks) is no wait, and on a busy machine it would otherwise leave the exec's result no time to
+// tell a helper that cannot start. A web view made outside a page start keeps JUCE's bounds.
 struct StartBudget
 {
-    bool open = false;
+    bool open = false, running = false;
     double startedAt = 0.0;
     std::vector<PageStartWait> waits;
 };
@@ -46,7 +49,7 @@ StartBudget startBudget;   // message thread, where views start
 
 struct ScopedStartBudget
 {
-    ScopedStartBudget() { startBudget = { true, platform::nowMilliseconds(), {} }; }
+    ScopedStartBudget() { startBudget = { true, false, 0.0, {} }; }
     ~ScopedStartBudget() { startBudget.open = false; }
 };
 } // namespace
@@ -324,7 +327,10 @@ extern "C" double vorna_webViewStartWaitMs (double longestMs)
     auto& budget = vorna::startBudget;
     if (! budget.open || ! juce::MessageManager::existsAndIsCurrentThread())
         return longestMs;
-    const auto spent = vorna::platform::nowMilliseconds() - budget.startedAt;
+    const auto now = vorna::platform::nowMilliseconds();
+    if (! std::exchange (budget.running, true))
+        budget.startedAt = now;
+    const auto spent = now - budget.startedAt;
     const auto given = std::clamp (vorna::CoffeeShogi::startBudgetMs - spent, 0.0, longestMs);
     budget.waits.push_back ({ spent, longestMs, given });
     return given;

@@ -32,7 +32,7 @@ juce::String whyWebViewHelperDidNotStart (int launch);
 
 /** One wait of a page start on the message thread (the web view's start asks before each): how
     long it wanted at most, and how long the start's budget let it wait, asked askedAtMs after
-    the start began. */
+    the start's first wait was asked. */
 struct PageStartWait
 {
     double askedAtMs = 0.0, longestMs = 0.0, givenMs = 0.0;
@@ -53,9 +53,10 @@ public:
     explicit CoffeeShogi (float pageZoom);
     ~CoffeeShogi() override;
 
-    /** How long the constructor (the page's start) may wait in all on the message thread: the
-        web view's start waits for its helper's exec result, then for its window, each for what
-        is left (the window keeps coming after that, and is shown when it does). */
+    /** How long the constructor (the page's start) may wait in all on the message thread, from
+        its first wait on: the web view's start waits for its helper's exec result, then for its
+        window, each for what is left (the window keeps coming after that, and is shown when it
+        does). */
     static constexpr double startBudgetMs = 2000.0;
 
     std::function<void()> onClose;

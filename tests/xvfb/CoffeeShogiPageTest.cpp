@@ -281,11 +281,13 @@ TEST_F (CoffeeShogiPage, ThePageStartsWaitsOnTheMessageThreadShareOneBudget)
 {
     // A child forked elsewhere at the page's fork holds the exec-result pipe far longer than the
     // start may wait, so that wait runs out what it is given; the wait for the helper's window
-    // then gets only what is left. Rows: the clock moves on at the fork by nothing, by part of the
-    // budget, and past it (the start then waits for nothing; the window still comes, later).
+    // then gets only what is left (nothing: the window still comes, later). Rows: the clock moves
+    // on at the fork by nothing, and past the whole budget, as on a machine so busy that loading
+    // WebKit took that long: time before the first wait is no wait, and the exec's result still
+    // gets the whole budget to tell a helper that cannot start.
     constexpr double budget = CoffeeShogi::startBudgetMs;
     constexpr double tolerance = 1.0;   // the two waits read one monotonic clock, in whole microseconds
-    for (const double step : { 0.0, 1200.0, budget + 500.0 })
+    for (const double step : { 0.0, budget + 500.0 })
     {
         SCOPED_TRACE ("clock moved on at the fork by " + std::to_string (step) + " ms");
         platform::setNowSource (&ForkElsewhereAtNextFork::steppedClock);
@@ -309,12 +311,13 @@ TEST_F (CoffeeShogiPage, ThePageStartsWaitsOnTheMessageThreadShareOneBudget)
         std::cout << "[ page host built in " << took << " ms; the exec's result given " << execResult->givenMs
                   << " ms, the window " << window->givenMs << " ms ]" << std::endl;
 
-        // The first wait gets what is left, not a bound of its own.
-        EXPECT_LE (execResult->givenMs, std::max (0.0, budget - step));
+        // The first wait opens the budget and gets all of it, however long the start took before.
+        EXPECT_EQ (execResult, waits.begin());
+        EXPECT_DOUBLE_EQ (execResult->givenMs, std::min (budget, execResult->longestMs));
         // It ran all it was given (the pipe stayed held) ...
         EXPECT_GE (window->askedAtMs + tolerance, execResult->askedAtMs + execResult->givenMs);
         // ... so the second wait got only what the first left.
-        EXPECT_LE (window->givenMs, std::max (0.0, budget - step - execResult->givenMs) + tolerance);
+        EXPECT_LE (window->givenMs, std::max (0.0, budget - execResult->givenMs) + tolerance);
         for (const auto& w : waits)
             EXPECT_LE (w.askedAtMs + w.givenMs, std::max (budget, w.askedAtMs) + tolerance);
 
