@@ -32,9 +32,10 @@ struct ThreeBands
     three bands share one phase and sum to an all-pass.
 
     Split moves glide: each split frequency follows its target one-pole with a time constant in
-    seconds, redesigned every glideStepSamples samples of split() while it moves, so a move takes
-    the same time at any host block size and rate and its coefficient steps stay small. The filter
-    states carry on across the redesigns. */
+    seconds and is redesigned every glideStepSamples samples of split() while it moves, so a move
+    takes the same time at any host block size and rate. Redesigning every sample keeps the
+    coefficient steps below hearing (steps of 32 samples still tick above 14 kHz); at rest it
+    costs nothing. The filter states carry on across the redesigns. */
 class Crossover
 {
 public:
@@ -95,7 +96,7 @@ private:
     double sampleRate = 48000.0;
     double lowFrequency = defaultLow, highFrequency = defaultHigh;
     double lowTarget = defaultLow, highTarget = defaultHigh;
-    double glideCoefficient = 0.01782; // per step of glideStepSamples at 48 kHz
+    double glideCoefficient = 0.0; // per step of glideStepSamples, from the sample rate
     int glideCountdown = 0;
     bool gliding = false;
 };
