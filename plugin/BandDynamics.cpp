@@ -45,18 +45,44 @@ void BandGainComputer::prepare (double fs, int band) noexcept
     gateRelease = bandTimeCoefficient (60.0, fs);
     weightRelease = bandTimeCoefficient (30.0, fs);
     holdLength = (int) std::max (8.0, 12.0 * fs / 1000.0);
+    thresholdGlideLength = std::max (1, (int) std::floor (thresholdGlideSeconds * fs));
     setThresholdDb (s.thresholdDb);
     rearm();
 }
 
 void BandGainComputer::setThresholdDb (double thresholdDb) noexcept
 {
-    thresholdPower = decibelsToPower (thresholdDb);
-    lowerThresholdPower = decibelsToPower (thresholdDb + bandSettings[(std::size_t) bandIndex].lowerOffsetDb);
+    if (! std::isfinite (thresholdDb))
+        return;
+    const double target = decibelsToPower (thresholdDb);
+    if (sameValue (target, thresholdTarget))
+        return;
+
+    thresholdTarget = target;
+    lowerThresholdTarget = decibelsToPower (thresholdDb + bandSettings[(std::size_t) bandIndex].lowerOffsetDb);
+    if (thresholdPower > 0.0 && std::isfinite (thresholdPower))
+    {
+        // The lower threshold keeps its ratio to the threshold, so one factor moves both.
+        thresholdStep = std::pow (thresholdTarget / thresholdPower, 1.0 / thresholdGlideLength);
+        thresholdStepsLeft = thresholdGlideLength;
+    }
+    else
+    {
+        jumpThresholdToTarget();
+    }
+}
+
+void BandGainComputer::jumpThresholdToTarget() noexcept
+{
+    thresholdPower = thresholdTarget;
+    lowerThresholdPower = lowerThresholdTarget;
+    thresholdStep = 1.0;
+    thresholdStepsLeft = 0;
 }
 
 void BandGainComputer::rearm() noexcept
 {
+    jumpThresholdToTarget();
     upperEnvelope = thresholdPower;
     lowerEnvelope = lowerThresholdPower;
     holdCounter = holdLength;
@@ -66,7 +92,7 @@ void BandGainComputer::rearm() noexcept
     gateWeight = 1.0;
 }
 
-double BandGainComputer::process (double x) noexcept
+double BandGainComputer::computeGain (double x) noexcept
 {
     const double p = x * x + 1e-30;
     double gainDb;
@@ -126,6 +152,7 @@ void BandDynamics::prepare (double fs) noexcept
 
 void BandDynamics::reset() noexcept
 {
+    crossover.jumpToTargets();
     crossover.reset();
     for (auto& c : computers)
         c.rearm();

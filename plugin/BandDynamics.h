@@ -58,15 +58,26 @@ class BandGainComputer
 {
 public:
     void prepare (double sampleRate, int band) noexcept;
+    /** Sets the threshold the band glides to: both threshold powers move by one factor per
+        sample, a straight line in dB over thresholdGlideSeconds (restarted by a new value), so
+        the gain never steps with the threshold. A non-finite value is ignored. */
     void setThresholdDb (double thresholdDb) noexcept;
-    /** Envelopes to their thresholds and a fresh start-up hold. */
+    /** Thresholds at their targets, envelopes at the thresholds and a fresh start-up hold. */
     void rearm() noexcept;
 
-    double process (double x) noexcept;
+    double process (double x) noexcept
+    {
+        if (thresholdStepsLeft > 0)
+            glideThreshold();
+        return computeGain (x);
+    }
 
     double getLastGain() const noexcept { return lastGain; }
+    /** The glided threshold powers the envelopes are held against. */
     double getThresholdPower() const noexcept { return thresholdPower; }
     double getLowerThresholdPower() const noexcept { return lowerThresholdPower; }
+    /** The powers of the last threshold set, where the glide ends. */
+    double getThresholdTarget() const noexcept { return thresholdTarget; }
     double getUpperEnvelope() const noexcept { return upperEnvelope; }
     double getLowerEnvelope() const noexcept { return lowerEnvelope; }
     double getGateWeight() const noexcept { return gateWeight; }
@@ -74,10 +85,26 @@ public:
 
     static constexpr double maximumGainDb = 30.103; // 20 log10(32)
     static constexpr double gateThresholdDb = -58.0;
+    static constexpr double thresholdGlideSeconds = 0.03;
 
 private:
+    double computeGain (double x) noexcept;
+    void glideThreshold() noexcept
+    {
+        thresholdPower *= thresholdStep;
+        lowerThresholdPower *= thresholdStep;
+        if (--thresholdStepsLeft == 0)
+            jumpThresholdToTarget();
+    }
+    void jumpThresholdToTarget() noexcept;
+
     double thresholdPower = 0.0;
     double lowerThresholdPower = 0.0;
+    double thresholdTarget = 0.0;
+    double lowerThresholdTarget = 0.0;
+    double thresholdStep = 1.0;
+    int thresholdStepsLeft = 0;
+    int thresholdGlideLength = 1440;
     double downward = 0.9;
     double upward = 0.8;
     double attack = 0.2;
@@ -103,11 +130,15 @@ public:
 
     /** Sample rate, default crossovers designed, band constants, reset. */
     void prepare (double sampleRate) noexcept;
+    /** Clears the filter states and re-arms the computers; glides end at their targets. */
     void reset() noexcept;
 
+    /** The thresholds the three bands glide to. */
     void setThresholds (double lowDb, double midDb, double highDb) noexcept;
-    /** Redesigns the splits when the limited frequencies change. */
+    /** Moves the splits at once: redesigns when the limited frequencies change. */
     bool setCrossovers (double low, double high) noexcept { return crossover.setFrequencies (low, high); }
+    /** The split frequencies to glide to (see Crossover). */
+    void glideCrossovers (double low, double high) noexcept { crossover.glideTo (low, high); }
 
     /** Splits one sample (non-finite input counts as silence). */
     ThreeBands split (double x) noexcept;
@@ -123,6 +154,7 @@ public:
     }
 
     const BandGainComputer& getComputer (int band) const noexcept { return computers[(std::size_t) band]; }
+    const Crossover& getCrossover() const noexcept { return crossover; }
     double getSampleRate() const noexcept { return crossover.getSampleRate(); }
 
 private:

@@ -234,7 +234,6 @@ private:
     std::array<vorna::AirBandFilter, 2> airBand;
     std::array<vorna::LowCutFilter, 4> lowCut;
     juce::SmoothedValue<float> depthSmoothed, gainSmoothed[3];
-    double crossoverLow = 88.3, crossoverHigh = 2500.0;
 
     // Transport and activity.
     bool hostPlaying = false, hasPlayed = false, stopped = false;

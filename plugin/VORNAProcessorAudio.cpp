@@ -96,10 +96,13 @@ void VORNAProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         gainSmoothed[k].setCurrentAndTargetValue (decibelsToGainWithMute (load (block.gain[k])));
     }
 
-    crossoverLow = load (block.xoverLo, 88.3f);
-    crossoverHigh = load (block.xoverHi, 2500.0f);
+    // The path starts at the current thresholds and splits rather than gliding to them.
     for (auto& d : dynamics)
-        d.setCrossovers (crossoverLow, crossoverHigh);
+    {
+        d.setThresholds (load (block.thresh[0], -28.0f), load (block.thresh[1], -25.0f), load (block.thresh[2], -30.0f));
+        d.setCrossovers (load (block.xoverLo, 88.3f), load (block.xoverHi, 2500.0f));
+        d.reset();
+    }
 
     statisticsCountdown = std::max (1, (int) (0.05 * fs));
 }
@@ -412,16 +415,18 @@ void VORNAProcessor::setBlockTargets (bool fzAuto, bool eqAuto) noexcept
     const float macro = fzAuto ? autoDepth.load() : load (block.depth) * 0.01f;
     depthSmoothed.setTargetValue (depthTarget (macro));
 
+    // The splits glide sample by sample inside the bands. While the band path is idle no sample
+    // hears them, so they wait at the target for its next run.
     const double lo = fzAuto ? autoXoverLo.load() : load (block.xoverLo, 88.3f);
     const double hi = fzAuto ? autoXoverHi.load() : load (block.xoverHi, 2500.0f);
-    crossoverLow += (lo - crossoverLow) * 0.25;
-    if (std::abs (lo - crossoverLow) < 0.05)
-        crossoverLow = lo;
-    crossoverHigh += (hi - crossoverHigh) * 0.25;
-    if (std::abs (hi - crossoverHigh) < 0.5)
-        crossoverHigh = hi;
+    const bool bandsIdle = compMix <= 0.0001;
     for (auto& d : dynamics)
-        d.setCrossovers (crossoverLow, crossoverHigh);
+    {
+        if (bandsIdle)
+            d.setCrossovers (lo, hi);
+        else
+            d.glideCrossovers (lo, hi);
+    }
 
     const float autoGains[3] = { autoGainL.load(), autoGainM.load(), autoGainH.load() };
     for (int k = 0; k < 3; ++k)
