@@ -224,15 +224,20 @@ void PuLeNRemote::admit (int fd)
 
     if (live >= settings.maxConnections)
     {
-        // Full: the connection with the oldest data makes room, so a phone that reloads its
-        // page is never locked out by its own stale connections. A waiting one closes now, a
-        // busy one after the answer it is sending.
+        // Full: a connection that never was the phone's makes room first, so strangers holding
+        // every place cannot lock the phone out; among the phone's own, the one with the
+        // oldest data, so a phone that reloads its page is never locked out by its own stale
+        // connections. A waiting one closes now, a busy one after the answer it is sending.
         const auto closing = std::count_if (clients.begin(), clients.end(), [] (const std::unique_ptr<Client>& c)
                                             { return ! c->finished.load() && c->state.load() == Client::evicted; });
+        auto closesBefore = [] (const Client& a, const Client& b)
+        {
+            const bool aPhone = a.phone.load(), bPhone = b.phone.load();
+            return aPhone != bPhone ? bPhone : a.lastActivity.load() < b.lastActivity.load();
+        };
         Client* victim = nullptr;
         for (auto& c : clients)
-            if (! c->finished.load() && c->state.load() != Client::evicted
-                && (victim == nullptr || c->lastActivity.load() < victim->lastActivity.load()))
+            if (! c->finished.load() && c->state.load() != Client::evicted && (victim == nullptr || closesBefore (*c, *victim)))
                 victim = c.get();
 
         if (victim == nullptr || closing >= settings.maxConnections)

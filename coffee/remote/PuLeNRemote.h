@@ -80,7 +80,9 @@ public:
         The page's own requests are relative to it, so they carry the secret too. */
     juce::String pageUrl (const juce::String& host) const;
 
-    /** Connections currently being served. */
+    /** Connections of the phone: those still open that have had a request under the secret
+        answered 2xx (the page, a frame or a touch). A connection that has not, a stranger's
+        or a port scan's, counts for nothing. */
     std::atomic<int32_t> connectionCount { 0 };
 
     /** The frame size the page is fitted to, in page units; set before start. */
@@ -111,8 +113,10 @@ private:
     void serveConnection (Client& client);
     void admit (int fd);
     void reapFinishedLocked();
-    void answer (Client& client, std::string_view head);
-    void sendResponse (int fd, std::string_view status, std::string_view contentType, const void* body, size_t length);
+    /** Answers one request; false when the connection is to close after it. */
+    bool answer (Client& client, std::string_view head);
+    void sendResponse (int fd, std::string_view status, std::string_view contentType, const void* body, size_t length,
+                       bool closing = false);
     bool sendAll (int fd, const void* data, size_t length);
 
     const Settings settings;

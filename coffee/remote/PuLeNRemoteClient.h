@@ -15,5 +15,6 @@ struct PuLeNRemote::Client
     std::atomic<int> state { busy };            // waiting: idle in its wait; evicted: to close
     std::atomic<bool> finished { false };       // the thread has nothing left to do
     std::atomic<uint64_t> lastActivity { 0 };   // serial of its last data
+    std::atomic<bool> phone { false };          // has had a 2xx under the secret; counted
 };
 } // namespace vorna

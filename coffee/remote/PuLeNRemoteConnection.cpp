@@ -12,8 +12,6 @@ using remotehttp::Request;
 
 void PuLeNRemote::serveConnection (Client& client)
 {
-    ++connectionCount;
-
     // The accept thread may close this connection to make room; the state word settles who
     // wins when data arrives at that moment.
     auto become = [&client] (int from, int to)
@@ -51,30 +49,37 @@ void PuLeNRemote::serveConnection (Client& client)
         client.lastActivity = nextActivity();
 
         buffer.append (received, static_cast<size_t> (n));
-        while (running.load() && client.state.load() != Client::evicted)
+        bool keepOpen = true;
+        while (keepOpen && running.load() && client.state.load() != Client::evicted)
         {
             const auto head = buffer.takeHead();
             if (! head)
                 break;
-            answer (client, *head);
+            keepOpen = answer (client, *head);
         }
 
-        if (buffer.size() > settings.maxRequestBytes || ! running.load())
+        if (! keepOpen || buffer.size() > settings.maxRequestBytes || ! running.load())
             break;
     }
 
-    --connectionCount;
+    if (client.phone.load())
+        --connectionCount;
     sockets::shutdownBoth (client.fd); // the peer sees the close now; the descriptor goes at reaping
     client.finished = true;
 }
 
-void PuLeNRemote::answer (Client& client, std::string_view head)
+bool PuLeNRemote::answer (Client& client, std::string_view head)
 {
     if (beforeAnswerForTests)
         beforeAnswerForTests (head);
 
     static constexpr std::string_view textPlain = "text/plain";
     const auto request = remotehttp::parseRequest (head, pathSecret);
+
+    // Counted before the answer goes out, so whoever reads the answer finds the phone counted.
+    if (remotehttp::answersThePhone (request.kind) && ! client.phone.exchange (true))
+        ++connectionCount;
+    const bool closing = remotehttp::closesAfterAnswer (request.kind);
 
     switch (request.kind)
     {
@@ -96,21 +101,31 @@ void PuLeNRemote::answer (Client& client, std::string_view head)
                 onTouch (Touch { request.touchKind, request.x, request.y });
             sendResponse (client.fd, "204 No Content", textPlain, nullptr, 0);
             break;
+        case Request::Kind::folderWithoutSlash:
+        {
+            // An address typed off the panel without its last slash; the page's relative
+            // requests need the folder form.
+            const auto redirect = remotehttp::responseHead ("302 Found", textPlain, 0, false, "/" + pathSecret + "/");
+            sendAll (client.fd, redirect.data(), redirect.size());
+            break;
+        }
         case Request::Kind::badRequest:
             sendResponse (client.fd, "400 Bad Request", textPlain, nullptr, 0);
             break;
         case Request::Kind::forbidden:
-            sendResponse (client.fd, "403 Forbidden", textPlain, nullptr, 0);
+            sendResponse (client.fd, "403 Forbidden", textPlain, nullptr, 0, closing);
             break;
         case Request::Kind::notFound:
-            sendResponse (client.fd, "404 Not Found", textPlain, nullptr, 0);
+            sendResponse (client.fd, "404 Not Found", textPlain, nullptr, 0, closing);
             break;
     }
+    return ! closing;
 }
 
-void PuLeNRemote::sendResponse (int fd, std::string_view status, std::string_view contentType, const void* body, size_t length)
+void PuLeNRemote::sendResponse (int fd, std::string_view status, std::string_view contentType, const void* body, size_t length,
+                                bool closing)
 {
-    const auto head = remotehttp::responseHead (status, contentType, length);
+    const auto head = remotehttp::responseHead (status, contentType, length, closing);
     if (sendAll (fd, head.data(), head.size()) && length > 0)
         sendAll (fd, body, length);
 }

@@ -10,17 +10,25 @@
 
 namespace vorna::remotehttp
 {
-std::string responseHead (std::string_view status, std::string_view contentType, uint64_t contentLength)
+std::string responseHead (std::string_view status, std::string_view contentType, uint64_t contentLength,
+                          bool closing, std::string_view location)
 {
     std::string head;
-    head.reserve (128);
+    head.reserve (128 + location.size());
     head += "HTTP/1.1 ";
     head += status;
+    if (! location.empty())
+    {
+        head += "\r\nLocation: ";
+        head += location;
+    }
     head += "\r\nContent-Type: ";
     head += contentType;
     head += "\r\nContent-Length: ";
     head += std::to_string (contentLength);
-    head += "\r\nCache-Control: no-store\r\nConnection: keep-alive\r\n\r\n";
+    head += "\r\nCache-Control: no-store\r\nConnection: ";
+    head += closing ? "close" : "keep-alive";
+    head += "\r\n\r\n";
     return head;
 }
 
@@ -170,6 +178,13 @@ namespace
             return std::nullopt;
         return target.substr (slash);
     }
+
+    /** Whether the target is exactly "/" + secret, the folder without its last slash. */
+    bool isFolderWithoutSlash (std::string_view target, std::string_view secret)
+    {
+        return target.size() > 1 && target.front() == '/' && target.find ('/', 1) == std::string_view::npos
+               && remotesecret::matches (target.substr (1), secret);
+    }
 } // namespace
 
 bool sameOriginAllowed (std::string_view head)
@@ -218,6 +233,11 @@ Request parseRequest (std::string_view head, std::string_view secret)
 
     auto fullTarget = requestLine.substr (requestLine.find (' ') + 1);
     fullTarget = fullTarget.substr (0, fullTarget.find (' '));
+    if (isFolderWithoutSlash (fullTarget, secret))
+    {
+        request.kind = Request::Kind::folderWithoutSlash;
+        return request;
+    }
     const auto below = belowSecret (fullTarget, secret);
     if (! below)
     {

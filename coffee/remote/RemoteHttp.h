@@ -7,8 +7,11 @@
 
 namespace vorna::remotehttp
 {
-/** The five-line head every answer of the phone remote carries, byte for byte. */
-std::string responseHead (std::string_view status, std::string_view contentType, uint64_t contentLength);
+/** The head every answer of the phone remote carries, byte for byte: five lines, and a
+    Location line after the status for a redirect. closing says "Connection: close" for an
+    answer after which the server closes the connection. */
+std::string responseHead (std::string_view status, std::string_view contentType, uint64_t contentLength,
+                          bool closing = false, std::string_view location = {});
 
 /** The value of the first "&"-separated item of query that begins with key + "=" (the text
     after its first "="), as received; empty when no item matches. */
@@ -35,15 +38,30 @@ bool sameOriginAllowed (std::string_view head);
 /** What one request head asks for. */
 struct Request
 {
-    enum class Kind { page, frame, touch, badRequest, forbidden, notFound };
+    enum class Kind { page, frame, touch, folderWithoutSlash, badRequest, forbidden, notFound };
     Kind kind = Kind::notFound;
     int touchKind = 0; // 0 down, 1 move, 2 up (touch only)
     float x = 0.0f, y = 0.0f;
 };
 
 /** Classifies one request head (the text before its blank line). Every route lies under
-    "/" + secret + "/" (the touch page, "frame", "t?..."); any other target is not found. */
+    "/" + secret + "/" (the touch page, "frame", "t?..."); "/" + secret alone (an address typed
+    without its last slash) is folderWithoutSlash; any other target is not found. */
 Request parseRequest (std::string_view head, std::string_view secret);
+
+/** Whether the answer is a 2xx under the secret: only such a request shows that its
+    connection comes from the phone that was shown the address. */
+constexpr bool answersThePhone (Request::Kind kind) noexcept
+{
+    return kind == Request::Kind::page || kind == Request::Kind::frame || kind == Request::Kind::touch;
+}
+
+/** Whether the connection closes after the answer: a request without the secret or from
+    another site is no phone's, and the place it holds may be needed for the phone. */
+constexpr bool closesAfterAnswer (Request::Kind kind) noexcept
+{
+    return kind == Request::Kind::forbidden || kind == Request::Kind::notFound;
+}
 
 /** Received bytes of one connection not yet answered, kept as raw bytes: a NUL or a UTF-8
     sequence split between reads neither truncates nor alters them. */

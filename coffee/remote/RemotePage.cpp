@@ -9,13 +9,16 @@ namespace
 {
     // One canvas showing the latest frame, fetched one at a time, and one finger's touches
     // sent back in order. Every failure is ignored: the next frame or touch simply follows.
-    // Requests are relative to the page's own address, so they stay under its secret folder.
+    // Requests are relative to the page's own address, so they stay under its secret folder;
+    // the empty icon keeps the browser from asking for "/favicon.ico" outside it, which would
+    // be refused and close the phone's connection.
     constexpr std::string_view pageTemplate = R"PAGE(<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width,initial-scale=1,maximum-scale=1,user-scalable=no,viewport-fit=cover">
 <meta name="apple-mobile-web-app-capable" content="yes">
 <meta name="apple-mobile-web-app-status-bar-style" content="black-translucent">
 <title>PuLeN</title>
+<link rel="icon" href="data:,">
 <style>
 html,body{margin:0;padding:0;height:100%;background:#000;overflow:hidden;touch-action:none;-webkit-user-select:none;user-select:none;-webkit-touch-callout:none}
 #c{position:absolute;left:50%;top:50%;transform:translate(-50%,-50%);image-rendering:pixelated}

@@ -158,6 +158,46 @@ TEST_F (ConsolePairing, TouchesFromTheNetworkReachTheConsoleOnTheNextTick)
     EXPECT_EQ (console->yesNo.answer, 1);
 }
 
+TEST_F (ConsolePairing, StrangersLightNoPhoneAndGetNoFramesUntilThePhoneLoadsItsPage)
+{
+    console->startPhoneRemote();
+    ASSERT_NE (console->remote.server, nullptr);
+    auto& server = *console->remote.server;
+    console->setSize (480, 720);
+    juce::Image screen (juce::Image::ARGB, 480, 720, true);
+    auto paintOnce = [&]
+    {
+        juce::Graphics g (screen);
+        console->paint (g);
+    };
+
+    // A port scan's silent connection, a request for "/" and one with a wrong secret: the
+    // phone icon stays dark and no paint hands a frame to the encoder.
+    auto wrong = server.secret();
+    wrong.back() = wrong.back() == 'A' ? 'B' : 'A';
+    vorna::test::LoopbackClient silent (server.port);
+    for (const auto& target : { std::string ("/"), "/" + wrong + "/" })
+    {
+        vorna::test::LoopbackClient stranger (server.port);
+        const auto answer = stranger.request (vorna::test::get (target));
+        ASSERT_TRUE (answer.has_value()) << target;
+        EXPECT_EQ (answer->status(), "404 Not Found") << target;
+        EXPECT_FALSE (console->sideBarLook().phoneLit) << target;
+        paintOnce();
+        EXPECT_FALSE (console->paintCaches.remoteFramePhase) << target;
+    }
+
+    // The phone loads its page: the icon lights and every other paint goes to the phone.
+    vorna::test::LoopbackClient phone (server.port);
+    const auto page = phone.request (vorna::test::get (server, "/"));
+    ASSERT_TRUE (page.has_value());
+    EXPECT_EQ (page->status(), "200 OK");
+    EXPECT_TRUE (console->sideBarLook().phoneLit);
+    paintOnce();
+    EXPECT_TRUE (console->paintCaches.remoteFramePhase);
+    EXPECT_TRUE (vorna::test::waitUntil ([&] { return server.framesEncoded() >= 1; }));
+}
+
 TEST_F (ConsolePairing, DrainOrderAndTheBoundedQueue)
 {
     console->shell.phoneScreenOpen = true;

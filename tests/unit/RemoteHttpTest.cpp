@@ -15,6 +15,12 @@ TEST (RemoteHttp, ResponseHeadIsFiveLinesByteForByte)
     EXPECT_EQ (responseHead ("200 OK", "image/png", 123456789012ull),
                "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 123456789012\r\n"
                "Cache-Control: no-store\r\nConnection: keep-alive\r\n\r\n");
+    EXPECT_EQ (responseHead ("404 Not Found", "text/plain", 0, true),
+               "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n"
+               "Cache-Control: no-store\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ (responseHead ("302 Found", "text/plain", 0, false, "/Kq3_x-9ZaB0/"),
+               "HTTP/1.1 302 Found\r\nLocation: /Kq3_x-9ZaB0/\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n"
+               "Cache-Control: no-store\r\nConnection: keep-alive\r\n\r\n");
 }
 
 TEST (RemoteHttp, QueryValueTakesTheFirstMatchingItemAsReceived)
@@ -104,7 +110,16 @@ TEST (RemoteHttp, RequestsMapToRoutesUnderTheSecret)
         { "GET /Kq3_x-9ZaB1/t?e=d HTTP/1.1", K::notFound, 0, 0, 0 },
         { "GET /kq3_x-9ZaB0/t?e=d HTTP/1.1", K::notFound, 0, 0, 0 },
         { "GET /Kq3_x-9ZaB/t?e=d HTTP/1.1", K::notFound, 0, 0, 0 },
-        { "GET /Kq3_x-9ZaB0 HTTP/1.1", K::notFound, 0, 0, 0 },
+        // The folder typed without its last slash is sent on to the folder; nothing else is.
+        { "GET /Kq3_x-9ZaB0 HTTP/1.1", K::folderWithoutSlash, 0, 0, 0 },
+        { "GET /Kq3_x-9ZaB0", K::folderWithoutSlash, 0, 0, 0 },
+        { "GET /Kq3_x-9ZaB0 HTTP/1.1\r\nOrigin: null", K::forbidden, 0, 0, 0 },
+        { "GET /Kq3_x-9ZaB1 HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /Kq3_x-9ZaB HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /Kq3_x-9ZaB0x HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /Kq3_x-9ZaB0?x=1 HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET /x/Kq3_x-9ZaB0 HTTP/1.1", K::notFound, 0, 0, 0 },
+        { "GET //Kq3_x-9ZaB0 HTTP/1.1", K::notFound, 0, 0, 0 },
         { "GET //Kq3_x-9ZaB0/ HTTP/1.1", K::notFound, 0, 0, 0 },
         { "GET Kq3_x-9ZaB0/ HTTP/1.1", K::notFound, 0, 0, 0 },
         { "GET /x/Kq3_x-9ZaB0/ HTTP/1.1", K::notFound, 0, 0, 0 },
@@ -123,6 +138,7 @@ TEST (RemoteHttp, RequestsMapToRoutesUnderTheSecret)
 
     // No secret drawn: nothing at all is found.
     EXPECT_EQ (parseRequest ("GET // HTTP/1.1", {}).kind, K::notFound);
+    EXPECT_EQ (parseRequest ("GET / HTTP/1.1", {}).kind, K::notFound);
     EXPECT_EQ (parseRequest ("GET /frame HTTP/1.1", {}).kind, K::notFound);
 }
 

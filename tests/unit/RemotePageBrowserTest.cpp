@@ -19,6 +19,7 @@ struct PageObserver
     std::condition_variable changed;
     std::vector<PuLeNRemote::Touch> touches;
     int framesInFlight = 0, mostFramesInFlight = 0, frameRequests = 0, fromAnotherSite = 0;
+    std::vector<std::string> outsideTheFolder; // what was asked for outside the secret folder
     bool firstMoveSeen = false, released = false;
     const PuLeNRemote* observed = nullptr;
 
@@ -41,6 +42,8 @@ struct PageObserver
         const auto route = head.substr (0, folder.size()) == folder ? head.substr (folder.size()) : std::string_view();
         if (head.find ("\r\nSec-Fetch-Site: same-site") != std::string_view::npos)
             ++fromAnotherSite;
+        else if (route.empty() && head.substr (0, 17) != "GET /test-release")
+            outsideTheFolder.emplace_back (head.substr (0, head.find ("\r\n")));
         if (route.substr (0, 6) == "/frame")
         {
             // Holding each frame answer a little makes overlapping requests visible.
@@ -101,6 +104,8 @@ TEST (RemotePageBrowser, PageShowsFramesOneAtATimeAndSendsTouches)
 
     const std::lock_guard<std::mutex> lock (observer.mutex);
     EXPECT_GE (observer.frameRequests, 3);
+    // Not even an icon: a refused request would close the phone's connection.
+    EXPECT_TRUE (observer.outsideTheFolder.empty()) << observer.outsideTheFolder.front();
     EXPECT_EQ (observer.mostFramesInFlight, 1);
 
     // Down at the centre, the held move, one coalesced move to the last position, up there;

@@ -117,10 +117,19 @@ TEST (RemoteServer, EveryRouteAnswersWithItsExactHeadOnOneConnection)
     log.attach (server);
     ASSERT_TRUE (server.start());
 
-    LoopbackClient client (server.port);
-    ASSERT_TRUE (client.connected());
+    auto client = std::make_unique<LoopbackClient> (server.port);
+    ASSERT_TRUE (client->connected());
 
-    struct Row { std::string request; const char* status; const char* type; std::string body; int touches; };
+    struct Row
+    {
+        std::string request;
+        const char* status;
+        const char* type;
+        std::string body;
+        int touches;
+        bool closes = false;       // answered, then the connection is closed
+        std::string location = {}; // a redirect's target
+    };
     const auto page = remotePage (320, 480);
     const std::vector<Row> rows = {
         { get (server, "/"), "200 OK", "text/html; charset=utf-8", page, 0 },
@@ -137,23 +146,30 @@ TEST (RemoteServer, EveryRouteAnswersWithItsExactHeadOnOneConnection)
         { get (server, "/t?e=d&x=nan&y=1"), "400 Bad Request", "text/plain", "", 0 },
         { get (server, "/t?e=d&x=1&y=inf"), "400 Bad Request", "text/plain", "", 0 },
         { get (server, "/t?e=d&x=1e999&y=1"), "400 Bad Request", "text/plain", "", 0 },
-        { get (server, "/t"), "404 Not Found", "text/plain", "", 0 },
-        { get (server, "/favicon.ico"), "404 Not Found", "text/plain", "", 0 },
+        { get (server, "/t"), "404 Not Found", "text/plain", "", 0, true },
+        { get (server, "/favicon.ico"), "404 Not Found", "text/plain", "", 0, true },
+        { get (under (server, "")), "302 Found", "text/plain", "", 0, false, under (server, "/") },
         { "POST " + under (server, "/") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "400 Bad Request", "text/plain", "", 0 },
         { "GET " + under (server, "/") + " HTTP/1.1\r\n\r\n", "200 OK", "text/html; charset=utf-8", page, 0 },
         { "GET " + under (server, "/") + " HTTP/1.1\r\nHost: localhost:1\r\n\r\n", "200 OK", "text/html; charset=utf-8", page, 0 },
-        { "GET " + under (server, "/frame") + " HTTP/1.1\r\nHost: rebound.example:45789\r\n\r\n", "403 Forbidden", "text/plain", "", 0 },
-        { "GET " + under (server, "/t?e=d&x=1&y=1") + " HTTP/1.1\r\nHost: rebound.example\r\n\r\n", "403 Forbidden", "text/plain", "", 0 },
+        { "GET " + under (server, "/frame") + " HTTP/1.1\r\nHost: rebound.example:45789\r\n\r\n", "403 Forbidden", "text/plain", "", 0, true },
+        { "GET " + under (server, "/t?e=d&x=1&y=1") + " HTTP/1.1\r\nHost: rebound.example\r\n\r\n", "403 Forbidden", "text/plain", "", 0, true },
     };
 
     for (auto& row : rows)
     {
         SCOPED_TRACE (row.request);
-        const auto response = client.request (row.request);
-        ASSERT_TRUE (response); // also: the connection stayed open after every error
-        EXPECT_EQ (response->head, expectedHead (row.status, row.type, row.body.size()));
+        const auto response = client->request (row.request);
+        ASSERT_TRUE (response); // also: the connection stayed open after every answer before
+        EXPECT_EQ (response->head, remotehttp::responseHead (row.status, row.type, row.body.size(), row.closes, row.location));
         EXPECT_EQ (response->body, row.body);
         EXPECT_EQ ((int) log.taken().size(), row.touches);
+        if (row.closes)
+        {
+            EXPECT_TRUE (client->closedByServer());
+            EXPECT_TRUE (client->pending.empty());
+            client = std::make_unique<LoopbackClient> (server.port);
+        }
     }
 
     const auto touches = [&]
@@ -161,7 +177,7 @@ TEST (RemoteServer, EveryRouteAnswersWithItsExactHeadOnOneConnection)
         // The touch rows again, checking what arrived.
         for (const char* t : { "/t?e=d&x=1.5&y=2", "/t?e=m&x=3&y=4", "/t?e=u&x=-2.5&y=500.5", "/t?x=5.5&e=m&y=7",
                                "/t?e=d&x=&y=", "/t?e=d&x=1e30&y=-1e30" })
-            EXPECT_TRUE (client.request (get (server, t)));
+            EXPECT_TRUE (client->request (get (server, t)));
         return log.taken();
     }();
     const std::vector<std::tuple<int, float, float>> expected = {
@@ -218,17 +234,27 @@ TEST (RemoteServer, OnlyRequestsWithTheSecretFromThePageItselfAreServed)
         { "the scanned address", request ("/" + secret + "/", lan, "Sec-Fetch-Site: none\r\n"), "200 OK", 0 },
     };
 
-    LoopbackClient client (server.port);
     for (auto& row : rows)
     {
         SCOPED_TRACE (row.what);
+        ASSERT_TRUE (waitUntil ([&] { return server.connectionCount.load() == 0; })); // the last row's is gone
+        LoopbackClient client (server.port);
         const auto response = client.request (row.request);
         ASSERT_TRUE (response);
         EXPECT_EQ (response->status(), row.status);
-        if (response->status() != "200 OK")
-            EXPECT_EQ (response->head, expectedHead (row.status, "text/plain", 0)); // no body
-        else
+        const bool served = response->status().front() == '2';
+        if (! served)
+        {
+            // Refused, with no body, and the connection is closed: it is no phone's.
+            EXPECT_EQ (response->head, remotehttp::responseHead (row.status, "text/plain", 0, true));
+            EXPECT_TRUE (client.closedByServer());
+            EXPECT_TRUE (client.pending.empty());
+        }
+        else if (response->status() == "200 OK")
+        {
             EXPECT_FALSE (response->body.empty());
+        }
+        EXPECT_EQ (server.connectionCount.load(), served ? 1 : 0);
         EXPECT_EQ ((int) log.taken().size(), row.touches);
     }
 }
@@ -307,19 +333,26 @@ TEST (RemoteServer, PipelinedRequestsAreAnsweredInOrder)
     ASSERT_TRUE (waitUntil ([&] { return server.framesEncoded() >= 1; }));
     const auto png = server.latestPng();
 
-    LoopbackClient client (server.port);
-    ASSERT_TRUE (client.send (get (server, "/frame?1") + get (server, "/t?e=d&x=8&y=9") + get (server, "/nope")));
-    const auto first = client.read(), second = client.read(), third = client.read();
-    ASSERT_TRUE (first && second && third);
-    EXPECT_EQ (first->status(), "200 OK");
-    EXPECT_EQ (first->body, std::string (png->begin(), png->end()));
-    EXPECT_EQ (second->status(), "204 No Content");
-    EXPECT_EQ (third->status(), "404 Not Found");
-    const auto touches = log.taken();
-    ASSERT_EQ (touches.size(), 1u);
-    EXPECT_EQ (touches[0].x, 8.0f);
+    {
+        // A refused request ends the connection: what was sent behind it goes unanswered.
+        LoopbackClient client (server.port);
+        ASSERT_TRUE (client.send (get (server, "/frame?1") + get (server, "/t?e=d&x=8&y=9") + get (server, "/nope")
+                                  + get (server, "/t?e=u&x=1&y=1")));
+        const auto first = client.read(), second = client.read(), third = client.read();
+        ASSERT_TRUE (first && second && third);
+        EXPECT_EQ (first->status(), "200 OK");
+        EXPECT_EQ (first->body, std::string (png->begin(), png->end()));
+        EXPECT_EQ (second->status(), "204 No Content");
+        EXPECT_EQ (third->status(), "404 Not Found");
+        EXPECT_TRUE (client.closedByServer());
+        EXPECT_TRUE (client.pending.empty());
+        const auto touches = log.taken();
+        ASSERT_EQ (touches.size(), 1u);
+        EXPECT_EQ (touches[0].x, 8.0f);
+    }
 
     // A flood of frame requests all get the one encoding.
+    LoopbackClient client (server.port);
     std::string flood;
     for (int i = 0; i < 60; ++i)
         flood += get (server, "/frame?" + std::to_string (i));
@@ -462,6 +495,106 @@ TEST (RemoteServer, ConnectionCountFollowsConnections)
         EXPECT_EQ (server.connectionCount.load(), 2);
     }
     EXPECT_TRUE (waitUntil ([&] { return server.connectionCount.load() == 0; }));
+}
+
+TEST (RemoteServer, OnlyConnectionsServedUnderTheSecretCountAsThePhone)
+{
+    auto settings = loopbackSettings();
+    settings.firstDataTimeoutMs = settings.idleTimeoutMs = 10 * 60 * 1000; // nothing closes for silence here
+    PuLeNRemote server (settings);
+    ASSERT_TRUE (server.start());
+    auto wrong = server.secret();
+    wrong.back() = wrong.back() == 'A' ? 'B' : 'A';
+    const auto withHeader = [] (const std::string& target, const std::string& header)
+    { return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + header + "\r\n\r\n"; };
+
+    // Strangers on the network: none of them is the phone, and the refused ones are closed.
+    struct Row { const char* what; std::string request; const char* status; bool closes; };
+    const std::vector<Row> strangers = {
+        { "a connection that sends nothing", "", "", false },
+        { "the root", get ("/"), "404 Not Found", true },
+        { "a wrong secret", get ("/" + wrong + "/"), "404 Not Found", true },
+        { "a wrong secret's frame", get ("/" + wrong + "/frame"), "404 Not Found", true },
+        { "a cross-site page", withHeader (under (server, "/"), "Sec-Fetch-Site: cross-site"), "403 Forbidden", true },
+        { "another site's touch", withHeader (under (server, "/t?e=d&x=1&y=1"), "Origin: http://evil.example"), "403 Forbidden", true },
+        { "another method", "POST " + under (server, "/") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "400 Bad Request", false },
+        { "the folder without its slash", get (under (server, "")), "302 Found", false },
+    };
+    std::vector<std::unique_ptr<LoopbackClient>> open;
+    for (const auto& row : strangers)
+    {
+        SCOPED_TRACE (row.what);
+        auto client = std::make_unique<LoopbackClient> (server.port);
+        ASSERT_TRUE (client->connected());
+        if (! row.request.empty())
+        {
+            const auto response = client->request (row.request);
+            ASSERT_TRUE (response);
+            EXPECT_EQ (response->status(), row.status);
+        }
+        if (row.closes)
+            EXPECT_TRUE (client->closedByServer());
+        else
+            open.push_back (std::move (client));
+        EXPECT_EQ (server.connectionCount.load(), 0);
+    }
+
+    // The phone's first answered request under the secret counts its connection, whichever it is.
+    LoopbackClient phone (server.port);
+    const auto pageAnswer = phone.request (get (server, "/"));
+    ASSERT_TRUE (pageAnswer);
+    EXPECT_EQ (pageAnswer->status(), "200 OK");
+    EXPECT_EQ (server.connectionCount.load(), 1);
+    EXPECT_TRUE (phone.request (get (server, "/frame?1")));
+    EXPECT_EQ (server.connectionCount.load(), 1);
+
+    // The redirected connection follows to the folder: now it is the phone's too.
+    const auto followed = open.back()->request (get (server, "/"));
+    ASSERT_TRUE (followed);
+    EXPECT_EQ (followed->status(), "200 OK");
+    EXPECT_EQ (server.connectionCount.load(), 2);
+
+    LoopbackClient touching (server.port);
+    const auto touchAnswer = touching.request (get (server, "/t?e=u&x=1&y=1"));
+    ASSERT_TRUE (touchAnswer);
+    EXPECT_EQ (touchAnswer->status(), "204 No Content");
+    EXPECT_EQ (server.connectionCount.load(), 3);
+
+    phone.close();
+    touching.close();
+    open.clear();
+    EXPECT_TRUE (waitUntil ([&] { return server.connectionCount.load() == 0; }));
+}
+
+TEST (RemoteServer, FullServerClosesAStrangerBeforeThePhone)
+{
+    auto settings = loopbackSettings();
+    settings.maxConnections = 3;
+    settings.firstDataTimeoutMs = settings.idleTimeoutMs = 10 * 60 * 1000; // nothing closes for silence here
+    PuLeNRemote server (settings);
+    ASSERT_TRUE (server.start());
+
+    // The phone's connection has the oldest data; two strangers came after it and stay silent.
+    LoopbackClient phone (server.port);
+    ASSERT_TRUE (phone.request (get (server, "/frame")));
+    LoopbackClient firstStranger (server.port), secondStranger (server.port);
+    ASSERT_TRUE (waitUntil ([&] { return server.heldConnections() == 3; }));
+
+    // The phone opens another connection: the older stranger makes room, not the phone.
+    LoopbackClient reload (server.port);
+    const auto page = reload.request (get (server, "/"));
+    ASSERT_TRUE (page);
+    EXPECT_EQ (page->status(), "200 OK");
+    EXPECT_TRUE (firstStranger.closedByServer());
+    EXPECT_TRUE (phone.request (get (server, "/frame")));
+    EXPECT_EQ (server.connectionCount.load(), 2);
+
+    // Another stranger: the remaining one goes, the phone's two stay.
+    LoopbackClient thirdStranger (server.port);
+    EXPECT_TRUE (secondStranger.closedByServer());
+    EXPECT_TRUE (phone.request (get (server, "/frame")));
+    EXPECT_TRUE (reload.request (get (server, "/frame")));
+    EXPECT_EQ (server.connectionCount.load(), 2);
 }
 
 TEST (RemoteServer, FullServerClosesTheOldestIdleConnectionToMakeRoom)
@@ -677,7 +810,8 @@ TEST (RemoteServer, StopReturnsPromptlyWithAPhonePollingAndJoinsEverything)
             ++answered;
     });
     LoopbackClient idle (port); // a second connection that waits silently
-    ASSERT_TRUE (waitUntil ([&] { return answered.load() > 5 && server->connectionCount.load() == 2; }));
+    ASSERT_TRUE (waitUntil ([&] { return answered.load() > 5 && server->heldConnections() == 2; }));
+    EXPECT_EQ (server->connectionCount.load(), 1); // the silent one is no phone
 
     const auto start = std::chrono::steady_clock::now();
     server->stop();

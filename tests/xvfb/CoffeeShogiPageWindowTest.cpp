@@ -79,7 +79,8 @@ TEST_F (CoffeeShogiPageWindow, ThePageIsShownAndEveryClosePathRunsTheHookOnce)
 }
 
 // A phone on loopback (this test is the phone): the toggle starts the window's server and shows
-// the panel, the phone gets the page's frames doubled, and its taps move a piece on the page.
+// the panel, which strangers leave up and the phone's page load turns into the connected mark;
+// the phone gets the page's frames doubled, and its taps move a piece on the page.
 TEST_F (CoffeeShogiPageWindow, ThePhoneGetsThePagesFramesAndItsTapsReachThePage)
 {
     auto window = openWindow();
@@ -95,8 +96,32 @@ TEST_F (CoffeeShogiPageWindow, ThePhoneGetsThePagesFramesAndItsTapsReachThePage)
         << window->remoteUrl;
     EXPECT_TRUE (test::pumpUntil ([&] { return evaluate (*page, "JSON.stringify(CoffeeBreak.qa.phone().panel)") == "true"; }, 5000));
 
+    // Strangers on the network (a silent connection, "/", a wrong secret) leave the panel up.
+    auto wrong = window->remote->secret();
+    wrong.back() = wrong.back() == 'A' ? 'B' : 'A';
+    test::LoopbackClient silent (window->remote->port);
+    for (const auto& target : { std::string ("/"), "/" + wrong + "/" })
+    {
+        test::LoopbackClient stranger (window->remote->port);
+        const auto answer = stranger.request (test::get (target));
+        ASSERT_TRUE (answer.has_value()) << target;
+        EXPECT_EQ (answer->status(), "404 Not Found") << target;
+        window->timerCallback(); // the window's tick, now that the stranger has been answered
+        EXPECT_FALSE (window->phoneConnected) << target;
+        EXPECT_TRUE (window->phoneOn) << target;
+        EXPECT_EQ (evaluate (*page, "JSON.stringify(CoffeeBreak.qa.phone().panel)"), "true") << target;
+    }
+
+    // The phone loads its page: the panel turns into the connected mark.
     test::LoopbackClient phone (window->remote->port);
     ASSERT_TRUE (phone.connected());
+    const auto pageAnswer = phone.request (test::get (*window->remote, "/"));
+    ASSERT_TRUE (pageAnswer.has_value());
+    EXPECT_EQ (pageAnswer->status(), "200 OK");
+    EXPECT_TRUE (test::pumpUntil ([&] { return evaluate (*page, "JSON.stringify(CoffeeBreak.qa.phone().mark)") == "true"; }, 5000));
+    EXPECT_TRUE (window->phoneConnected);
+    EXPECT_FALSE (window->phoneOn);
+
     juce::Image frame;
     ASSERT_TRUE (test::pumpUntil ([&]
                                   {
@@ -108,8 +133,6 @@ TEST_F (CoffeeShogiPageWindow, ThePhoneGetsThePagesFramesAndItsTapsReachThePage)
                                   15000));
     EXPECT_EQ (frame.getWidth(), 2 * webbridge::pageWidth);
     EXPECT_EQ (frame.getHeight(), 2 * webbridge::pageHeight);
-    // The connection turned the panel into the connected mark.
-    EXPECT_TRUE (test::pumpUntil ([&] { return evaluate (*page, "JSON.stringify(CoffeeBreak.qa.phone().mark)") == "true"; }, 5000));
 
     // The pawn in front of the left silver moves one square ahead: two taps in page units
     // (the board's squares are 20 units from (7.5, 66)).
