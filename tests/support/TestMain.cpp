@@ -89,6 +89,13 @@ int main (int argc, char** argv)
     if (argc >= 2 && std::string_view (argv[1]) == vorna::test::recordWriterArgument)
         return vorna::test::runRecordWriter (argc - 2, argv + 2);
 
+    // With no DISPLAY JUCE connects to ":0.0", which on a shared machine may be another test
+    // run's virtual X server (this process then dies with it when that run ends it). A name no
+    // server can have keeps this process, and the programs it starts, off any display it was
+    // not given; window tests run with a DISPLAY of their own.
+    if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == '\0')
+        ::setenv ("DISPLAY", ":none", 1);
+
     vorna::test::installTolerantXErrorHandler();
     ::testing::InitGoogleTest (&argc, argv);
 

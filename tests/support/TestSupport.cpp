@@ -26,6 +26,38 @@ void pumpMessages (int milliseconds)
     } while (juce::Time::getMillisecondCounterHiRes() < end);
 }
 
+bool pumpMessagesUntil (const std::function<bool()>& condition, int limitMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + limitMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return condition();
+        pumpMessages (5);
+    }
+    return true;
+}
+
+TimerMark::TimerMark (int delayMs, std::function<void()> onFire)
+{
+    state->onFire = std::move (onFire);
+    juce::Timer::callAfterDelay (delayMs, [s = state] {
+        s->fired = true;
+        if (s->onFire)
+            s->onFire();
+    });
+}
+
+TimerMark::~TimerMark()
+{
+    state->onFire = nullptr;
+}
+
+bool TimerMark::pumpUntilFired (int limitMs) const
+{
+    return pumpMessagesUntil ([this] { return fired(); }, limitMs);
+}
+
 ScopedGameSettingsFolder::ScopedGameSettingsFolder (const juce::String& prefix)
     : folder (makeTempFolder (prefix))
 {

@@ -1,12 +1,46 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vorna::test
 {
 /** Delivers posted messages (async calls, timers) for about the given time. */
 void pumpMessages (int milliseconds = 20);
+
+/** Delivers posted messages until the condition holds; returns the condition. The limit only
+    ends a wait that would otherwise hang: nothing the code does is timed against it. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int limitMs = 60000);
+
+/** A one-shot JUCE timer started at construction. JUCE calls due timers in the order of their
+    deadlines: when the mark fires, every timer started before it with a shorter or equal delay
+    has fired, and none started after it with a longer delay has. So a test waits for a mark, or
+    looks at the code's state from the mark's own call, instead of timing a span of wall-clock
+    time that a busy machine can stretch. */
+class TimerMark
+{
+public:
+    /** onFire runs in the mark's timer call, unless the mark has gone by then. */
+    explicit TimerMark (int delayMs, std::function<void()> onFire = {});
+    ~TimerMark();
+
+    bool fired() const { return state->fired; }
+    /** Pumps messages until the mark has fired; false if it did not within the limit. */
+    bool pumpUntilFired (int limitMs = 60000) const;
+
+private:
+    struct State
+    {
+        bool fired = false;
+        std::function<void()> onFire;
+    };
+    // Shared with the timer's call, which may come after a failed test stopped waiting.
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    JUCE_DECLARE_NON_COPYABLE (TimerMark)
+};
 
 /** Brings a desktop window to the front and waits until the X server has given it the input
     focus and the focus-in event has been handled, so a late focus-in cannot move the keyboard

@@ -77,7 +77,8 @@ TEST (AssistantsEndToEnd, AutoFizzoSettlesOnMusicAndTheUpdateWritesItsValuesAsGe
     EXPECT_TRUE (gestures.events().empty()) << "the audio thread never touches a parameter";
 
     const float depth = p.autoDepth.load(), gainL = p.autoGainL.load(), xoverLo = p.autoXoverLo.load();
-    test::pumpMessages (100); // the request poll runs the update on the message thread
+    // The request poll runs the update on the message thread.
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return ! p.autoSettleFired.load(); }));
 
     EXPECT_FALSE (p.updateRequest.load());
     EXPECT_FALSE (p.autoSettleFired.load());
@@ -132,7 +133,7 @@ TEST (AssistantsEndToEnd, AutoGainHandsItsResultToTheParameterAndClearsItsFlag)
     const float result = p.autoGainResultDb.load();
     EXPECT_GT (result, 0.5f);
 
-    test::pumpMessages (100);
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return ! p.autoGainFired.load(); }));
     EXPECT_NEAR (real (p, "lim_gain"), result, 0.051f);
     EXPECT_FALSE (p.limAuto.load());
     EXPECT_FALSE ((bool) p.parameters.state.getProperty ("limAuto"));

@@ -51,7 +51,8 @@ TEST (AsyncUpdate, AutoFizzoResultWaitsForTheMouseAndLandsAsGestures)
     EXPECT_EQ (gestures.events().size(), 0u);
 
     mouse.setDown (false);
-    test::pumpMessages (400); // the 250 ms retry fires and the update runs
+    // The 250 ms retry fires and the update runs.
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return ! p.autoSettleFired.load(); }));
 
     EXPECT_FALSE (p.autoSettleFired.load());
     EXPECT_FALSE (p.autoSettleNotify.load());
@@ -260,7 +261,16 @@ TEST (AsyncUpdate, AProcessorDeletedAsItsRequestIsRaisedIsNeverCalledAfterwards)
         auto p = std::make_unique<VORNAProcessor>();
         armAutoFizzoResult (*p);
         p->updateRequest = true;
-        juce::Thread::sleep ((round % 4) * 9);
+        if (round % 4 == 3)
+        {
+            // The watcher has posted: the update waits in the queue.
+            for (int waited = 0; waited < 60000 && ! p->isUpdatePending(); ++waited)
+                juce::Thread::sleep (1);
+        }
+        else
+        {
+            juce::Thread::sleep ((round % 4) * 9);
+        }
         pendingAtDeletion += p->isUpdatePending();
         p.reset();
         test::pumpMessages (2);

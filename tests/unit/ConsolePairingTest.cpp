@@ -257,16 +257,24 @@ TEST_F (ConsolePairing, DestroyingTheConsoleWhileAPhoneIsConnectedJoinsTheServer
     const int port = console->remote.server->port;
     const auto move = vorna::test::get (*console->remote.server, "/t?e=m&x=1&y=2");
     std::atomic<bool> stop { false };
-    std::thread phone ([&stop, port, &move]
+    std::atomic<int> answered { 0 };
+    std::thread phone ([&stop, &answered, port, &move]
     {
         while (! stop)
         {
             vorna::test::LoopbackClient client (port);
-            if (client.connected())
-                client.request (move);
+            if (client.connected() && client.request (move))
+                ++answered;
         }
     });
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    // The phone is talking to the console before it goes.
+    const bool phoneTalks = vorna::test::waitUntil ([&answered] { return answered.load() > 0; });
+    if (! phoneTalks)
+    {
+        stop = true;
+        phone.join();
+        FAIL() << "the phone never got an answer";
+    }
 
     // This console's own listening socket, told from any other program's on the same port (the
     // remote takes the first free port of a fixed range) by its inode.

@@ -84,6 +84,14 @@ double shownValue (VORNAEditor& e, const juce::String& id)
     return std::nan ("");
 }
 
+bool controlsShowTheirParameters (VORNAEditor& e, VORNAProcessor& p)
+{
+    for (const char* id : boundIds)
+        if (juce::String (id) != "st_mode" && std::abs (shownValue (e, id) - test::real (p, id)) > 1e-3)
+            return false;
+    return true;
+}
+
 void expectControlsShowTheirParameters (VORNAEditor& e, VORNAProcessor& p)
 {
     for (const char* id : boundIds)
@@ -177,7 +185,8 @@ TEST_F (EditorTest, AudioThreadRunsBlocksUnderAutomationWhileTheEditorTicks)
     EXPECT_EQ (processing.writes, 0u);
     EXPECT_EQ (processing.locks, 0u);
 
-    test::pumpMessages (100); // a few ticks of the editor's timer, not called by hand
+    // The editor's own timer brings the controls up to date, not a call by hand.
+    EXPECT_TRUE (test::pumpMessagesUntil ([&] { return controlsShowTheirParameters (*editor, processor); }));
     expectControlsShowTheirParameters (*editor, processor);
 }
 
@@ -263,11 +272,13 @@ TEST_F (EditorTest, UndoProgramChangeAndStateLoadMoveTheControlsByTheNextRefresh
 
     // Undo: a double click writes the default in a step of its own; undoing it moves the knob back.
     test::setReal (processor, ids::gainL, 4.0f);
-    test::pumpMessages (60); // the tree takes the value
+    test::pumpMessages (60);
+    (void) processor.parameters.copyState(); // the tree takes the value, whether the update came yet or not
     e.timerTick (true);
     processor.undoManager.beginNewTransaction();
     test::MouseDriver (e.gainLowKnob).doubleClick (5.0f, 5.0f);
     test::pumpMessages (60);
+    (void) processor.parameters.copyState();
     ASSERT_NEAR (test::real (processor, ids::gainL), 0.0f, 1e-3);
     ASSERT_TRUE (processor.undoManager.undo());
     EXPECT_NEAR (test::real (processor, ids::gainL), 4.0f, 1e-3);

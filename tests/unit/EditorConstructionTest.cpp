@@ -322,7 +322,8 @@ TEST_F (EditorTest, DestroyedDuringTheDiagnosticsDelayWithWorkPending)
         test::pumpMessages (50);
         EXPECT_FALSE (clicked);
     }
-    test::pumpMessages (1700); // past the 1.5 s delay: the delayed opener finds no editor
+    // Past the 1.5 s delay, which the editor started before this mark: the delayed opener finds no editor.
+    ASSERT_TRUE (test::TimerMark (1600).pumpUntilFired());
     ::unsetenv ("VORNA_SHOGI_DEBUG");
     setWebViewCheck (nullptr);
 

@@ -448,6 +448,7 @@ TEST_F (ConsoleMenus, GameSelectItemsAndGuestModeWithHooks)
 
 TEST_F (ConsoleMenus, GameSelectTitleChoiceReturnsToTheTitle)
 {
+    test::ManualClock clock; // the guard is read against a clock no busy machine moves
     console->play.phase = 7;
     console->shell.gameSelectOpen = true;
     console->guest.silentBeforeGameSelect = true;
@@ -455,7 +456,7 @@ TEST_F (ConsoleMenus, GameSelectTitleChoiceReturnsToTheTitle)
     EXPECT_FALSE (console->shell.gameSelectOpen);
     EXPECT_EQ (console->play.phase, 0);
     EXPECT_FLOAT_EQ (console->play.phaseClock, 3.0f);
-    EXPECT_GT (console->titleInputGuardMs, platform::nowMilliseconds() + 300.0);
+    EXPECT_GT (console->titleInputGuardMs, clock.now() + 300.0);
     console->chooseGameSelectItem (1);   // not offered without its hook
     EXPECT_FALSE (console->shell.guestMode);
 }

@@ -12,7 +12,9 @@ TEST (Launcher, RunsTheProgramWithItsArgumentsUninterpreted)
     const auto target = folder.getChildFile ("a b; $(touch pwned) `touch pwned2` *");
     ASSERT_TRUE (platform::launch ({ "touch", target.getFullPathName() }));
 
-    for (int i = 0; i < 200 && ! target.existsAsFile(); ++i)
+    // The launch does not wait for the program: wait for its file (the bound only ends a hang).
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 60000;
+    while (! target.existsAsFile() && juce::Time::getMillisecondCounterHiRes() < end)
         juce::Thread::sleep (10);
     EXPECT_TRUE (target.existsAsFile());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);

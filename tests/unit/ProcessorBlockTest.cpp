@@ -124,8 +124,7 @@ TEST (ProcessorBlocks, AssistantsPostTheirResultsWithoutLockingOrAllocating)
 
     // The message thread picks the request up by itself.
     test::FakeMouseButtons mouse;
-    test::pumpMessages (200);
-    EXPECT_FALSE (p.updateRequest.load());
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return ! p.updateRequest.load(); }));
     EXPECT_FALSE (p.latencyChangePending.load());
     EXPECT_EQ (p.getLatencySamples(), p.getLimiter().getLatencySamples());
     EXPECT_FALSE (p.autoSettleFired.load());

@@ -117,10 +117,12 @@ pid_t startEndlessWriter (const juce::File& target)
     return pid;
 }
 
-// Waits (up to 3 s) until a temporary file of target has bytes in it: its writer is part-way.
+// Waits until a temporary file of target has bytes in it: its writer is part-way. The bound
+// (60 s) only ends a wait for a writer that never writes; a child slow to start is waited for.
 bool waitForWrittenTemporary (const juce::File& target)
 {
-    for (int i = 0; i < 3000; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (std::chrono::steady_clock::now() < end)
     {
         for (const auto& name : hiddenNamesIn (target.getParentDirectory()))
             if (isTemporaryFileNameFor (name, target) && target.getSiblingFile (name).getSize() > 0)

@@ -66,7 +66,8 @@ TEST (WebViewProbe, TheCheckAnswersInTheBackground)
 {
     startWebKitCheck();
     std::optional<bool> answer;
-    for (int i = 0; i < 400 && ! answer.has_value(); ++i)
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 60000;   // ends a hang only
+    while (! answer.has_value() && juce::Time::getMillisecondCounterHiRes() < end)
         answer = webKitCheckResult (50);   // never waits longer than asked
     ASSERT_TRUE (answer.has_value());
     EXPECT_EQ (*answer, probeWebViewInChild (webViewLibraryEntries()));

@@ -75,13 +75,18 @@ TEST_F (CoffeeWindowTest, DiagnosticsValuePulenOpensTheConsoleAfterTheDelay)
 {
     ::setenv ("VORNA_SHOGI_DEBUG", "pulen", 1);
     setWebViewCheck (&webViewYes);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // A mark started before the editor with a shorter delay fires before the editor's delayed
+    // step on JUCE's timer clock, however slowly the machine runs; the window is looked for
+    // from the mark's own call.
+    bool openAtTheMark = false;
+    VORNAEditor* shown = nullptr;
+    test::TimerMark justBeforeTheDelay (1400, [&] { openAtTheMark = shown != nullptr && shown->coffeeWindow != nullptr; });
     auto& editor = openEditor();
+    shown = &editor;
 
-    test::pumpMessages (1000);
-    EXPECT_EQ (editor.coffeeWindow, nullptr) << "nothing opens before 1.5 s";
-    ASSERT_TRUE (test::pumpUntil ([&] { return editor.coffeeWindow != nullptr; }, 20000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
+    ASSERT_TRUE (justBeforeTheDelay.pumpUntilFired());
+    EXPECT_FALSE (openAtTheMark) << "nothing opens before 1.5 s";
+    ASSERT_TRUE (test::pumpUntil ([&] { return editor.coffeeWindow != nullptr; }, 60000));
 
     auto& window = *editor.coffeeWindow;
     ASSERT_NE (window.console, nullptr);
@@ -99,7 +104,7 @@ TEST_F (CoffeeWindowTest, DiagnosticsNeedAWebView)
     ::setenv ("VORNA_SHOGI_DEBUG", "pulen", 1);
     setWebViewCheck (&webViewNo);
     auto& editor = openEditor();
-    test::pumpMessages (2500);
+    ASSERT_TRUE (test::TimerMark (2500).pumpUntilFired()); // past the editor's delayed step
     EXPECT_EQ (editor.coffeeWindow, nullptr);
 }
 
@@ -115,7 +120,7 @@ TEST_F (CoffeeWindowTest, EditorClosedWhileTheDiagnosticsDelayIsPending)
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 1);
     shell.reset();
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
-    test::pumpMessages (2000); // the delayed step finds the editor gone
+    ASSERT_TRUE (test::TimerMark (2000).pumpUntilFired()); // the delayed step finds the editor gone
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore) << "no window opens for a closed editor";
     EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), topLevelBefore);
 }

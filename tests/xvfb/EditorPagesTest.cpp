@@ -34,7 +34,7 @@ struct KeyCountingEditor : public juce::Component
     std::unique_ptr<ShortcutOverlay> shortcutSheet;
 };
 
-bool pumpUntil (const std::function<bool()>& done, int limitMs = 2000)
+bool pumpUntil (const std::function<bool()>& done, int limitMs = 30000)
 {
     for (int waited = 0; waited < limitMs; waited += 20)
     {

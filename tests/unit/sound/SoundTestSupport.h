@@ -58,11 +58,13 @@ struct StandInCards
 /** Delivers the posted messages waiting now, then sleeps a millisecond. */
 void pumpOnce();
 
-/** Pumps messages until the predicate holds (or about five seconds pass). */
+/** Pumps messages until the predicate holds. The card opens on a thread of its own, which a
+    busy machine may start late: the bound (a minute) only ends a wait that would hang. */
 template <class Pred>
 bool pumpUntil (Pred pred)
 {
-    for (int i = 0; i < 5000 && ! pred(); ++i)
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    while (! pred() && juce::Time::getMillisecondCounterHiRes() < end)
         pumpOnce();
     return pred();
 }
