@@ -1,5 +1,6 @@
 #include "platform/FileLock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -9,6 +10,16 @@
 
 namespace vorna::platform
 {
+namespace
+{
+std::atomic<int> waits { 0 };
+} // namespace
+
+int ScopedFolderLock::waitsSoFar() noexcept
+{
+    return waits.load();
+}
+
 ScopedFolderLock::ScopedFolderLock (const juce::File& folder, int timeoutMs)
 {
     if (folder == juce::File())
@@ -32,6 +43,7 @@ ScopedFolderLock::ScopedFolderLock (const juce::File& folder, int timeoutMs)
         busy = errno == EWOULDBLOCK;
         if (std::chrono::steady_clock::now() >= deadline)
             return;
+        ++waits;
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 }

@@ -20,6 +20,10 @@ public:
     /** Another holder had the lock for the whole wait. */
     bool isBusy() const noexcept { return busy; }
 
+    /** How many times a lock in this process paused to wait for another holder, so that a check
+        can show a path never waits. */
+    static int waitsSoFar() noexcept;
+
 private:
     int fd = -1;
     bool locked = false, busy = false;

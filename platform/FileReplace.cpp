@@ -353,13 +353,26 @@ bool removeIfStale (const std::string& path)
 
 bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes)
 {
+    return replaceFileContents (target, data, numBytes, juce::File());
+}
+
+bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes, const juce::File& standsFor)
+{
     // Replacing a folder cannot succeed.
     if (target == juce::File() || target.isDirectory())
         return false;
 
-    const auto destination = destinationOf (nativePathOf (target));
+    auto destination = destinationOf (nativePathOf (target));
     if (! destination.has_value())
         return false;
+    if (destination->mode == 0 && standsFor != juce::File())
+    {
+        if (const auto model = destinationOf (nativePathOf (standsFor)); model.has_value() && model->mode != 0)
+        {
+            destination->mode = model->mode;
+            destination->group = model->group;
+        }
+    }
     // A file that replaces another is created private and takes the old file's group and
     // permissions before its first byte (the owner keeps at least reading it), so no other user
     // can open the new text where the old one was kept from them. A new file is created as any other.

@@ -34,6 +34,12 @@ namespace vorna
     not in it) the group gets no access. A new file gets 0644 less the umask. */
 bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
 
+/** The same, but a target that does not exist yet is created with the permissions and group of
+    `standsFor` (the file it holds text for, reached through links by the same rule), as if it
+    replaced that file, so its text is never readable by more users than that file's. Without
+    such a file it is created as any new file. */
+bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes, const juce::File& standsFor);
+
 /** Keeps the regular file that target leads to (through links, by the same rule as
     replaceFileContents) under its own name + suffix in its own folder, so that the next replace
     of target leaves those bytes there: as a second name of the file where the file system has

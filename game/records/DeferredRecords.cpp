@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace vorna
@@ -54,20 +55,69 @@ juce::File newSideFileFor (const juce::File& target)
     }
 }
 
-// The side files of one record, oldest first, so that a later close's choices come last.
-juce::Array<juce::File> sideFilesOf (const juce::File& target)
+// Every side file in the game folder, of any record: one look at the folder.
+juce::Array<juce::File> listedSideFiles()
+{
+    const auto folder = gameSettingsFolder();
+    if (folder == juce::File())
+        return {};
+    return folder.findChildFiles (juce::File::findFiles, false, ".*_deferred*");
+}
+
+// The side files of one record among those listed, newest first: of two choices made against
+// the same value, the later one is the one that still finds it (see DeferredRecords).
+juce::Array<juce::File> sideFilesOf (const juce::File& target, const juce::Array<juce::File>& listed)
 {
     juce::Array<juce::File> found;
-    const auto folder = target.getParentDirectory();
-    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, deferredPrefixFor (target) + "*"))
+    for (const auto& f : listed)
         if (DeferredRecords::isSideFileNameFor (f.getFileName(), target))
             found.add (f);
     std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
     {
         const auto ta = a.getLastModificationTime(), tb = b.getLastModificationTime();
-        return ta != tb ? ta < tb : a.getFileName() < b.getFileName();
+        return ta != tb ? ta > tb : a.getFileName() < b.getFileName();
     });
     return found;
+}
+
+// The side files this process kept that are not written yet. Kept at namespace scope: the
+// writer thread may still settle while function-local statics made after it are destroyed.
+std::mutex keptHereLock;
+std::set<juce::String> keptHere;
+
+void noteKeptHere (const juce::File& side, bool kept)
+{
+    const std::lock_guard<std::mutex> hold (keptHereLock);
+    if (kept)
+        keptHere.insert (side.getFullPathName());
+    else
+        keptHere.erase (side.getFullPathName());
+}
+
+// A side file this process kept for target that still waits because target cannot be read
+// (and is not damaged, so nothing can be written into it): another would wait the same way.
+juce::File keptHereForUnreadable (const juce::File& target)
+{
+    juce::File waiting;
+    {
+        const std::lock_guard<std::mutex> hold (keptHereLock);
+        for (auto it = keptHere.begin(); it != keptHere.end();)
+        {
+            const juce::File side (*it);
+            if (! side.existsAsFile())
+            {
+                it = keptHere.erase (it);   // written or removed by another process
+                continue;
+            }
+            if (DeferredRecords::isSideFileNameFor (side.getFileName(), target))
+                waiting = side;
+            ++it;
+        }
+    }
+    if (waiting == juce::File())
+        return {};
+    const auto read = readGameFileText (target);
+    return read.isUnreadable() && ! read.damaged ? waiting : juce::File();
 }
 
 // The process's writer thread; joined when the module unloads (or the process ends).
@@ -177,23 +227,59 @@ bool DeferredRecords::isSideFileNameFor (const juce::String& fileName, const juc
 
 juce::Array<juce::File> DeferredRecords::sideFiles()
 {
+    const auto listed = listedSideFiles();
     juce::Array<juce::File> all;
     for (const auto& record : deferredRecordFiles)
         if (const auto target = record.target(); target != juce::File())
-            all.addArray (sideFilesOf (target));
+            all.addArray (sideFilesOf (target, listed));
     return all;
+}
+
+juce::Array<juce::File> DeferredRecords::sideFilesOfTemporaries()
+{
+    // A side file's temporary is "." + the side file's name without extension + "_temp" + hex
+    // + extension (see replaceFileContents).
+    juce::Array<juce::File> sides;
+    const auto folder = gameSettingsFolder();
+    if (folder == juce::File())
+        return sides;
+    for (const auto& temporary : folder.findChildFiles (juce::File::findFiles, false, "..*_deferred*_temp*"))
+    {
+        const auto name = temporary.getFileName();
+        const auto side = name.substring (1, name.lastIndexOf ("_temp")) + temporary.getFileExtension();
+        for (const auto& record : deferredRecordFiles)
+        {
+            if (const auto target = record.target(); target != juce::File() && isSideFileNameFor (side, target))
+            {
+                sides.addIfNotAlreadyThere (folder.getChildFile (side));
+                break;
+            }
+        }
+    }
+    return sides;
 }
 
 int DeferredRecords::keep (GameRecords& records, StoryProgress& story, WorldRankingState& ranking)
 {
     int kept = 0;
-    auto keepOne = [&kept] (const juce::File& target, bool& pending, const juce::String& text)
+    auto keepOne = [&kept] (const juce::File& target, bool& pending, bool addsNothing, const juce::String& text)
     {
         if (! pending || target == juce::File())
             return;
         pending = false;
+        if (addsNothing)
+            return;
+        if (const auto waiting = keptHereForUnreadable (target); waiting != juce::File())
+        {
+            if (isWebLogOn())
+                appendWebLogLine ("record\t" + target.getFullPathName() + "\tthe records' lock is busy and the file cannot be read: "
+                                  + waiting.getFileName() + " already waits for it, nothing more is kept\n");
+            return;
+        }
         const auto side = newSideFileFor (target);
-        const bool written = writeGameFile (side, text);
+        const bool written = writeGameFile (side, text, target);
+        if (written)
+            noteKeptHere (side, true);
         kept += written ? 1 : 0;
         if (isWebLogOn())
             appendWebLogLine ("record\t" + target.getFullPathName() + "\tthe records' lock is busy: "
@@ -201,14 +287,24 @@ int DeferredRecords::keep (GameRecords& records, StoryProgress& story, WorldRank
     };
 
     auto& pending = records.pending;
-    keepOne (hiScoreFilePath(), pending.hiScore, deferredRecordText (records, RecordFileKind::hiScore));
-    keepOne (starsFilePath(), pending.stars, deferredRecordText (records, RecordFileKind::stars));
-    keepOne (stars2FilePath(), pending.stars2, deferredRecordText (records, RecordFileKind::stars2));
-    keepOne (crownFilePath(), pending.crown, deferredRecordText (records, RecordFileKind::crown));
-    keepOne (rescueFilePath(), pending.rescue, deferredRecordText (records, RecordFileKind::rescue));
-    keepOne (timesFilePath(), pending.times, deferredRecordText (records, RecordFileKind::times));
-    keepOne (storyProgressFilePath(), story.writePending, deferredStoryProgressText (story));
-    keepOne (rankFilePath(), ranking.rankFilePending, deferredRankFileText (ranking));
+    auto keepRecord = [&] (RecordFileKind kind, bool& flag)
+    {
+        keepOne (recordFilePath (kind), flag, deferredRecordAddsNothing (records, kind), deferredRecordText (records, kind));
+    };
+    keepRecord (RecordFileKind::hiScore, pending.hiScore);
+    keepRecord (RecordFileKind::stars, pending.stars);
+    keepRecord (RecordFileKind::stars2, pending.stars2);
+    keepRecord (RecordFileKind::crown, pending.crown);
+    keepRecord (RecordFileKind::rescue, pending.rescue);
+    keepRecord (RecordFileKind::times, pending.times);
+
+    const bool storyAddsNothing = story.seenScenes.isEmpty() && story.unlockedStages.empty()
+                                  && story.lastScene == story.fileLastScene && story.continueStage == story.fileContinueStage;
+    keepOne (storyProgressFilePath(), story.writePending, storyAddsNothing, deferredStoryProgressText (story));
+
+    const bool rankAddsNothing = ranking.playerName == ranking.filePlayerName && ranking.bestTimeAttack <= 0
+                                 && ! ranking.rankingOpened && ! ranking.boards[0].boardFetched && ! ranking.boards[1].boardFetched;
+    keepOne (rankFilePath(), ranking.rankFilePending, rankAddsNothing, deferredRankFileText (ranking));
     if (kept > 0)
         startWriter();
     return kept;
@@ -219,20 +315,34 @@ DeferredRecords::Settle DeferredRecords::settle (int lockWaitMs)
     if (gameSettingsFolder() == juce::File() || sideFiles().isEmpty())
         return Settle::done;
 
-    const RecordLockScope scope (lockWaitMs);
+    const RecordLockScope scope (lockWaitMs, false);
     if (scope.isBusy())
         return Settle::busy;
+    return settleHeld();
+}
 
-    // Listed again under the lock: another settler may have written some meanwhile.
+DeferredRecords::Settle DeferredRecords::settleHeld()
+{
+    // Listed under the lock: another settler may have written some meanwhile.
+    const auto listed = listedSideFiles();
+    if (listed.isEmpty())
+        return Settle::done;
+
     bool allWritten = true;
     for (const auto& record : deferredRecordFiles)
     {
-        for (const auto& side : sideFilesOf (record.target()))
+        const auto target = record.target();
+        if (target == juce::File())
+            continue;
+        for (const auto& side : sideFilesOf (target, listed))
         {
             const auto read = readGameFileText (side);
             const bool written = read.isOk() && record.save (read.text);
             if (written)
+            {
                 side.deleteFile();
+                noteKeptHere (side, false);
+            }
             allWritten = allWritten && written;
         }
     }

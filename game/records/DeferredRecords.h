@@ -15,8 +15,10 @@ struct WorldRankingState;
     thread of this process, which takes the lock once it is free, saves each side file into its
     record by the record's own merge rules and removes it. The thread ends when nothing is left
     to write; it is joined when the module unloads (given unloadGraceMs to finish first). Side
-    files it could not write yet stay on disk, and the next console made in any process writes
-    them before it reads the records. */
+    files it could not write yet stay on disk: the next save of any running process writes them
+    before it lets the lock go, and the next console made in any process before it reads the
+    records. A side file's chosen values (a name, the last pool scene, the continue stage) go
+    into the record only while it still holds the values they were chosen against. */
 class DeferredRecords
 {
 public:
@@ -24,7 +26,10 @@ public:
     static constexpr int unloadGraceMs = 2000;
 
     /** Writes a side file for each record whose save is pending (its flag is then cleared) and
-        starts the writer. Returns how many side files were written. */
+        starts the writer. Returns how many side files were written. A record with nothing to
+        add (a hi-score of 0) gets none. A side file takes its record's permissions and group.
+        While a record cannot be read (not damaged, so nothing can be written into it) and a
+        side file this process kept for it still waits, no other is kept for it. */
     static int keep (GameRecords& records, StoryProgress& story, WorldRankingState& ranking);
 
     enum class Settle
@@ -37,6 +42,11 @@ public:
     /** Writes every side file of the game folder into its record under the records' lock,
         waited for at most lockWaitMs, and removes each one whose record now holds it. */
     static Settle settle (int lockWaitMs);
+
+    /** The same under the records' lock that this thread holds already (a RecordLockScope).
+        Side files are written newest first, so that of two choices made against the same value
+        the later one is the one that still finds it. */
+    static Settle settleHeld();
 
     /** For a console's construction: writes what earlier closes kept aside when the lock is
         free now, else leaves it to the writer thread. Nothing happens without side files. */
@@ -56,5 +66,9 @@ public:
 
     /** Whether fileName has the form of a side file of the target's name. */
     static bool isSideFileNameFor (const juce::String& fileName, const juce::File& target);
+
+    /** The side files (there or not) whose hidden temporary files lie in the game folder, for
+        the sweep of temporaries that killed writes left (removeStaleGameFileTemporaries). */
+    static juce::Array<juce::File> sideFilesOfTemporaries();
 };
 } // namespace vorna

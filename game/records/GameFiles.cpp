@@ -2,6 +2,7 @@
 
 #include "coffee/web/CoffeeDiagnostics.h"
 #include "game/engine/SkinSettings.h"
+#include "game/records/DeferredRecords.h"
 #include "game/records/RankFile.h"
 #include "game/records/RecordFiles.h"
 #include "game/sound/SoundState.h"
@@ -149,14 +150,14 @@ juce::String withCrLf (const juce::String& text)
     return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
-bool writeGameFile (const juce::File& target, const juce::String& text)
+bool writeGameFile (const juce::File& target, const juce::String& text, const juce::File& standsFor)
 {
     if (target == juce::File() || target.isDirectory())
         return false;
     if (! target.getParentDirectory().createDirectory())
         return false;
     const auto utf8 = crLfBytes (text);
-    return replaceFileContents (target, utf8.data(), utf8.size());
+    return replaceFileContents (target, utf8.data(), utf8.size(), standsFor);
 }
 
 juce::File clockFilePath()   { return gameRecordFile ("pulen_clock.txt"); }
@@ -164,11 +165,14 @@ juce::File hapticsFilePath() { return gameRecordFile ("pulen_haptics.txt"); }
 
 int removeStaleGameFileTemporaries()
 {
-    // Every file the game writes into its folder.
-    return removeStaleTemporaryFiles ({ hiScoreFilePath(), starsFilePath(), stars2FilePath(), crownFilePath(),
-                                        rescueFilePath(), timesFilePath(), rankFilePath(), storyProgressFilePath(),
-                                        gameRecordFile (volume::fileName), skinSettingsFile(), clockFilePath(),
-                                        hapticsFilePath() });
+    // Every file the game writes into its folder, and the side files whose writes left
+    // temporaries (the side file itself is usually gone or was never made).
+    juce::Array<juce::File> targets { hiScoreFilePath(), starsFilePath(), stars2FilePath(), crownFilePath(),
+                                      rescueFilePath(), timesFilePath(), rankFilePath(), storyProgressFilePath(),
+                                      gameRecordFile (volume::fileName), skinSettingsFile(), clockFilePath(),
+                                      hapticsFilePath() };
+    targets.addArray (DeferredRecords::sideFilesOfTemporaries());
+    return removeStaleTemporaryFiles (targets);
 }
 
 namespace
@@ -183,7 +187,7 @@ juce::String damagedSuffix()
 }
 } // namespace
 
-RecordLockScope::RecordLockScope (int maxWaitMs)
+RecordLockScope::RecordLockScope (int maxWaitMs, bool settleSideFiles) : settlesSideFiles (settleSideFiles)
 {
     const auto folder = gameSettingsFolder();
     if (folder != juce::File())
@@ -195,8 +199,12 @@ RecordLockScope::RecordLockScope (int maxWaitMs)
 
 RecordLockScope::~RecordLockScope()
 {
-    if (lockScope == this)
-        lockScope = nullptr;
+    if (lockScope != this)
+        return;
+    // Still the thread's scope meanwhile: the side files' saves write under this lock.
+    if (settlesSideFiles && isLocked())
+        DeferredRecords::settleHeld();
+    lockScope = nullptr;
 }
 
 bool RecordLockScope::isLocked() const noexcept { return lock->isLocked(); }
@@ -213,17 +221,10 @@ RecordWrite mergeGameFile (const juce::File& target, bool& unreadable,
 
     // The message thread never waits here: when the lock is busy the write is left for later.
     // Inside a lock scope the lock is already held, or was waited for as long as it may be.
-    std::optional<platform::ScopedFolderLock> lock;
-    bool busy = false;
-    if (lockScope != nullptr)
-    {
-        busy = lockScope->isBusy();
-    }
-    else
-    {
-        lock.emplace (folder, 0);
-        busy = ! lock->isLocked() && lock->isBusy();
-    }
+    std::optional<RecordLockScope> ownScope;
+    if (lockScope == nullptr)
+        ownScope.emplace (0);
+    const bool busy = lockScope->isBusy();
 
     const auto onDisk = readGameFileText (target);
     unreadable = onDisk.isUnreadable();

@@ -70,8 +70,9 @@ juce::String readGameFile (const juce::File& file);
     target, so a full disk never leaves a truncated record behind. Creates the folder when
     missing. A linked target is written through to the file the link leads to (see
     replaceFileContents). False (and the old file untouched) on any failure, an empty path, a
-    folder in place of the target or a link that leads nowhere. */
-bool writeGameFile (const juce::File& target, const juce::String& text);
+    folder in place of the target or a link that leads nowhere. A new target takes the
+    permissions and group of standsFor when that file exists (see replaceFileContents). */
+bool writeGameFile (const juce::File& target, const juce::String& text, const juce::File& standsFor = {});
 
 /** Removes the hidden temporary files that writes of game files, killed part-way, left in the
     game folder (and beside the files that linked game files lead to); those of a writer still
@@ -119,11 +120,14 @@ inline bool noteRecordWrite (RecordWrite result, bool& pending)
     for at most maxWaitMs and held until the scope ends. When another writer still holds it then,
     the writes inside write nothing and end busy, as a save outside a scope does: a record is
     never renamed into place without the lock. The console's close (which hands what stays
-    pending to DeferredRecords) and the deferred writer use it. */
+    pending to DeferredRecords) and the deferred writer use it, and every save outside a scope
+    takes its lock through one. Before it lets a lock it took go, the outermost scope of a thread
+    writes the side files that closes kept aside (DeferredRecords::settleHeld), so a running
+    process settles them at its next save; settleSideFiles false leaves that to the caller. */
 class RecordLockScope
 {
 public:
-    explicit RecordLockScope (int maxWaitMs);
+    explicit RecordLockScope (int maxWaitMs, bool settleSideFiles = true);
     ~RecordLockScope();
 
     bool isLocked() const noexcept;
@@ -132,6 +136,7 @@ public:
 
 private:
     std::unique_ptr<platform::ScopedFolderLock> lock;
+    bool settlesSideFiles;
 
     JUCE_DECLARE_NON_COPYABLE (RecordLockScope)
 };

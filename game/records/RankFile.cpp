@@ -168,15 +168,26 @@ void mergeRankFileText (const juce::String& text, WorldRankingState& ranking)
     }
 }
 
-bool saveRankFile (WorldRankingState& ranking, bool silent)
+namespace
 {
-    if (silent)
-        return false;
+// keptAside: a state a closed console kept aside. Its name was chosen against the name it last
+// read; a file holding another name now got a later choice, which stays.
+bool saveRankFileMerged (WorldRankingState& ranking, bool keptAside)
+{
     const auto result = mergeGameFile (rankFilePath(), ranking.rankFileUnreadable,
-                                       [&ranking] (const GameFileText& onDisk) -> std::optional<juce::String>
+                                       [&ranking, keptAside] (const GameFileText& onDisk) -> std::optional<juce::String>
                                        {
                                            if (onDisk.isOk())
+                                           {
+                                               if (keptAside)
+                                               {
+                                                   WorldRankingState disk;
+                                                   readRankFileText (onDisk.text, disk);
+                                                   if (disk.playerName != ranking.filePlayerName)
+                                                       ranking.playerName = ranking.filePlayerName;
+                                               }
                                                mergeRankFileText (onDisk.text, ranking);
+                                           }
                                            return rankFileText (ranking);
                                        });
     const bool saved = noteRecordWrite (result, ranking.rankFilePending);
@@ -186,6 +197,12 @@ bool saveRankFile (WorldRankingState& ranking, bool silent)
         ranking.fileBoards = ranking.boards;
     }
     return saved;
+}
+} // namespace
+
+bool saveRankFile (WorldRankingState& ranking, bool silent)
+{
+    return ! silent && saveRankFileMerged (ranking, false);
 }
 namespace
 {
@@ -209,6 +226,6 @@ bool saveDeferredRankFile (const juce::String& text)
         if (line.upToFirstOccurrenceOf (" ", false, false) == baseNameKey)
             kept.filePlayerName = screenbuttons::sanitizePlayerName (line.fromFirstOccurrenceOf (" ", false, false).toUpperCase());
     kept.fileBoards = kept.boards;
-    return saveRankFile (kept, false);
+    return saveRankFileMerged (kept, true);
 }
 } // namespace vorna

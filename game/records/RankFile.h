@@ -31,6 +31,8 @@ bool saveRankFile (WorldRankingState& ranking, bool silent);
     the file's text and the name as last read from the file, so that the later save keeps a
     name chosen since over the file's (the boards follow the file). */
 juce::String deferredRankFileText (const WorldRankingState& ranking);
-/** Saves a state kept as deferredRankFileText, merged with the file; true when the file holds it. */
+/** Saves a state kept as deferredRankFileText, merged with the file; true when the file holds it.
+    Its name replaces the file's only while the file still holds the name it was chosen against:
+    a name chosen and saved since wins. */
 bool saveDeferredRankFile (const juce::String& text);
 } // namespace vorna

@@ -366,6 +366,24 @@ juce::String deferredRecordText (const GameRecords& records, RecordFileKind kind
     return {};
 }
 
+bool deferredRecordAddsNothing (const GameRecords& records, RecordFileKind kind)
+{
+    auto noneFrom = [] (const auto& values, size_t from, size_t to)
+    {
+        return std::all_of (values.begin() + (std::ptrdiff_t) from, values.begin() + (std::ptrdiff_t) to, [] (auto v) { return v == 0; });
+    };
+    switch (kind)
+    {
+        case RecordFileKind::hiScore: return records.hiScore <= 0;
+        case RecordFileKind::stars:   return noneFrom (records.stageStars, 0, starsPerWorld);
+        case RecordFileKind::stars2:  return noneFrom (records.stageStars, starsPerWorld, GameRecords::numStages);
+        case RecordFileKind::crown:   return ! records.crownEarned;
+        case RecordFileKind::rescue:  return records.rescued == records.rescuedInFile;
+        case RecordFileKind::times:   return noneFrom (records.bestTimes, 0, GameRecords::numStages);
+    }
+    return false;
+}
+
 bool saveDeferredRecord (RecordFileKind kind, const juce::String& text)
 {
     GameRecords kept;

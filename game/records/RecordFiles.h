@@ -103,6 +103,9 @@ juce::File recordFilePath (RecordFileKind kind);
     written; the rescues carry the counts last read from the file as well, so that the later save
     adds only what was rescued since. */
 juce::String deferredRecordText (const GameRecords& records, RecordFileKind kind);
+/** Whether records hold nothing that a save of the kind would add to any file of it (a hi-score
+    of 0, no stars in that world, no rescue since the file was read): nothing to keep aside. */
+bool deferredRecordAddsNothing (const GameRecords& records, RecordFileKind kind);
 /** Saves progress kept as deferredRecordText, merged with the file by the file's rules; true
     when the file holds it. */
 bool saveDeferredRecord (RecordFileKind kind, const juce::String& text);

@@ -108,13 +108,25 @@ void mergeStoryProgress (StoryProgress& progress, const StoryProgress& onDisk)
     progress.fileContinueStage = onDisk.continueStage;
 }
 
-bool saveStoryProgress (StoryProgress& progress)
+namespace
+{
+// keptAside: progress a closed console kept aside. Its last pool scene and continue stage were
+// chosen against the values it last read; a file holding other values now got a later choice,
+// which stays.
+bool saveStoryProgressMerged (StoryProgress& progress, bool keptAside)
 {
     const auto result = mergeGameFile (storyProgressFilePath(), progress.fileUnreadable,
-                                       [&progress] (const GameFileText& onDisk) -> std::optional<juce::String>
+                                       [&progress, keptAside] (const GameFileText& onDisk) -> std::optional<juce::String>
                                        {
                                            if (onDisk.isOk())
-                                               mergeStoryProgress (progress, storyProgressFromText (onDisk.text));
+                                           {
+                                               const auto disk = storyProgressFromText (onDisk.text);
+                                               if (keptAside && disk.lastScene != progress.fileLastScene)
+                                                   progress.lastScene = progress.fileLastScene;
+                                               if (keptAside && disk.continueStage != progress.fileContinueStage)
+                                                   progress.continueStage = progress.fileContinueStage;
+                                               mergeStoryProgress (progress, disk);
+                                           }
                                            return storyProgressText (progress);
                                        });
     const bool written = noteRecordWrite (result, progress.writePending);
@@ -124,6 +136,12 @@ bool saveStoryProgress (StoryProgress& progress)
         progress.fileContinueStage = progress.continueStage;
     }
     return written;
+}
+} // namespace
+
+bool saveStoryProgress (StoryProgress& progress)
+{
+    return saveStoryProgressMerged (progress, false);
 }
 
 namespace
@@ -151,7 +169,7 @@ bool saveDeferredStoryProgress (const juce::String& text)
         else if (line.startsWith (baseRunPrefix))
             kept.fileContinueStage = (int) leadingInteger (line.fromFirstOccurrenceOf (baseRunPrefix, false, false), 0, 512);
     }
-    return saveStoryProgress (kept);
+    return saveStoryProgressMerged (kept, true);
 }
 
 juce::String sceneSeenKey (const juce::String& sceneId, int every, int stage)

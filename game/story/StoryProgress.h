@@ -56,7 +56,8 @@ bool saveStoryProgress (StoryProgress& progress);
     save keeps a choice made since over the file's. */
 juce::String deferredStoryProgressText (const StoryProgress& progress);
 /** Saves progress kept as deferredStoryProgressText, merged with the file; true when the file
-    holds it. */
+    holds it. Its last pool scene and continue stage replace the file's only while the file
+    still holds the values they were chosen against: a choice saved since wins. */
 bool saveDeferredStoryProgress (const juce::String& text);
 
 /** Keys of the seen list: a repeating scene is marked per stage, milestones per scene. */

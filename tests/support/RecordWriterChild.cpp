@@ -1,19 +1,25 @@
 #include "support/RecordWriterChild.h"
 
 #include "game/engine/PuLeNOverlay.h"
+#include "game/records/DeferredRecords.h"
 #include "game/records/GameFiles.h"
 #include "game/records/RankFile.h"
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/FileReplace.h"
 #include "plugin/Folders.h"
+#include "support/ConsoleFixtures.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <poll.h>
+#include <string>
 #include <string_view>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_set>
@@ -161,79 +167,116 @@ int runSlowSaver (int argc, char** argv)
     return 0;
 }
 
+int runKeepAside (int argc, char** argv)
+{
+    if (argc < 1)
+        return 2;
+    gameSettingsFolderOverride() = juce::File (juce::String::fromUTF8 (argv[0]));
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    {
+        PuLeNOverlay c (false);
+        c.stopTimer();
+        writeEveryRecord (c);
+        if (! c.hasPendingRecordWrites())
+            return 4;
+    }
+    DeferredRecords::stopWriter (0);   // the host unloads the module while the lock is still held
+    const auto line = "kept " + std::to_string (DeferredRecords::sideFiles().size()) + "\n";
+    return ::write (STDOUT_FILENO, line.data(), line.size()) == (ssize_t) line.size() ? 0 : 3;
+}
+
 int runRecordWriter (int argc, char** argv)
 {
     if (argc >= 1 && std::string_view (argv[0]) == lockHolderMode)
         return runLockHolder (argc - 1, argv + 1);
     if (argc >= 1 && std::string_view (argv[0]) == slowSaverMode)
         return runSlowSaver (argc - 1, argv + 1);
-    if (argc < 4)
+    if (argc >= 1 && std::string_view (argv[0]) == keepAsideMode)
+        return runKeepAside (argc - 1, argv + 1);
+    if (argc < 3)
         return 2;
     const int id = juce::String (argv[0]).getIntValue();
     const juce::File folder (juce::String::fromUTF8 (argv[1]));
-    const double seconds = juce::String (argv[2]).getDoubleValue();
-    const juce::File report (juce::String::fromUTF8 (argv[3]));
+    const juce::File report (juce::String::fromUTF8 (argv[2]));
     gameSettingsFolderOverride() = folder;
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     namespace plan = recordWriterPlan;
-    int rounds = 0, regressions = 0;
-    double maxCallMs = 0.0;
+    int rounds = 0, regressions = 0, lockWaits = 0;
     juce::String firstRegression;
     {
         PuLeNOverlay c (false);
         c.stopTimer();
 
-        // Times one save (or one frame) on this thread.
-        auto timed = [&maxCallMs] (auto&& call)
+        // The test's requests, read between rounds without waiting.
+        std::string input;
+        int askedFor = -1;
+        bool inputEnded = false;
+        auto readRequests = [&]
         {
-            const auto start = std::chrono::steady_clock::now();
-            call();
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            maxCallMs = juce::jmax (maxCallMs, took.count());
+            for (;;)
+            {
+                pollfd p { STDIN_FILENO, POLLIN, 0 };
+                if (::poll (&p, 1, 0) <= 0)
+                    return;
+                char buffer[256];
+                const auto got = ::read (STDIN_FILENO, buffer, sizeof (buffer));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                {
+                    inputEnded = true;
+                    return;
+                }
+                input.append (buffer, (size_t) got);
+                for (auto end = input.find ('\n'); end != std::string::npos; end = input.find ('\n'))
+                {
+                    askedFor = std::atoi (input.substr (0, end).c_str());
+                    input.erase (0, end + 1);
+                }
+            }
         };
 
         auto previous = ReadBack::now();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds ((int) (seconds * 1000.0));
         double frameMs = platform::nowMilliseconds();
-        for (int round = 0; std::chrono::steady_clock::now() < end; ++round)
+        for (int round = 0; ! inputEnded; ++round)
         {
             auto& r = c.records;
             r.hiScore = juce::jmax (r.hiScore, plan::hiScore (id, round));
-            timed ([&] { c.saveHiScore (false); });
+            c.saveHiScore (false);
 
             auto& stars = r.stageStars[(size_t) plan::starIndex (id, round)];
             stars = (uint8_t) juce::jmax ((int) stars, plan::stars (round));
-            timed ([&] { saveStars (r); });
+            saveStars (r);
 
             auto& time = r.bestTimes[(size_t) plan::timeIndex (id, round)];
             if (time == 0 || time > plan::time (round))
                 time = plan::time (round);
-            timed ([&] { saveBestTimes (r, c.silent); });
+            saveBestTimes (r, c.silent);
 
             ++r.rescued[(size_t) plan::ownCharacter (id, round)];
             ++r.rescued[7];
             r.rescueDirty = true;
-            timed ([&] { saveRescueCounts (r, c.silent); });
+            saveRescueCounts (r, c.silent);
 
             c.story.addSeen (plan::seenEntry (id, round));
             c.story.addUnlocked (plan::unlockedStage (id, round));
-            timed ([&] { c.saveStoryProgressIfAllowed(); });
+            c.saveStoryProgressIfAllowed();
 
             if (id == 1 && round == 20)
             {
                 r.crownEarned = true;
-                timed ([&] { writeCrownFile (r); });
+                writeCrownFile (r);
             }
             if (id == 0 && round == 10)
                 c.ranking.rankingOpened = true;
             if (c.ranking.bestTimeAttack == 0 || c.ranking.bestTimeAttack > plan::timeAttack (id, round))
                 c.ranking.bestTimeAttack = plan::timeAttack (id, round);
-            timed ([&] { c.saveRankFile(); });
+            c.saveRankFile();
 
             // A frame: writes the lock kept back go out here once it is free.
             frameMs += 16.0;
-            timed ([&] { c.tick (frameMs); });
+            c.tick (frameMs);
 
             const auto now = ReadBack::now();
             const auto fault = regression (previous, now);
@@ -245,15 +288,26 @@ int runRecordWriter (int argc, char** argv)
             }
             previous = now;
             rounds = round + 1;
+
+            readRequests();
+            if (askedFor >= 0 && rounds >= askedFor)
+            {
+                const auto line = std::to_string (rounds) + "\n";
+                if (::send (STDIN_FILENO, line.data(), line.size(), MSG_NOSIGNAL) != (ssize_t) line.size())
+                    inputEnded = true;
+                askedFor = -1;
+            }
             std::this_thread::sleep_for (std::chrono::milliseconds (3));
         }
+        // The close may wait for the lock, briefly; nothing before it may.
+        lockWaits = platform::ScopedFolderLock::waitsSoFar();
     }   // the close writes what is still pending
 
     juce::String text;
     text << "rounds " << rounds << "\n"
          << "regressions " << regressions << "\n"
          << "firstRegression " << firstRegression << "\n"
-         << "maxCallMs " << juce::String (maxCallMs, 2) << "\n";
+         << "lockWaits " << lockWaits << "\n";
     return report.replaceWithText (text) ? 0 : 3;
 }
 } // namespace vorna::test

@@ -11,6 +11,7 @@
 #include "platform/FileReplace.h"
 #include "support/ConsoleFixtures.h"
 #include "support/HostRunner.h"
+#include "support/RecordChild.h"
 #include "support/RecordWriterChild.h"
 
 #include <chrono>
@@ -28,6 +29,7 @@
 #include <vector>
 
 using namespace vorna;
+using vorna::test::RecordChild;
 
 namespace
 {
@@ -65,89 +67,6 @@ public:
 
 private:
     int fd;
-};
-
-/** Another process holding the records' lock: this test binary started as a lock holder (see
-    RecordWriterChild.h), spoken to through one socket as its input and output. */
-class LockHolder
-{
-public:
-    LockHolder (const juce::File& folder, int holdMs, const std::vector<std::string>& files)
-        : LockHolder (holderArguments (folder, holdMs, files))
-    {
-    }
-
-    /** The test binary as a record writer child with these arguments after the writer's. */
-    explicit LockHolder (const std::vector<std::string>& childArguments)
-    {
-        int ends[2];
-        if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-            return;
-        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        std::vector<std::string> args { exe.getFullPathName().toStdString(), vorna::test::recordWriterArgument };
-        args.insert (args.end(), childArguments.begin(), childArguments.end());
-        pid = vorna::test::spawnProgram (args, ends[1], nullptr, std::make_pair (ends[1], (int) STDIN_FILENO));
-        ::close (ends[1]);
-        channel = ends[0];
-    }
-
-    ~LockHolder()
-    {
-        finish();
-        if (channel >= 0)
-            ::close (channel);
-    }
-
-    /** The next line it says; empty when it ended or said nothing for timeoutMs. */
-    juce::String nextLine (int timeoutMs = 60000)
-    {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        for (;;)
-        {
-            if (const int end = received.indexOfChar ('\n'); end >= 0)
-            {
-                const auto line = received.substring (0, end);
-                received = received.substring (end + 1);
-                return line;
-            }
-            const auto left = (int) (deadline - juce::Time::getMillisecondCounterHiRes());
-            pollfd p { channel, POLLIN, 0 };
-            char buffer[512];
-            const auto got = left > 0 && ::poll (&p, 1, left) > 0 ? ::read (channel, buffer, sizeof (buffer)) : 0;
-            if (got <= 0)
-                return {};
-            received += juce::String::fromUTF8 (buffer, (int) got);
-        }
-    }
-
-    /** Sends it on to its next step. */
-    void tell() { EXPECT_EQ (::send (channel, "g", 1, MSG_NOSIGNAL), 1); }
-
-    /** Ends its input (one that holds the lock until told lets it go then) and waits for it. */
-    vorna::test::ProgramEnd finish()
-    {
-        if (pid == 0)
-            return howItEnded;
-        ::shutdown (channel, SHUT_WR);
-        howItEnded = vorna::test::waitForProgram (pid, 60000);
-        pid = 0;
-        return howItEnded;
-    }
-
-    bool started() const { return pid != 0 && channel >= 0; }
-
-private:
-    static std::vector<std::string> holderArguments (const juce::File& folder, int holdMs, const std::vector<std::string>& files)
-    {
-        std::vector<std::string> args { vorna::test::lockHolderMode, folder.getFullPathName().toStdString(), std::to_string (holdMs) };
-        args.insert (args.end(), files.begin(), files.end());
-        return args;
-    }
-
-    pid_t pid = 0;
-    int channel = -1;
-    juce::String received;
-    vorna::test::ProgramEnd howItEnded;
 };
 
 class RecordLock : public vorna::test::GameFolderTest
@@ -374,7 +293,7 @@ TEST_F (RecordLock, TheCloseWaitsBrieflyAndNeverWritesARecordWithoutTheLock)
         SCOPED_TRACE (row.name);
         file ("pulen_hiscore.txt").deleteFile();
         file ("pulen_hime.txt").deleteFile();
-        LockHolder other (folder, row.holdMs, { "pulen_hiscore.txt", "pulen_hime.txt" });
+        RecordChild other (folder, row.holdMs, { "pulen_hiscore.txt", "pulen_hime.txt" });
         ASSERT_TRUE (other.started());
         ASSERT_EQ (other.nextLine(), "held");
 
@@ -421,7 +340,7 @@ TEST_F (RecordLock, ACloseBesideAWriterOnASlowDiskLosesNothing)
         ASSERT_TRUE (folder.createDirectory());
         put ("pulen_rescue.txt", "tabizuki 10\r\noji 0\r\nneko 0\r\npano 0\r\nhonya 0\r\nsuccer 0\r\nmelody 0\r\nrufo 20\r\n");
 
-        LockHolder other ({ test::slowSaverMode, folder.getFullPathName().toStdString(), std::to_string (syncMs) });
+        RecordChild other ({ test::slowSaverMode, folder.getFullPathName().toStdString(), std::to_string (syncMs) });
         ASSERT_TRUE (other.started());
         ASSERT_EQ (other.nextLine(), "held");
 
@@ -644,9 +563,7 @@ TEST_F (RecordLock, TwoProcessesSavingToOneFolderNeverGoBackwards)
     namespace plan = vorna::test::recordWriterPlan;
     put ("pulen_rescue.txt", "tabizuki 10\r\nrufo 20\r\n");
 
-    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const double seconds = 10.0;
-    pid_t writers[2] {};
+    std::unique_ptr<RecordChild> writers[2];
     juce::File reports[2], logs[2];
     for (int id = 0; id < 2; ++id)
     {
@@ -656,26 +573,40 @@ TEST_F (RecordLock, TwoProcessesSavingToOneFolderNeverGoBackwards)
         reports[id].deleteFile();
         const int output = ::open (logs[id].getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE (output, 0);
-        writers[id] = vorna::test::spawnProgram ({ exe.getFullPathName().toStdString(), vorna::test::recordWriterArgument,
-                                                   std::to_string (id), folder.getFullPathName().toStdString(),
-                                                   juce::String (seconds).toStdString(), reports[id].getFullPathName().toStdString() },
-                                                 output);
+        writers[id] = std::make_unique<RecordChild> (std::vector<std::string> { std::to_string (id), folder.getFullPathName().toStdString(),
+                                                                                reports[id].getFullPathName().toStdString() },
+                                                     output);
         ::close (output);
-        ASSERT_NE (writers[id], 0);
+        ASSERT_TRUE (writers[id]->started());
+        // The second console is made after the first one's first rounds, as on a loaded machine:
+        // its load sees their stars.
+        EXPECT_GE (writers[id]->roundsDoneAtLeast (10), 10);
     }
 
-    // This process is the third: it holds the lock for a while, twice, as a stuck writer would.
+    // This process is the third: twice it holds the lock as a stuck writer would, until each
+    // writer has gone through whole rounds under it, every save and a frame finding the lock
+    // busy (a save that waited for the lock would not come back while it is held).
     for (int hold = 0; hold < 2; ++hold)
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (2000));
-        platform::ScopedFolderLock stuck (folder, 5000);
-        EXPECT_TRUE (stuck.isLocked());
-        std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+        {
+            platform::ScopedFolderLock stuck (folder, 60000);
+            ASSERT_TRUE (stuck.isLocked());
+            for (auto& writer : writers)
+            {
+                const int before = writer->roundsDoneAtLeast (0);   // rounds after this one start under the lock
+                EXPECT_GE (writer->roundsDoneAtLeast (before + 3), before + 3) << "hold " << hold;
+            }
+        }
+        // Once it is free, what the hold kept back goes out on later rounds.
+        for (auto& writer : writers)
+            writer->roundsDoneAtLeast (writer->roundsDoneAtLeast (0) + 10);
     }
+    for (auto& writer : writers)
+        EXPECT_GE (writer->roundsDoneAtLeast (40), 40);
 
     vorna::test::ProgramEnd ends[2];
     for (int id = 0; id < 2; ++id)
-        ends[id] = vorna::test::waitForProgram (writers[id], 120000);
+        ends[id] = writers[id]->finish();
     std::map<juce::String, juce::String> report[2];
     int rounds[2] {};
     for (int id = 0; id < 2; ++id)
@@ -693,11 +624,10 @@ TEST_F (RecordLock, TwoProcessesSavingToOneFolderNeverGoBackwards)
         rounds[id] = report[id]["rounds"].getIntValue();
         EXPECT_GT (rounds[id], 20) << "writer " << id;
         EXPECT_EQ (report[id]["regressions"], "0") << "writer " << id << ": " << report[id]["firstRegression"];
-        // A busy lock is never waited for: the 1.5 s holds would show in a blocking save. The
-        // bound is loose on purpose, for slow and loaded machines.
-        EXPECT_LT (report[id]["maxCallMs"].getDoubleValue(), 500.0) << "writer " << id;
-        std::cout << "[          ] writer " << id << ": " << rounds[id] << " rounds, longest save or frame "
-                  << report[id]["maxCallMs"] << " ms" << std::endl;
+        // Nothing but the close may wait for the lock, not even briefly: no lock of the writer's
+        // process paused for another holder before it.
+        EXPECT_EQ (report[id]["lockWaits"], "0") << "writer " << id;
+        std::cout << "[          ] writer " << id << ": " << rounds[id] << " rounds" << std::endl;
     }
 
     // The files hold what both did.
