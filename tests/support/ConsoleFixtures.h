@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/engine/PuLeNOverlay.h"
+#include "platform/FileLock.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,31 @@ protected:
 
     ScopedGameSettingsFolder settings;
     const juce::File& folder = settings.folder;
+};
+
+/** A game folder of its own whose records' lock a test can hold as another process would, and
+    headless consoles over it. */
+class RecordFolderTest : public GameFolderTest
+{
+protected:
+    using GameFolderTest::GameFolderTest;
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+
+    // Another holder of the lock: a second open of the folder excludes this one's like another
+    // process's would.
+    std::unique_ptr<platform::ScopedFolderLock> holdLock()
+    {
+        auto lock = std::make_unique<platform::ScopedFolderLock> (folder, 0);
+        EXPECT_TRUE (lock->isLocked());
+        return lock;
+    }
+
+    std::unique_ptr<PuLeNOverlay> makeConsole()
+    {
+        auto c = std::make_unique<PuLeNOverlay> (false);
+        c->stopTimer();
+        return c;
+    }
 };
 
 /** A headless console with its timer stopped: tests drive it through its own entry points.

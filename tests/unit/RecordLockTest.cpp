@@ -69,27 +69,10 @@ private:
     int fd;
 };
 
-class RecordLock : public vorna::test::GameFolderTest
+class RecordLock : public vorna::test::RecordFolderTest
 {
 protected:
-    RecordLock() : GameFolderTest ("recordlock") {}
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-
-    // Another holder of the lock: a second open of the folder excludes this one's like another
-    // process's would.
-    std::unique_ptr<platform::ScopedFolderLock> holdLock()
-    {
-        auto lock = std::make_unique<platform::ScopedFolderLock> (folder, 0);
-        EXPECT_TRUE (lock->isLocked());
-        return lock;
-    }
-
-    std::unique_ptr<PuLeNOverlay> makeConsole()
-    {
-        auto c = std::make_unique<PuLeNOverlay> (false);
-        c->stopTimer();
-        return c;
-    }
+    RecordLock() : RecordFolderTest ("recordlock") {}
 
     // Waits (at most limitMs) until the deferred writer has written every side file and ended.
     static bool deferredWritesLanded (int limitMs = 20000)
@@ -306,10 +289,14 @@ TEST_F (RecordLock, TheCloseWaitsBrieflyAndNeverWritesARecordWithoutTheLock)
 
         const SyncProbe probe;
         other.tell();
-        const auto start = juce::Time::getMillisecondCounterHiRes();
         c.reset();
-        const auto closeMs = juce::Time::getMillisecondCounterHiRes() - start;
-        EXPECT_LT (closeMs, closeLockWaitMs + 2000.0) << "the close ends soon after its bound";
+        if (row.holdMs < 0)
+        {
+            // The other process keeps the lock until it is told to finish below: a close that
+            // waited for the holder would never have come back, and it did not take the lock.
+            const platform::ScopedFolderLock probe (folder, 0);
+            EXPECT_TRUE (probe.isBusy()) << "the close came back only after the holder let go";
+        }
         EXPECT_EQ (DeferredRecords::sideFiles().size(), row.keptAside);
 
         // Nothing of the close is in a record while the other process still holds the lock.

@@ -24,32 +24,15 @@ using namespace vorna;
 
 namespace
 {
-class SideFiles : public vorna::test::GameFolderTest
+class SideFiles : public vorna::test::RecordFolderTest
 {
 protected:
-    SideFiles() : GameFolderTest ("sidefiles") {}
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    SideFiles() : RecordFolderTest ("sidefiles") {}
 
     void emptyFolder()
     {
         folder.deleteRecursively();
         ASSERT_TRUE (folder.createDirectory());
-    }
-
-    // Another holder of the lock: a second open of the folder excludes this one's like another
-    // process's would.
-    std::unique_ptr<platform::ScopedFolderLock> holdLock()
-    {
-        auto lock = std::make_unique<platform::ScopedFolderLock> (folder, 0);
-        EXPECT_TRUE (lock->isLocked());
-        return lock;
-    }
-
-    std::unique_ptr<PuLeNOverlay> makeConsole()
-    {
-        auto c = std::make_unique<PuLeNOverlay> (false);
-        c->stopTimer();
-        return c;
     }
 
     // Closes the console while another holder keeps the lock, then unloads this process's
@@ -73,7 +56,7 @@ protected:
     }
 };
 
-mode_t permissionsOf (const juce::File& f)
+mode_t modeBitsOf (const juce::File& f)
 {
     struct stat st {};
     return ::stat (f.getFullPathName().toRawUTF8(), &st) == 0 ? (st.st_mode & 07777) : (mode_t) 0;
@@ -219,7 +202,7 @@ TEST_F (SideFiles, ASideFileIsNoMoreReadableThanItsRecord)
         {
             const auto sides = sideFilesOf (record);
             ASSERT_EQ (sides.size(), 1) << record;
-            EXPECT_EQ (permissionsOf (sides[0]), row.sideMode) << record;
+            EXPECT_EQ (modeBitsOf (sides[0]), row.sideMode) << record;
         }
     }
 }

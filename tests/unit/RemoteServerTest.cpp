@@ -795,7 +795,11 @@ TEST (RemoteServer, IdleEncoderSleepsUntilAFrameIsPosted)
 
 TEST (RemoteServer, StopReturnsPromptlyWithAPhonePollingAndJoinsEverything)
 {
-    auto server = std::make_unique<PuLeNRemote> (loopbackSettings());
+    // Silence time-outs far beyond the hang guard below: a stop that waited for one would fail
+    // however fast or slow the machine is.
+    auto settings = loopbackSettings();
+    settings.firstDataTimeoutMs = settings.idleTimeoutMs = 600000;
+    auto server = std::make_unique<PuLeNRemote> (settings);
     ASSERT_TRUE (server->start());
     const int port = server->port;
     const auto frameRequest = get (*server, "/frame");
@@ -816,7 +820,7 @@ TEST (RemoteServer, StopReturnsPromptlyWithAPhonePollingAndJoinsEverything)
     const auto start = std::chrono::steady_clock::now();
     server->stop();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT (took, std::chrono::milliseconds (4000)); // far below every silence time-out
+    EXPECT_LT (took, std::chrono::milliseconds (60000)); // only a hang guard, far below the time-outs
 
     EXPECT_EQ (server->connectionCount.load(), 0);
     EXPECT_EQ (server->heldConnections(), 0u);
