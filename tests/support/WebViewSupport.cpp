@@ -29,14 +29,7 @@ bool webViewCanShowPages() { return webKitCanLoad(); }
 
 bool pumpUntil (const std::function<bool()>& condition, int limitMs)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + limitMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        pumpMessages (20);
-    }
-    return true;
+    return pumpMessagesUntil (condition, limitMs);
 }
 
 WebPageTest::WebPageTest (const juce::String& folderPrefix) : root (makeTempFolder (folderPrefix)) {}
