@@ -119,16 +119,12 @@ void StereoScope::finishWindow() noexcept
     largest = 0.0;
 }
 
-void StereoScope::finishBlock (int n, MeterWords& words) noexcept
+void StereoScope::endBlock (int n) noexcept
 {
     const double decay = std::exp (-(double) std::max (n, 1) / (0.018 * sampleRate));
 
     for (size_t j = 0; j < (size_t) numScopeBins; ++j)
-    {
         decayingBins[j] = std::max (decay * decayingBins[j], blockBins[j]);
-        words.scopeHoldDb[j].store ((float) powerToDb (heldBins[j]));
-        words.scopeDb[j].store ((float) powerToDb (decayingBins[j]));
-    }
 
     if (n > 0)
     {
@@ -143,7 +139,15 @@ void StereoScope::finishBlock (int n, MeterWords& words) noexcept
 
         antiphase += (v - antiphase) * (1.0 - std::exp (-(double) n / (0.25 * sampleRate)));
     }
+}
 
+void StereoScope::publish (MeterWords& words) const noexcept
+{
+    for (size_t j = 0; j < (size_t) numScopeBins; ++j)
+    {
+        words.scopeHoldDb[j].store ((float) powerToDb (heldBins[j]));
+        words.scopeDb[j].store ((float) powerToDb (decayingBins[j]));
+    }
     words.antiphaseAmount.store ((float) antiphase);
     words.midLevelDb.store ((float) powerToDb (smoothedMidPower));
 }

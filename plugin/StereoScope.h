@@ -29,8 +29,18 @@ public:
     /** One sample of the post-compressor pair (mono: right = left). */
     void process (float left, float right) noexcept;
 
-    /** Decays the bins, updates the anti-phase and mid level, and publishes the scope words. */
-    void finishBlock (int numSamples, MeterWords& words) noexcept;
+    /** Decays the bins and updates the anti-phase and mid level. */
+    void endBlock (int numSamples) noexcept;
+
+    /** Publishes the scope words. */
+    void publish (MeterWords& words) const noexcept;
+
+    /** Ends the block and publishes it. */
+    void finishBlock (int numSamples, MeterWords& words) noexcept
+    {
+        endBlock (numSamples);
+        publish (words);
+    }
 
     /** The bin of an angle in -1..1 (0 at the centre); values outside are clamped. */
     static int angleToBin (double angle) noexcept;

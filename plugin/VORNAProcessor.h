@@ -191,7 +191,7 @@ private:
     // The steps of processAudio, in their order.
     bool readPlayHead() noexcept;
     void updateActivity (const juce::AudioBuffer<float>& buffer, int n, double blockMs, bool positionAvailable) noexcept;
-    void restartAfterGapIfNeeded() noexcept;
+    void restartAfterGapIfNeeded (double callMs) noexcept;
     void sanitiseAndServeRequests (juce::AudioBuffer<float>& buffer, int channels, int n) noexcept;
     void runAnalysers (const BlockContext& ctx, bool eqAuto, bool limOn) noexcept;
     void serveLimiterReset() noexcept;
@@ -201,6 +201,8 @@ private:
     void publishBlockMeters (int n, bool compOnAtStart, const BlockPeaks& peaks) noexcept;
 
     void resetAfterGap() noexcept;
+    double processingRate() const noexcept;
+    double callMilliseconds (int numSamples) const noexcept;
     void updateDormantEqualiser (bool eqAutoOn) noexcept;
     void runFiftyMillisecondStatistics (float smoothedDepth, bool fzAuto, bool compOn) noexcept;
     void writeDryRing (const float* left, const float* right, int n) noexcept;
@@ -222,6 +224,10 @@ private:
     bool bypassSideKnown = false;
     /** The processed copy of a bypassed block (its output is only heard while the crossfade runs). */
     juce::AudioBuffer<float> bypassProcessed;
+    /** Off while a bypassed block runs: the processing of its copy then writes no meter or
+        display word, feeds no display queue and leaves meterCounter alone, so the editor shows
+        nothing of the audio heard dry and rests as when the host stops calling. */
+    bool publishDisplays = true;
 
     // Signal path and analysis.
     std::array<vorna::BandDynamics, 2> dynamics;
@@ -237,11 +243,16 @@ private:
 
     // Transport and activity.
     bool hostPlaying = false, hasPlayed = false, stopped = false;
+    /** Material is playing: what the assistants go by; the meters publish it as well. */
+    bool signalActive = true;
     bool lastTimeValid = false, timeMoved = false;
     juce::int64 lastTimeInSamples = 0;
     double silenceMs = 0.0;
     juce::uint32 lastBlockTime = 0;
     bool haveLastBlockTime = false;
+    /** The length of the host's current and previous calls in ms (a bypassed call may be run
+        in pieces, each piece a processAudio of its own). */
+    double callMs = 0.0, lastCallMs = 0.0;
     int inputChannels = 2;
 
     // Block state.
@@ -251,6 +262,8 @@ private:
     int limiterResetWord = -1;
     bool eqAutoWasOn = false;
     double preLimiterHoldDb = -60.0;
+    /** The previous block's pre-limiter peak, for AUTO GAIN (which runs while bypassed too). */
+    float lastPreLimiterPeakDb = -60.0f;
     vorna::AutoGainState autoGainState;
     vorna::FizzActivityHold activityHold;
     std::array<vorna::GainMovement, 3> gainMovement;

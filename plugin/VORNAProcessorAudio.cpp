@@ -121,7 +121,9 @@ void VORNAProcessor::resetAfterGap() noexcept
     for (auto& f : lowCut)
         f.reset();
     trimDetector.rearm();
-    dropMetersToRest (meters);
+    lastPreLimiterPeakDb = -60.0f;
+    if (publishDisplays)
+        dropMetersToRest (meters);
 }
 
 void VORNAProcessor::writeDryRing (const float* left, const float* right, int n) noexcept
@@ -186,29 +188,43 @@ void VORNAProcessor::runFiftyMillisecondStatistics (float smoothedDepth, bool fz
     {
         const float activity = (float) (smoothedDepth * gainMovement[(size_t) k].sum
                                         * decibelsToGainWithMute (load (block.gain[k])));
-        meters.fizzActivity[(size_t) k].store (activity);
+        if (publishDisplays)
+            meters.fizzActivity[(size_t) k].store (activity);
         gainMovement[(size_t) k].sum = 0.0;
         largest = std::max (largest, activity);
     }
     const float hold = activityHold.update (std::max (0.0f, largest));
     fizzActivityHold.store (hold);
 
-    if (fzAuto && compOn && meters.signalActive.load())
+    if (fzAuto && compOn && signalActive)
         autoDepthCap.store (fineStepDepthCap (autoDepthCap.load(), autoDepth.load(), std::max (0.0f, largest)));
 
     const double overs = limiter.getOvershootSum();
     const double reduction = updateLimiterStress (autoGainState, overs, limiter.getMinimumStatisticGain());
-    meters.limiterOvers.store ((float) overs);
-    meters.limiterReductionDb.store ((float) reduction);
-    meters.limiterStatsCounter.fetch_add (1);
+    if (publishDisplays)
+    {
+        meters.limiterOvers.store ((float) overs);
+        meters.limiterReductionDb.store ((float) reduction);
+        meters.limiterStatsCounter.fetch_add (1);
+    }
     limiter.restartWindowStatistics();
 }
 
 //==============================================================================
+double VORNAProcessor::processingRate() const noexcept
+{
+    return std::max (1.0, getSampleRate() > 0.0 ? getSampleRate() : sampleRateUsed);
+}
+
+double VORNAProcessor::callMilliseconds (int numSamples) const noexcept
+{
+    return numSamples * 1000.0 / processingRate();
+}
+
 void VORNAProcessor::processAudio (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int n = buffer.getNumSamples();
-    const double fs = std::max (1.0, getSampleRate() > 0.0 ? getSampleRate() : sampleRateUsed);
+    const double fs = processingRate();
     const double blockMs = n * 1000.0 / fs;
 
     const bool positionAvailable = readPlayHead();
@@ -220,7 +236,7 @@ void VORNAProcessor::processAudio (juce::AudioBuffer<float>& buffer) noexcept
     if (channels <= 0 || n <= 0)
         return;
 
-    restartAfterGapIfNeeded();
+    restartAfterGapIfNeeded (callMs);
     inputChannels = std::max (1, std::min (2, getTotalNumInputChannels()));
     sanitiseAndServeRequests (buffer, channels, n);
 
@@ -303,19 +319,27 @@ void VORNAProcessor::updateActivity (const juce::AudioBuffer<float>& buffer, int
         else if (hasPlayed && ! isNonRealtime())
             stopped = true;
     }
-    meters.signalActive.store (! stopped && silenceMs < 200.0);
+    signalActive = ! stopped && silenceMs < 200.0;
+    if (publishDisplays)
+        meters.signalActive.store (signalActive);
 }
 
-void VORNAProcessor::restartAfterGapIfNeeded() noexcept
+void VORNAProcessor::restartAfterGapIfNeeded (double thisCallMs) noexcept
 {
-    // A gap in the calls (the host stopped calling us) restarts the path from silence.
+    // A gap in the calls (the host stopped calling us) restarts the path from silence. A host
+    // calls once per buffer, and may hand over two buffers back to back and then wait for
+    // both to play, so a gap is counted beyond twice the length of the calls around it: with
+    // long buffers (a block of 341 ms at 48 kHz) every call would otherwise look like a gap.
     // Offline renders may stall between blocks without any gap in the audio.
     const auto now = platform::millisecondCounter();
-    if (haveLastBlockTime && (juce::uint32) (now - lastBlockTime) > 250u && ! isNonRealtime())
+    const double allowedMs = 250.0 + 2.0 * std::max (lastCallMs, thisCallMs);
+    if (haveLastBlockTime && (double) (juce::uint32) (now - lastBlockTime) > allowedMs && ! isNonRealtime())
         resetAfterGap();
     lastBlockTime = now;
     haveLastBlockTime = true;
-    ++meterCounter;
+    lastCallMs = thisCallMs;
+    if (publishDisplays)
+        ++meterCounter;
 }
 
 void VORNAProcessor::sanitiseAndServeRequests (juce::AudioBuffer<float>& buffer, int channels, int n) noexcept
@@ -358,12 +382,12 @@ void VORNAProcessor::runAnalysers (const BlockContext& ctx, bool eqAuto, bool li
         classifier.feed (ctx.inL, ctx.inR, n);
         sourceClass.store (classifier.getStableClass());
     }
-    if (ctx.fzAuto && meters.signalActive.load()
+    if (ctx.fzAuto && signalActive
         && runAutoFizzo (*this, sourceClass.load(), fizzActivityHold.load(), n, ctx.sampleRate))
         updateRequest.store (true);
 
     if (eqAuto)
-        eqAnalyser.analyse (ctx.inL, ctx.inR, n, sourceClass.load(), meters.signalActive.load(), analysis);
+        eqAnalyser.analyse (ctx.inL, ctx.inR, n, sourceClass.load(), signalActive, analysis);
     writeDryRing (ctx.inL, ctx.inR, n);
 }
 
@@ -388,7 +412,7 @@ void VORNAProcessor::serveLimiterReset() noexcept
 void VORNAProcessor::runAutoGainStep (int n, double fs, double blockMs, bool limOn) noexcept
 {
     // AUTO GAIN reads the previous block's limiter statistics.
-    preLimiterHoldDb = std::max (preLimiterHoldDb - blockMs * 0.0006, (double) meters.preLimiterPeakDb.load());
+    preLimiterHoldDb = std::max (preLimiterHoldDb - blockMs * 0.0006, (double) lastPreLimiterPeakDb);
 
     AutoGainInputs in;
     in.pending = limAuto.load();
@@ -396,9 +420,9 @@ void VORNAProcessor::runAutoGainStep (int n, double fs, double blockMs, bool lim
     in.limiterGainDb = load (block.limGain);
     in.minimumRawGain = limiter.getBlockMinimumGain();
     in.minimumSmoothedGain = limiter.getBlockMinimumSmoothedGain();
-    in.preLimiterPeakDb = meters.preLimiterPeakDb.load();
+    in.preLimiterPeakDb = lastPreLimiterPeakDb;
     in.preLimiterHoldDb = preLimiterHoldDb;
-    in.signalActive = meters.signalActive.load();
+    in.signalActive = signalActive;
     in.sourceClass = sourceClass.load();
     in.numSamples = n;
     in.sampleRate = fs;
@@ -529,8 +553,11 @@ VORNAProcessor::BlockPeaks VORNAProcessor::processSamples (const BlockContext& c
         }
 
         // The editor's spectrum queues get the mono input.
-        analysisFifo1.write (scratch[0].data(), len);
-        analysisFifo2.write (scratch[1].data(), len);
+        if (publishDisplays)
+        {
+            analysisFifo1.write (scratch[0].data(), len);
+            analysisFifo2.write (scratch[1].data(), len);
+        }
 
         start += len;
         statisticsCountdown -= len;
@@ -545,14 +572,19 @@ VORNAProcessor::BlockPeaks VORNAProcessor::processSamples (const BlockContext& c
 
 void VORNAProcessor::publishBlockMeters (int n, bool compOnAtStart, const BlockPeaks& peaks) noexcept
 {
-    stereoScope.finishBlock (n, meters);
+    lastPreLimiterPeakDb = (float) gainToDb (peaks.preLimiter);
+    stereoScope.endBlock (n);
+    if (! publishDisplays)
+        return;
+
+    stereoScope.publish (meters);
     bandMeters.publish (n, compOnAtStart, depthSmoothed.getCurrentValue(), meters);
     loudness.publish (meters);
     meters.trimOffsetDb.store ((float) trimDetector.getOffsetDb());
 
     meters.inputPeakDb.store ((float) gainToDb (peaks.input));
     meters.outputGainDb.store (0.0f);
-    meters.preLimiterPeakDb.store ((float) gainToDb (peaks.preLimiter));
+    meters.preLimiterPeakDb.store (lastPreLimiterPeakDb);
     meters.outputPeakAux.store (0);
     meters.outputPeakDb.store ((float) gainToDb (peaks.output));
 }
@@ -565,6 +597,7 @@ void VORNAProcessor::publishBlockMeters (int n, bool compOnAtStart, const BlockP
 // the latency.
 void VORNAProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    callMs = callMilliseconds (buffer.getNumSamples());
     if (! bypassSideKnown)
     {
         processedShare = fadeLength;
@@ -596,6 +629,7 @@ void VORNAProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juc
         processedShare = 0;
         bypassSideKnown = true;
     }
+    callMs = callMilliseconds (n);
     processAcrossBypass (buffer, true);
     ++bypassedBlocks;
 }
@@ -626,7 +660,9 @@ void VORNAProcessor::processAcrossBypass (juce::AudioBuffer<float>& buffer, bool
             juce::AudioBuffer<float> copy (bypassProcessed.getArrayOfWritePointers(), lines, 0, len);
             for (int c = 0; c < lines; ++c)
                 copy.copyFrom (c, 0, out, c, 0, len);
+            publishDisplays = false;
             processAudio (copy);
+            publishDisplays = true;
         }
         else
         {

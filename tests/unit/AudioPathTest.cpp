@@ -150,8 +150,9 @@ TEST (AudioPath, CompressorSwitchFadesOverTenMilliseconds)
     EXPECT_NEAR (late, 0.05f, 0.005f);
 }
 
-TEST (AudioPath, AGapOfMoreThan250msRestartsWithSilenceThenAFade)
+TEST (AudioPath, AStopInTheCallsRestartsWithSilenceThenAFade)
 {
+    // 600 ms without a call is a gap at any block size up to about 8000 samples at 48 kHz.
     test::ManualClock clock;
     VORNAProcessor p;
     setReal (p, "comp_on", 0.0f);
@@ -160,7 +161,7 @@ TEST (AudioPath, AGapOfMoreThan250msRestartsWithSilenceThenAFade)
     auto first = sine (2, 48000, 1000.0, 48000.0, 0.25f);
     run (p, first, 512);
 
-    clock.advance (300.0);
+    clock.advance (600.0);
     auto next = sine (2, 2048, 1000.0, 48000.0, 0.25f);
     run (p, next, 2048);
     for (int i = 0; i < latency; ++i)
@@ -190,6 +191,65 @@ TEST (AudioPath, OfflineRenderingNeverTakesAStallForAGap)
     auto next = sine (2, 512, 1000.0, 48000.0, 0.25f);
     run (p, next, 512);
     EXPECT_GT (next.getMagnitude (0, 0, 128), 0.1f);
+}
+
+TEST (AudioPath, AGapIsCountedBeyondTheLengthOfTheCalls)
+{
+    // A real-time host calls once per buffer, so with buffers longer than 250 ms the time
+    // between two calls is longer than that at steady pacing; only time beyond the audio the
+    // calls carried is a gap. Each row gives the wait before every call after the first, in
+    // periods of one block (p) plus milliseconds, and the call that must restart (-1: none).
+    struct Row
+    {
+        double rate;
+        int block;
+        std::vector<std::pair<double, double>> waits; // periods, extra ms
+        int restartAt;
+        bool offline = false;
+    };
+    const std::vector<std::pair<double, double>> steady (5, { 1.0, 0.0 });
+    const std::vector<std::pair<double, double>> pairsThenTwoPeriods { { 0.0, 0.0 }, { 2.0, 0.0 }, { 0.0, 0.0 },
+                                                                       { 2.0, 0.0 }, { 0.0, 0.0 }, { 2.0, 0.0 } };
+    const Row rows[] = {
+        { 48000.0, 512, steady, -1 },       { 48000.0, 12288, steady, -1 },   { 48000.0, 16384, steady, -1 },
+        { 48000.0, 32768, steady, -1 },     { 32000.0, 8192, steady, -1 },    { 22050.0, 8192, steady, -1 },
+        { 22050.0, 32768, steady, -1 },     { 96000.0, 32768, steady, -1 },   { 192000.0, 32768, steady, -1 },
+        { 44100.0, 16384, steady, -1 },
+        { 48000.0, 16384, pairsThenTwoPeriods, -1 },                          { 48000.0, 512, pairsThenTwoPeriods, -1 },
+        { 22050.0, 32768, pairsThenTwoPeriods, -1 },
+        // A stop of 600 ms at block 512 restarts as before; a stop of a second at block 16384 too.
+        { 48000.0, 512, { { 1.0, 0.0 }, { 1.0, 0.0 }, { 1.0, 600.0 }, { 1.0, 0.0 } }, 3 },
+        { 48000.0, 16384, { { 1.0, 0.0 }, { 1.0, 1000.0 }, { 1.0, 0.0 } }, 2 },
+        // Offline renders never restart, however long a stall.
+        { 48000.0, 512, { { 1.0, 0.0 }, { 1.0, 5000.0 }, { 1.0, 0.0 } }, -1, true },
+        { 48000.0, 16384, { { 1.0, 0.0 }, { 1.0, 5000.0 }, { 1.0, 0.0 } }, -1, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.rate) + " Hz, block " + juce::String (row.block) + (row.offline ? ", offline" : ""));
+        test::ManualClock clock;
+        VORNAProcessor p;
+        setReal (p, "comp_on", 0.0f);
+        p.setNonRealtime (row.offline);
+        p.prepareToPlay (row.rate, row.block);
+        const int latency = p.getLatencySamples();
+        const double periodMs = row.block * 1000.0 / row.rate;
+        juce::MidiBuffer midi;
+
+        auto first = sine (2, row.block, 1000.0, row.rate, 0.25f);
+        p.processBlock (first, midi);
+        for (int call = 1; call <= (int) row.waits.size(); ++call)
+        {
+            clock.advance (row.waits[(size_t) call - 1].first * periodMs + row.waits[(size_t) call - 1].second);
+            auto b = sine (2, row.block, 1000.0, row.rate, 0.25f);
+            p.processBlock (b, midi);
+            // A restart plays the latency as silence; a tone going on never does.
+            bool silentStart = true;
+            for (int i = 0; i < latency; ++i)
+                silentStart = silentStart && b.getSample (0, i) == 0.0f;
+            EXPECT_EQ (silentStart, call == row.restartAt) << "call " << call;
+        }
+    }
 }
 
 TEST (AudioPath, MonoInputWorks)

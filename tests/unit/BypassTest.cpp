@@ -313,6 +313,146 @@ TEST (Bypass, OnceTheCrossfadesAreOverTheOutputIsExactlyTheDelayedInputOrTheUnin
     }
 }
 
+namespace
+{
+/** Every meter and display word of the processor, in one row. */
+std::vector<float> meterWords (const VORNAProcessor& p)
+{
+    const auto& m = p.meters;
+    std::vector<float> v;
+    const auto add = [&v] (const auto& words) {
+        for (const auto& w : words)
+            v.push_back ((float) w.load());
+    };
+    add (m.bandGainDb);
+    add (m.bandLevelDb);
+    add (m.fizzActivity);
+    add (m.scopeHoldDb);
+    add (m.scopeDb);
+    for (float w : { m.antiphaseAmount.load(), m.midLevelDb.load(), m.trimOffsetDb.load(), m.inputPeakDb.load(),
+                     m.outputGainDb.load(), m.preLimiterPeakDb.load(), m.outputPeakDb.load(), m.limiterOvers.load(),
+                     m.limiterReductionDb.load(), m.loudnessMomentary.load(), m.loudnessShortTerm.load(),
+                     m.loudnessIntegrated.load() })
+        v.push_back (w);
+    for (int w : { m.outputPeakAux.load(), m.limiterStatsCounter.load(), m.loudnessBlockCount.load() })
+        v.push_back ((float) w);
+    v.push_back (m.signalActive.load() ? 1.0f : 0.0f);
+    return v;
+}
+
+/** Loud material with lows, mids and highs: three tones over noise. */
+juce::AudioBuffer<float> music (int n)
+{
+    auto b = noise (n, 0.08f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = i / 48000.0;
+            b.addSample (c, i, (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
+                                        + 0.2 * std::sin (juce::MathConstants<double>::twoPi * 440.0 * t + c)
+                                        + 0.1 * std::sin (juce::MathConstants<double>::twoPi * 3000.0 * t)));
+        }
+    return b;
+}
+
+int drain (VORNAProcessor& p)
+{
+    std::vector<float> sink (8192);
+    const int a = p.analysisFifo1.read (sink.data(), (int) sink.size());
+    const int b = p.analysisFifo2.read (sink.data(), (int) sink.size());
+    return a + b;
+}
+
+/** Runs blocks with the clock moving on by each block's length, as a real-time host paces them. */
+void runPaced (VORNAProcessor& p, vorna::test::ManualClock& clock, juce::AudioBuffer<float>& all, int block, bool bypassed)
+{
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos < all.getNumSamples(); pos += block)
+    {
+        const int n = std::min (block, all.getNumSamples() - pos);
+        juce::AudioBuffer<float> view (all.getArrayOfWritePointers(), all.getNumChannels(), pos, n);
+        if (bypassed)
+            p.processBlockBypassed (view, midi);
+        else
+            p.processBlock (view, midi);
+        clock.advance (n * 1000.0 / 48000.0);
+    }
+}
+} // namespace
+
+TEST (Bypass, WhileBypassedTheMetersRestAndTheyComeBackWhenItEnds)
+{
+    // The user hears the input dry: nothing of it may reach the meters, the display queues or
+    // the meter counter (the editor then rests as when the host stops calling), and all of them
+    // move again as soon as bypass ends.
+    for (int block : { 64, 512, 16384 })
+    {
+        SCOPED_TRACE ("block " + std::to_string (block));
+        vorna::test::ManualClock clock;
+        VORNAProcessor p;
+        p.setCurrentProgram (2);
+        p.prepareToPlay (48000.0, block);
+
+        juce::AudioBuffer<float> silence (2, 48000);
+        silence.clear();
+        runPaced (p, clock, silence, block, false);
+        drain (p);
+        const auto atRest = meterWords (p);
+        const int counter = p.meterCounter.load(), bypassedBefore = p.bypassedBlocks.load();
+
+        auto loud = music (48000);
+        runPaced (p, clock, loud, block, true);
+        EXPECT_EQ (meterWords (p), atRest);
+        EXPECT_EQ (p.meterCounter.load(), counter);
+        EXPECT_EQ (drain (p), 0) << "the spectrum queues stay empty";
+        EXPECT_EQ (p.bypassedBlocks.load(), bypassedBefore + (48000 + block - 1) / block);
+
+        auto after = music (24000);
+        runPaced (p, clock, after, block, false);
+        EXPECT_GT (p.meterCounter.load(), counter);
+        EXPECT_GT (p.meters.inputPeakDb.load(), -12.0f);
+        EXPECT_GT (p.meters.bandLevelDb[0].load(), -30.0f);
+        EXPECT_GT (drain (p), 0);
+        EXPECT_NE (meterWords (p), atRest);
+    }
+}
+
+TEST (Bypass, TheAssistantsHearTheBypassedInputAsTheyHearTheProcessedOne)
+{
+    // AUTO FIZZO, the equaliser analyser and AUTO GAIN keep listening while bypassed: their
+    // results after a bypassed stretch are those of the render that never left processing, so
+    // none of them may go by a meter word that rests while bypassed.
+    struct Results
+    {
+        int sourceClass;
+        float depth, gains[3], splits[2], autoGain, ghostHz;
+        bool operator== (const Results&) const = default;
+    };
+    const auto render = [] (bool bypassMiddle) {
+        vorna::test::ManualClock clock;
+        VORNAProcessor p;
+        p.setCurrentProgram (2);
+        vorna::test::setReal (p, "fz_auto", 1.0f);
+        vorna::test::setReal (p, "eq_auto", 1.0f);
+        p.limAuto = true;
+        p.prepareToPlay (48000.0, 512);
+        auto first = music (48000), middle = music (5 * 48000), last = music (24000);
+        runPaced (p, clock, first, 512, false);
+        runPaced (p, clock, middle, 512, bypassMiddle);
+        runPaced (p, clock, last, 512, false);
+        return Results { p.sourceClass.load(), p.autoDepth.load(),
+                         { p.autoGainL.load(), p.autoGainM.load(), p.autoGainH.load() },
+                         { p.autoXoverLo.load(), p.autoXoverHi.load() }, p.autoGainDb.load(),
+                         p.analysis.autoGhostHz.load() };
+    };
+    const auto processed = render (false);
+    const auto bypassed = render (true);
+    EXPECT_GE (processed.sourceClass, 0) << "the classifier must have found the material";
+    EXPECT_TRUE (processed == bypassed) << "class " << processed.sourceClass << " / " << bypassed.sourceClass << ", depth "
+                                        << processed.depth << " / " << bypassed.depth << ", auto gain "
+                                        << processed.autoGain << " / " << bypassed.autoGain;
+}
+
 } // namespace bypass_switch
 
 TEST (Layouts, AcceptedAndRefused)
