@@ -1096,13 +1096,16 @@ TEST_F (HostWebHelper, AHelperEndedForNotReadingIsReapedWhileItsPageStaysOpen)
     const auto helperReads = juce::String (helper->commandLine).fromFirstOccurrenceOf ("--juce-gtkwebkitfork-child ", false, false).getIntValue();
 
     // Every touch becomes a script for the page; the stopped helper reads none of them, its pipe
-    // fills, and after the bound for no progress (3 s) the host ends it.
+    // fills, and after the bound for no progress (3 s) the host ends it. The touches go on until
+    // then: how many fill the pipe depends on how many of them each of the window's ticks gathers
+    // into one script, that is on the machine's speed (the time bound is only against a hang).
     ::kill (helper->pid, SIGSTOP);
     int mostWaiting = 0;
-    for (int i = 0; i < 3000; ++i)
+    const auto touchLimit = juce::Time::getMillisecondCounterHiRes() + 60000;
+    for (int i = 0; stillRuns (*helper) && hostRuns() && juce::Time::getMillisecondCounterHiRes() < touchLimit; ++i)
     {
         phone.touch (20 + i % 150, 40 + i % 300);
-        if (i % 50 == 0 && stillRuns (*helper))
+        if (i % 20 == 0 && stillRuns (*helper))
             mostWaiting = std::max (mostWaiting, bytesWaitingIn (helper->pid, helperReads));
     }
     EXPECT_GE (mostWaiting, 48 * 1024) << "the stopped helper's pipe never filled; the case shows nothing";
