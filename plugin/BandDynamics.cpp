@@ -170,6 +170,11 @@ ThreeBands BandDynamics::split (double x) noexcept
     return crossover.split (std::isfinite (x) ? x : 0.0);
 }
 
+ThreeBands BandDynamics::splitFollowing (double x, const BandDynamics& leader) noexcept
+{
+    return crossover.splitFollowing (std::isfinite (x) ? x : 0.0, leader.crossover);
+}
+
 std::array<double, 3> BandDynamics::computeGains (const ThreeBands& bands) noexcept
 {
     return { computers[0].process (bands.low), computers[1].process (bands.mid), computers[2].process (bands.high) };

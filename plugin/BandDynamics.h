@@ -142,6 +142,9 @@ public:
 
     /** Splits one sample (non-finite input counts as silence). */
     ThreeBands split (double x) noexcept;
+    /** As split, with the leader's splits as they stand after its split of this sample: channels
+        that glide together design once (see Crossover::splitFollowing). */
+    ThreeBands splitFollowing (double x, const BandDynamics& leader) noexcept;
 
     /** Runs the three computers on the bands of one sample. */
     std::array<double, 3> computeGains (const ThreeBands& bands) noexcept;

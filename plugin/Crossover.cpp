@@ -22,11 +22,32 @@ constexpr double glideSnapFraction = 1.0e-4;
 
 void BandSplitter::design (double frequency, double sampleRate) noexcept
 {
-    // Each pair is two identical sections: design one, copy it (a glide redesigns often).
-    designLowPass (sections[0], frequency, sampleRate, butterworthQ);
-    copyCoefficients (sections[1], sections[0]);
-    designHighPass (sections[2], frequency, sampleRate, butterworthQ);
-    copyCoefficients (sections[3], sections[2]);
+    // designLowPass and designHighPass at butterworthQ, rewritten with k = tan (w / 2): the pair shares
+    // its denominator and costs one tangent and one division (a glide redesigns every sample).
+    // Each pair is two identical sections.
+    const double k = std::tan (pi * frequency / sampleRate);
+    const double kk = k * k;
+    const double kq = k / butterworthQ;
+    const double norm = 1.0 / (1.0 + kq + kk);
+    const double a1 = 2.0 * (kk - 1.0) * norm;
+    const double a2 = (1.0 - kq + kk) * norm;
+    const double low = kk * norm;
+
+    auto& lp = sections[0];
+    lp.b0 = low;
+    lp.b1 = 2.0 * low;
+    lp.b2 = low;
+    lp.a1 = a1;
+    lp.a2 = a2;
+    copyCoefficients (sections[1], lp);
+
+    auto& hp = sections[2];
+    hp.b0 = norm;
+    hp.b1 = -2.0 * norm;
+    hp.b2 = norm;
+    hp.a1 = a1;
+    hp.a2 = a2;
+    copyCoefficients (sections[3], hp);
 }
 
 void BandSplitter::copyDesign (const BandSplitter& other) noexcept
@@ -111,6 +132,27 @@ void Crossover::advanceGlide() noexcept
         allPassSplit.copyDesign (highSplit);
     }
     gliding = ! sameValue (lowFrequency, lowTarget) || ! sameValue (highFrequency, highTarget);
+}
+
+void Crossover::follow (const Crossover& leader) noexcept
+{
+    // Equal frequencies at an equal rate are equal designs.
+    const bool sameRate = sameValue (sampleRate, leader.sampleRate);
+    if (! sameRate || ! sameValue (lowFrequency, leader.lowFrequency))
+        lowSplit.copyDesign (leader.lowSplit);
+    if (! sameRate || ! sameValue (highFrequency, leader.highFrequency))
+    {
+        highSplit.copyDesign (leader.highSplit);
+        allPassSplit.copyDesign (leader.highSplit);
+    }
+    sampleRate = leader.sampleRate;
+    lowFrequency = leader.lowFrequency;
+    highFrequency = leader.highFrequency;
+    lowTarget = leader.lowTarget;
+    highTarget = leader.highTarget;
+    glideCoefficient = leader.glideCoefficient;
+    glideCountdown = leader.glideCountdown;
+    gliding = leader.gliding;
 }
 
 void Crossover::design() noexcept

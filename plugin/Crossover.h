@@ -11,6 +11,7 @@ struct BandSplitter
 {
     std::array<BiquadSection, 4> sections; // 0, 1 low-pass; 2, 3 high-pass
 
+    /** The cookbook's Butterworth low- and high-pass at the frequency, from one tangent. */
     void design (double frequency, double sampleRate) noexcept;
     /** Takes the other splitter's coefficients; the states stay. */
     void copyDesign (const BandSplitter& other) noexcept;
@@ -35,7 +36,8 @@ struct ThreeBands
     seconds and is redesigned every glideStepSamples samples of split() while it moves, so a move
     takes the same time at any host block size and rate. Redesigning every sample keeps the
     coefficient steps below hearing (steps of 32 samples still tick above 14 kHz); at rest it
-    costs nothing. The filter states carry on across the redesigns. */
+    costs nothing. The filter states carry on across the redesigns. Channels that split alike
+    design once: one glides, the others follow it (splitFollowing). */
 class Crossover
 {
 public:
@@ -69,14 +71,15 @@ public:
     {
         if (gliding && --glideCountdown <= 0)
             advanceGlide();
+        return splitAsDesigned (x);
+    }
 
-        double l0, h0, a, b;
-        ThreeBands out;
-        lowSplit.process (x, l0, h0);
-        highSplit.process (h0, out.mid, out.high);
-        allPassSplit.process (l0, a, b);
-        out.low = a + b;
-        return out;
+    /** Splits with the leader's splits, rate and glide as they stand after its split of this
+        sample, taking over only the designs that differ; this crossover designs nothing. */
+    ThreeBands splitFollowing (double x, const Crossover& leader) noexcept
+    {
+        follow (leader);
+        return splitAsDesigned (x);
     }
 
     double getLowFrequency() const noexcept { return lowFrequency; }
@@ -91,6 +94,18 @@ public:
 private:
     void design() noexcept;
     void advanceGlide() noexcept;
+    void follow (const Crossover& leader) noexcept;
+
+    ThreeBands splitAsDesigned (double x) noexcept
+    {
+        double l0, h0, a, b;
+        ThreeBands out;
+        lowSplit.process (x, l0, h0);
+        highSplit.process (h0, out.mid, out.high);
+        allPassSplit.process (l0, a, b);
+        out.low = a + b;
+        return out;
+    }
 
     BandSplitter lowSplit, highSplit, allPassSplit;
     double sampleRate = 48000.0;

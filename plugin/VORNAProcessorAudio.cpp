@@ -506,7 +506,8 @@ VORNAProcessor::BlockPeaks VORNAProcessor::processSamples (const BlockContext& c
                 {
                     auto& dyn = dynamics[(size_t) c];
                     const double x = y[c];
-                    const auto bands = dyn.split (x);
+                    // The second channel takes the first one's split designs: a glide designs once a sample.
+                    const auto bands = c == 0 ? dyn.split (x) : dyn.splitFollowing (x, dynamics[0]);
                     const auto g = dyn.computeGains (bands);
                     for (int k = 0; k < 3; ++k)
                         gainSum[(size_t) k] += g[(size_t) k];

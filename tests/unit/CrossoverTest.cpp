@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace vorna;
@@ -123,5 +124,68 @@ TEST (Crossover, NonFiniteSplitStaysFinite)
     {
         const auto b = x.split (std::sin (n * 0.1));
         ASSERT_TRUE (std::isfinite (b.low) && std::isfinite (b.mid) && std::isfinite (b.high));
+    }
+}
+
+TEST (Crossover, SplitterDesignMatchesTheCookbookLowAndHighPass)
+{
+    const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+    const double frequencies[] = { 30.0, 60.0, 88.3, 300.0, 1500.0, 2500.0, 8000.0, 16000.0, 19845.0 };
+    for (double fs : rates)
+        for (double f : frequencies)
+        {
+            BandSplitter s;
+            s.design (f, fs);
+            BiquadSection lp, hp;
+            designLowPass (lp, f, fs, butterworthQ);
+            designHighPass (hp, f, fs, butterworthQ);
+            const BiquadSection* expected[] = { &lp, &lp, &hp, &hp };
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const auto& got = s.sections[k];
+                const auto& want = *expected[k];
+                const double a[] = { got.b0, got.b1, got.b2, got.a1, got.a2 };
+                const double b[] = { want.b0, want.b1, want.b2, want.a1, want.a2 };
+                for (int c = 0; c < 5; ++c)
+                    EXPECT_NEAR (a[c], b[c], 1.0e-9 * std::abs (b[c]) + 1.0e-15)
+                        << f << " Hz at " << fs << ", section " << k << ", coefficient " << c;
+            }
+        }
+}
+
+TEST (Crossover, AFollowerSplitsExactlyAsItsLeaderThroughAGlide)
+{
+    // The follower starts elsewhere (other splits, or another rate) and never glides itself.
+    const struct
+    {
+        double followerRate, followerLow, followerHigh;
+    } cases[] = { { 44100.0, 450.0, 650.0 }, { 96000.0, 88.3, 2500.0 } };
+
+    for (const auto& c : cases)
+    {
+        Crossover leader, follower;
+        leader.prepare (44100.0);
+        follower.prepare (c.followerRate);
+        follower.setFrequencies (c.followerLow, c.followerHigh);
+        leader.glideTo (300.0, std::numeric_limits<double>::quiet_NaN()); // the high split stays at first
+
+        std::mt19937 random (7);
+        std::uniform_real_distribution<double> noise (-1.0, 1.0);
+        for (int n = 0; n < 44100; ++n)
+        {
+            if (n == 2000)
+                leader.glideTo (150.0, 6000.0); // a new low target mid-glide
+            const double x = noise (random);
+            const auto a = leader.split (x);
+            const auto b = follower.splitFollowing (x, leader);
+            ASSERT_EQ (a.low, b.low) << "sample " << n << ", follower at " << c.followerRate;
+            ASSERT_EQ (a.mid, b.mid) << "sample " << n << ", follower at " << c.followerRate;
+            ASSERT_EQ (a.high, b.high) << "sample " << n << ", follower at " << c.followerRate;
+        }
+        EXPECT_FALSE (leader.isGliding());
+        EXPECT_FALSE (follower.isGliding());
+        EXPECT_EQ (follower.getLowFrequency(), 150.0);
+        EXPECT_EQ (follower.getHighFrequency(), 6000.0);
+        EXPECT_EQ (follower.getSampleRate(), 44100.0);
     }
 }

@@ -282,3 +282,24 @@ TEST (ParameterMoves, ANonFiniteAutomaticSplitLeavesTheSplitWhereItWas)
     // The crossover's sum still passes the tone at its level.
     EXPECT_NEAR (test::rmsOf (b, 0, 12000, 12000), 0.25f / std::sqrt (2.0f), 0.01f);
 }
+
+TEST (ParameterMoves, BothChannelsSplitAlikeWhileTheSplitsGlide)
+{
+    // The second channel takes its split designs from the first: the same input in both channels
+    // comes out the same, sample for sample, while both splits sweep block after block.
+    test::ManualClock clock;
+    VORNAProcessor p;
+    setReal (p, "depth", 80.0f);
+    p.prepareToPlay (rate, 512);
+    auto audio = test::makeDemoLoop (48000, rate, 0.5f);
+    audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples());
+    test::runBlocks (p, audio, 512, [&p] (int pos) {
+        const double sweep = 0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * pos / 24000.0);
+        setReal (p, "xover_lo", (float) (60.0 + 240.0 * sweep));
+        setReal (p, "xover_hi", (float) (1500.0 + 6500.0 * sweep));
+    });
+
+    ASSERT_GT (test::peakOf (audio, 4800), 0.05f);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ (audio.getSample (0, i), audio.getSample (1, i)) << "sample " << i;
+}
