@@ -110,7 +110,7 @@ bool PuLeNRemote::answer (Client& client, std::string_view head)
             break;
         }
         case Request::Kind::badRequest:
-            sendResponse (client.fd, "400 Bad Request", textPlain, nullptr, 0);
+            sendResponse (client.fd, "400 Bad Request", textPlain, nullptr, 0, closing);
             break;
         case Request::Kind::forbidden:
             sendResponse (client.fd, "403 Forbidden", textPlain, nullptr, 0, closing);

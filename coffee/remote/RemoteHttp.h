@@ -57,10 +57,11 @@ constexpr bool answersThePhone (Request::Kind kind) noexcept
 }
 
 /** Whether the connection closes after the answer: a request without the secret or from
-    another site is no phone's, and the place it holds may be needed for the phone. */
+    another site is no phone's, and the place it holds may be needed for the phone; a malformed
+    one is no page's, and answering more behind it would let one connection hold its place. */
 constexpr bool closesAfterAnswer (Request::Kind kind) noexcept
 {
-    return kind == Request::Kind::forbidden || kind == Request::Kind::notFound;
+    return kind == Request::Kind::badRequest || kind == Request::Kind::forbidden || kind == Request::Kind::notFound;
 }
 
 /** Received bytes of one connection not yet answered, kept as raw bytes: a NUL or a UTF-8

@@ -8,6 +8,7 @@
 #include "plugin/Folders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -41,13 +42,42 @@ juce::String deferredPrefixFor (const juce::File& target)
     return "." + target.getFileNameWithoutExtension() + "_deferred";
 }
 
+// A side file's name between its record's prefix and extension: when it was kept, then a random
+// part, 16 hex digits each. Side files kept before their names carried the time have the random
+// part alone.
+constexpr int keepStampDigits = 16, randomDigits = 16;
+
+juce::String sideFileSerial (const juce::File& side, const juce::File& target)
+{
+    const auto name = side.getFileName();
+    return name.substring (deferredPrefixFor (target).length(), name.length() - target.getFileExtension().length());
+}
+
+// When a side file is kept, in nanoseconds of the real-time clock, which every process sharing
+// the folder reads alike. Modification times come in whole seconds; this also rises strictly
+// within the process, so closes kept within one tick of the clock keep their order too.
+std::atomic<int64_t> lastKeepStamp { 0 };
+
+int64_t nextKeepStamp()
+{
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::system_clock::now().time_since_epoch()).count();
+    auto previous = lastKeepStamp.load();
+    int64_t stamp;
+    do
+        stamp = std::max<int64_t> ({ now, previous + 1, 0 });
+    while (! lastKeepStamp.compare_exchange_weak (previous, stamp));
+    return stamp;
+}
+
 // A fresh side file for target; the random part makes two closes (or processes) never share one.
 juce::File newSideFileFor (const juce::File& target)
 {
     juce::Random random;
+    const auto stamp = juce::String::toHexString (nextKeepStamp()).paddedLeft ('0', keepStampDigits);
     for (;;)
     {
-        const auto name = deferredPrefixFor (target) + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16)
+        const auto name = deferredPrefixFor (target) + stamp
+                          + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', randomDigits)
                           + target.getFileExtension();
         const auto file = target.getSiblingFile (name);
         if (! file.exists())
@@ -65,15 +95,23 @@ juce::Array<juce::File> listedSideFiles()
 }
 
 // The side files of one record among those listed, newest first: of two choices made against
-// the same value, the later one is the one that still finds it (see DeferredRecords).
+// the same value, the later one is the one that still finds it (see DeferredRecords). Newest by
+// the time kept in the name; side files named without it are older than any named with it, and
+// newest by modification time among themselves.
 juce::Array<juce::File> sideFilesOf (const juce::File& target, const juce::Array<juce::File>& listed)
 {
     juce::Array<juce::File> found;
     for (const auto& f : listed)
         if (DeferredRecords::isSideFileNameFor (f.getFileName(), target))
             found.add (f);
-    std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
+    std::sort (found.begin(), found.end(), [&target] (const juce::File& a, const juce::File& b)
     {
+        const auto sa = sideFileSerial (a, target), sb = sideFileSerial (b, target);
+        const bool stampedA = sa.length() == keepStampDigits + randomDigits, stampedB = sb.length() == keepStampDigits + randomDigits;
+        if (stampedA != stampedB)
+            return stampedA;
+        if (stampedA)
+            return sa > sb; // fixed-width hex: the text's order is the stamp's, then the random part's
         const auto ta = a.getLastModificationTime(), tb = b.getLastModificationTime();
         return ta != tb ? ta > tb : a.getFileName() < b.getFileName();
     });

@@ -11,9 +11,10 @@ struct WorldRankingState;
 /** Record writes that a console's close could not make because another writer (another
     process, on a slow disk) held the records' lock. The close never waits long and never writes
     a record without the lock: it keeps each pending record's progress in a hidden side file
-    beside the record (".<stem>_deferred<hex><ext>") and leaves the rest to a small writer
-    thread of this process, which takes the lock once it is free, saves each side file into its
-    record by the record's own merge rules and removes it. The thread ends when nothing is left
+    beside the record (".<stem>_deferred<hex><ext>", the hex giving when it was kept and a
+    random part) and leaves the rest to a small writer thread of this process, which takes the
+    lock once it is free, saves each side file into its record by the record's own merge rules
+    and removes it. The thread ends when nothing is left
     to write; it is joined when the module unloads (given unloadGraceMs to finish first). Side
     files it could not write yet stay on disk: the next save of any running process writes them
     before it lets the lock go, and the next console made in any process before it reads the
@@ -44,8 +45,8 @@ public:
     static Settle settle (int lockWaitMs);
 
     /** The same under the records' lock that this thread holds already (a RecordLockScope).
-        Side files are written newest first, so that of two choices made against the same value
-        the later one is the one that still finds it. */
+        Side files are written newest first (by when they were kept), so that of two choices
+        made against the same value the later one is the one that still finds it. */
     static Settle settleHeld();
 
     /** For a console's construction: writes what earlier closes kept aside when the lock is

@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace vorna;
 
@@ -312,4 +313,75 @@ TEST_F (SideFiles, ARecordThatCannotBeReadKeepsOneWaitingSideFilePerProcess)
     put ("pulen_rank.txt", "name ABC\r\nta 0\r\nopened 0\r\n");
     EXPECT_EQ (DeferredRecords::settle (0), DeferredRecords::Settle::done);
     EXPECT_TRUE (get ("pulen_rank.txt").startsWith ("name XYZ\r\n"));
+}
+
+TEST_F (SideFiles, SideFilesAreWrittenInTheOrderTheyWereKept)
+{
+    // Modification times come in whole seconds: closes within one second share one, and a clock
+    // set back makes a later close's look older. Side files named before their names carried the
+    // time they were kept are older than any named since, and newest by modification time among
+    // themselves; what they hold is taken all the same.
+    struct Earlier
+    {
+        const char* choice;
+        const char* hex;   // the random name part
+        int secondsBeforeKeeps;
+    };
+    struct Row
+    {
+        const char* what;
+        std::vector<Earlier> earlier;
+        std::vector<const char*> kept;   // busy closes choosing these names against ABC, in this order
+        int secondsBetweenKeeps;         // between the kept side files' modification times
+        const char* name;                // the rank file's name once all are written
+    };
+    const Row rows[] = {
+        { "four closes within one second", {}, { "XYZ", "AAA", "BBB", "CCC" }, 0, "CCC" },
+        { "four closes, the clock set back between them", {}, { "XYZ", "AAA", "BBB", "CCC" }, -1, "CCC" },
+        { "side files of an earlier version: newest modification time first",
+          { { "NEW", "fedcba9876543210", 10 }, { "OLD", "0123456789abcdef", 20 } }, {}, 0, "NEW" },
+        { "a side file of an earlier version, newer by its modification time than those kept since",
+          { { "OLD", "0123456789abcdef", -60 } }, { "XYZ", "AAA" }, 0, "AAA" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        emptyFolder();
+        put ("pulen_rank.txt", "name ABC\r\nta 0\r\nopened 0\r\n");
+        const juce::Time base ((juce::Time::getCurrentTime().toMilliseconds() / 1000) * 1000);
+
+        for (const auto& e : row.earlier)
+        {
+            const auto name = juce::String (".pulen_rank_deferred") + e.hex + ".txt";
+            put (name.toRawUTF8(), juce::String ("name ") + e.choice + "\r\nta 0\r\nopened 1\r\nbasename ABC\r\n");
+            ASSERT_TRUE (file (name.toRawUTF8()).setLastModificationTime (base - juce::RelativeTime::seconds (e.secondsBeforeKeeps)));
+        }
+
+        GameRecords records;
+        StoryProgress story;
+        WorldRankingState ranking;
+        loadRankFile (ranking);
+        for (size_t i = 0; i < row.kept.size(); ++i)
+        {
+            SCOPED_TRACE (row.kept[i]);
+            const auto before = sideFilesOf ("pulen_rank.txt");
+            {
+                auto other = holdLock();
+                ranking.playerName = row.kept[i];
+                ranking.rankFilePending = true;
+                EXPECT_EQ (DeferredRecords::keep (records, story, ranking), 1);
+                DeferredRecords::stopWriter (0);
+            }
+            for (const auto& side : sideFilesOf ("pulen_rank.txt"))
+                if (! before.contains (side))
+                    ASSERT_TRUE (side.setLastModificationTime (base + juce::RelativeTime::seconds ((double) i * row.secondsBetweenKeeps)));
+        }
+        ASSERT_EQ (sideFilesOf ("pulen_rank.txt").size(), (int) (row.earlier.size() + row.kept.size()));
+
+        EXPECT_EQ (DeferredRecords::settle (0), DeferredRecords::Settle::done);
+        EXPECT_TRUE (sideFilesOf ("pulen_rank.txt").isEmpty());
+        const auto onDisk = get ("pulen_rank.txt");
+        EXPECT_TRUE (onDisk.startsWith (juce::String ("name ") + row.name + "\r\n")) << onDisk;
+        EXPECT_EQ (onDisk.contains ("opened 1\r\n"), ! row.earlier.empty()) << onDisk;
+    }
 }

@@ -141,15 +141,15 @@ TEST (RemoteServer, EveryRouteAnswersWithItsExactHeadOnOneConnection)
         { get (server, "/t?x=5.5&e=m&y=7"), "204 No Content", "text/plain", "", 1 },
         { get (server, "/t?e=d&x=&y="), "204 No Content", "text/plain", "", 1 },
         { get (server, "/t?e=d&x=1e30&y=-1e30"), "204 No Content", "text/plain", "", 1 },
-        { get (server, "/t?e=x&x=1&y=1"), "400 Bad Request", "text/plain", "", 0 },
-        { get (server, "/t?x=1&y=1"), "400 Bad Request", "text/plain", "", 0 },
-        { get (server, "/t?e=d&x=nan&y=1"), "400 Bad Request", "text/plain", "", 0 },
-        { get (server, "/t?e=d&x=1&y=inf"), "400 Bad Request", "text/plain", "", 0 },
-        { get (server, "/t?e=d&x=1e999&y=1"), "400 Bad Request", "text/plain", "", 0 },
+        { get (server, "/t?e=x&x=1&y=1"), "400 Bad Request", "text/plain", "", 0, true },
+        { get (server, "/t?x=1&y=1"), "400 Bad Request", "text/plain", "", 0, true },
+        { get (server, "/t?e=d&x=nan&y=1"), "400 Bad Request", "text/plain", "", 0, true },
+        { get (server, "/t?e=d&x=1&y=inf"), "400 Bad Request", "text/plain", "", 0, true },
+        { get (server, "/t?e=d&x=1e999&y=1"), "400 Bad Request", "text/plain", "", 0, true },
         { get (server, "/t"), "404 Not Found", "text/plain", "", 0, true },
         { get (server, "/favicon.ico"), "404 Not Found", "text/plain", "", 0, true },
         { get (under (server, "")), "302 Found", "text/plain", "", 0, false, under (server, "/") },
-        { "POST " + under (server, "/") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "400 Bad Request", "text/plain", "", 0 },
+        { "POST " + under (server, "/") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "400 Bad Request", "text/plain", "", 0, true },
         { "GET " + under (server, "/") + " HTTP/1.1\r\n\r\n", "200 OK", "text/html; charset=utf-8", page, 0 },
         { "GET " + under (server, "/") + " HTTP/1.1\r\nHost: localhost:1\r\n\r\n", "200 OK", "text/html; charset=utf-8", page, 0 },
         { "GET " + under (server, "/frame") + " HTTP/1.1\r\nHost: rebound.example:45789\r\n\r\n", "403 Forbidden", "text/plain", "", 0, true },
@@ -333,17 +333,25 @@ TEST (RemoteServer, PipelinedRequestsAreAnsweredInOrder)
     ASSERT_TRUE (waitUntil ([&] { return server.framesEncoded() >= 1; }));
     const auto png = server.latestPng();
 
+    // A refused or malformed request ends the connection: what was sent behind it goes unanswered.
+    struct Refused { std::string request; const char* status; };
+    const std::vector<Refused> refused = {
+        { get (server, "/nope"), "404 Not Found" },
+        { get (server, "/t?e=x&x=1&y=1"), "400 Bad Request" },
+        { "POST " + under (server, "/") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "400 Bad Request" },
+    };
+    for (const auto& row : refused)
     {
-        // A refused request ends the connection: what was sent behind it goes unanswered.
+        SCOPED_TRACE (row.status);
         LoopbackClient client (server.port);
-        ASSERT_TRUE (client.send (get (server, "/frame?1") + get (server, "/t?e=d&x=8&y=9") + get (server, "/nope")
+        ASSERT_TRUE (client.send (get (server, "/frame?1") + get (server, "/t?e=d&x=8&y=9") + row.request
                                   + get (server, "/t?e=u&x=1&y=1")));
         const auto first = client.read(), second = client.read(), third = client.read();
         ASSERT_TRUE (first && second && third);
         EXPECT_EQ (first->status(), "200 OK");
         EXPECT_EQ (first->body, std::string (png->begin(), png->end()));
         EXPECT_EQ (second->status(), "204 No Content");
-        EXPECT_EQ (third->status(), "404 Not Found");
+        EXPECT_EQ (third->head, remotehttp::responseHead (row.status, "text/plain", 0, true));
         EXPECT_TRUE (client.closedByServer());
         EXPECT_TRUE (client.pending.empty());
         const auto touches = log.taken();
@@ -517,7 +525,7 @@ TEST (RemoteServer, OnlyConnectionsServedUnderTheSecretCountAsThePhone)
         { "a wrong secret's frame", get ("/" + wrong + "/frame"), "404 Not Found", true },
         { "a cross-site page", withHeader (under (server, "/"), "Sec-Fetch-Site: cross-site"), "403 Forbidden", true },
         { "another site's touch", withHeader (under (server, "/t?e=d&x=1&y=1"), "Origin: http://evil.example"), "403 Forbidden", true },
-        { "another method", "POST " + under (server, "/") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "400 Bad Request", false },
+        { "another method", "POST " + under (server, "/") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "400 Bad Request", true },
         { "the folder without its slash", get (under (server, "")), "302 Found", false },
     };
     std::vector<std::unique_ptr<LoopbackClient>> open;
