@@ -246,7 +246,7 @@ TEST (AudioPath, AGapIsCountedBeyondTheLengthOfTheCalls)
             // A restart plays the latency as silence; a tone going on never does.
             bool silentStart = true;
             for (int i = 0; i < latency; ++i)
-                silentStart = silentStart && b.getSample (0, i) == 0.0f;
+                silentStart = silentStart && juce::exactlyEqual (b.getSample (0, i), 0.0f);
             EXPECT_EQ (silentStart, call == row.restartAt) << "call " << call;
         }
     }

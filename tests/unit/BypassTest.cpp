@@ -16,7 +16,10 @@ juce::AudioBuffer<float> ramp (int channels, int n, float offset)
     return b;
 }
 
-void runBlocks (VORNAProcessor& p, juce::AudioBuffer<float>& all, int block, bool bypassed)
+/** Runs blocks back to back, or with the clock moving on by each block's length (at 48 kHz) as a
+    real-time host paces them. */
+void runBlocks (VORNAProcessor& p, juce::AudioBuffer<float>& all, int block, bool bypassed,
+                vorna::test::ManualClock* pacedBy = nullptr)
 {
     juce::MidiBuffer midi;
     for (int pos = 0; pos < all.getNumSamples(); pos += block)
@@ -27,6 +30,8 @@ void runBlocks (VORNAProcessor& p, juce::AudioBuffer<float>& all, int block, boo
             p.processBlockBypassed (view, midi);
         else
             p.processBlock (view, midi);
+        if (pacedBy != nullptr)
+            pacedBy->advance (n * 1000.0 / 48000.0);
     }
 }
 
@@ -363,20 +368,9 @@ int drain (VORNAProcessor& p)
     return a + b;
 }
 
-/** Runs blocks with the clock moving on by each block's length, as a real-time host paces them. */
 void runPaced (VORNAProcessor& p, vorna::test::ManualClock& clock, juce::AudioBuffer<float>& all, int block, bool bypassed)
 {
-    juce::MidiBuffer midi;
-    for (int pos = 0; pos < all.getNumSamples(); pos += block)
-    {
-        const int n = std::min (block, all.getNumSamples() - pos);
-        juce::AudioBuffer<float> view (all.getArrayOfWritePointers(), all.getNumChannels(), pos, n);
-        if (bypassed)
-            p.processBlockBypassed (view, midi);
-        else
-            p.processBlock (view, midi);
-        clock.advance (n * 1000.0 / 48000.0);
-    }
+    runBlocks (p, all, block, bypassed, &clock);
 }
 } // namespace
 

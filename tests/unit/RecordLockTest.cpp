@@ -294,8 +294,8 @@ TEST_F (RecordLock, TheCloseWaitsBrieflyAndNeverWritesARecordWithoutTheLock)
         {
             // The other process keeps the lock until it is told to finish below: a close that
             // waited for the holder would never have come back, and it did not take the lock.
-            const platform::ScopedFolderLock probe (folder, 0);
-            EXPECT_TRUE (probe.isBusy()) << "the close came back only after the holder let go";
+            const platform::ScopedFolderLock held (folder, 0);
+            EXPECT_TRUE (held.isBusy()) << "the close came back only after the holder let go";
         }
         EXPECT_EQ (DeferredRecords::sideFiles().size(), row.keptAside);
 

@@ -373,8 +373,12 @@ TEST_F (SideFiles, SideFilesAreWrittenInTheOrderTheyWereKept)
                 DeferredRecords::stopWriter (0);
             }
             for (const auto& side : sideFilesOf ("pulen_rank.txt"))
+            {
                 if (! before.contains (side))
+                {
                     ASSERT_TRUE (side.setLastModificationTime (base + juce::RelativeTime::seconds ((double) i * row.secondsBetweenKeeps)));
+                }
+            }
         }
         ASSERT_EQ (sideFilesOf ("pulen_rank.txt").size(), (int) (row.earlier.size() + row.kept.size()));
 
