@@ -33,6 +33,32 @@ void setSplits (VORNAProcessor& p, double position)
     setReal (p, "xover_hi", (float) (1500.0 * std::pow (8000.0 / 1500.0, position)));
 }
 
+/** Plays the source through the processor in a loop, one block per iteration with beforeBlock
+    run first, and reports nanoseconds per stereo frame. */
+template <typename BeforeBlock>
+void playLoop (benchmark::State& state, VORNAProcessor& p, const juce::AudioBuffer<float>& source, int block,
+               bool bypassed, BeforeBlock&& beforeBlock)
+{
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    int pos = 0;
+    for (auto _ : state)
+    {
+        beforeBlock();
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, source, c, pos, block);
+        if (bypassed)
+            p.processBlockBypassed (buffer, midi);
+        else
+            p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+        pos = (pos + block) % (source.getNumSamples() - block);
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * block,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The whole processor, per stereo frame, at 48 kHz.
 void runProcessor (benchmark::State& state, Setup setup)
 {
@@ -59,13 +85,9 @@ void runProcessor (benchmark::State& state, Setup setup)
             source.setSample (c, i, amplitude * (0.6f * std::sin (0.0131f * i + c) + 0.3f * std::sin (0.71f * i)
                                                  + 0.1f * (random.nextFloat() * 2.0f - 1.0f)));
 
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    int pos = 0;
     const double sweepPeriod = 4.0 * hostRate;
     double sweepPhase = 0.0;
-    for (auto _ : state)
-    {
+    playLoop (state, p, source, block, setup == Setup::bypassed, [&] {
         if (setup == Setup::splitsAtRest)
             setSplits (p, 0.5);
         if (setup == Setup::splitsMoving)
@@ -73,18 +95,7 @@ void runProcessor (benchmark::State& state, Setup setup)
             setSplits (p, 0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * sweepPhase));
             sweepPhase = std::fmod (sweepPhase + block / sweepPeriod, 1.0);
         }
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, source, c, pos, block);
-        if (setup == Setup::bypassed)
-            p.processBlockBypassed (buffer, midi);
-        else
-            p.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
-        pos = (pos + block) % (source.getNumSamples() - block);
-    }
-    state.SetItemsProcessed (state.iterations() * block);
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * block,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    });
 }
 
 /** Sixteen seconds of a music-like loop: eight of a groove (kick, bass line, chords) and eight
@@ -139,21 +150,7 @@ void runMusic (benchmark::State& state, bool autoFizzo)
         setReal (p, "fz_auto", 1.0f);
     p.prepareToPlay (hostRate, block);
 
-    const auto source = makeMusicLoop();
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    int pos = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, source, c, pos, block);
-        p.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
-        pos = (pos + block) % (source.getNumSamples() - block);
-    }
-    state.SetItemsProcessed (state.iterations() * block);
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * block,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    playLoop (state, p, makeMusicLoop(), block, false, [] {});
 }
 } // namespace
 
